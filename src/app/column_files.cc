@@ -1,0 +1,89 @@
+#include "app/column_files.h"
+
+#include <string_view>
+
+#include "app/diagnostics.h"
+#include "app/line_buffer.h"
+#include "app/platform.h"
+
+namespace {
+
+constexpr const char* kColumnFileNames[kColumnFileCount] = {
+    "fout1.txt", "fout2.txt", "fout3.txt", "fout4.txt",
+    "fout5.txt", "fout6.txt", "fout7.txt", "fout8.txt",
+};
+
+// The Rule1 table's field behind each of the first seven files: each
+// coordinate is followed by its grade, then comes the rule's output. The
+// eighth file holds the aggregated column.
+constexpr double fuzzy::GridRecord::*kRecordColumns[kColumnFileCount - 1] = {
+    &fuzzy::GridRecord::speed,  &fuzzy::GridRecord::muSpeed, &fuzzy::GridRecord::distance,
+    &fuzzy::GridRecord::muDistance, &fuzzy::GridRecord::brake, &fuzzy::GridRecord::muBrake,
+    &fuzzy::GridRecord::muRule,
+};
+
+void reportFileFailure(std::string_view action, const ColumnFile& file, int error) {
+  LineBuffer subject;
+  subject.append(action);
+  subject.append(" ");
+  subject.append(file.name);
+  reportSystemFailure(std::string_view(subject.data(), subject.size()), error);
+}
+
+void writeLine(ColumnFile& file, const LineBuffer& line) {
+  if (file.failed) return;
+  const int error = platform::writeAll(file.fd, line.data(), line.size());
+  if (error != 0) {
+    reportFileFailure("cannot write", file, error);
+    file.failed = true;
+  }
+}
+
+}  // namespace
+
+ColumnFiles createColumnFiles() {
+  ColumnFiles columnFiles;
+  for (int p = 0; p < kColumnFileCount; ++p) {
+    ColumnFile& file = columnFiles.files[p];
+    file.name = kColumnFileNames[p];
+    file.fd = platform::createFile(file.name);
+    if (file.fd < 0) {
+      reportFileFailure("cannot create", file, errno);
+      file.failed = true;
+    }
+  }
+  return columnFiles;
+}
+
+void writeColumnFiles(ColumnFiles& columnFiles, const fuzzy::RuleTable& rule1Table,
+                      const fuzzy::TotalMuiColumn& totalMui) {
+  LineBuffer line;
+  for (int i = 0; i < fuzzy::kGridPointCount; ++i) {
+    for (int p = 0; p < kColumnFileCount; ++p) {
+      const bool isRecordColumn = p < kColumnFileCount - 1;
+      line.clear();
+      line.appendReal(isRecordColumn ? rule1Table[i].*kRecordColumns[p] : totalMui[i]);
+      line.endLine();
+      writeLine(columnFiles.files[p], line);
+    }
+  }
+}
+
+void closeColumnFiles(ColumnFiles& columnFiles) {
+  for (ColumnFile& file : columnFiles.files) {
+    if (file.fd < 0) continue;  // never opened: already reported when it was created
+    const int error = platform::closeFile(file.fd);
+    file.fd = -1;
+    if (error != 0 && !file.failed) {
+      reportFileFailure("cannot close", file, error);
+      file.failed = true;
+    }
+  }
+}
+
+bool allColumnFilesWritten(const ColumnFiles& columnFiles) {
+  for (const ColumnFile& file : columnFiles.files) {
+    if (file.failed) return false;
+  }
+  return true;
+}

@@ -1,0 +1,115 @@
+#include "app/dialogue.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "app/diagnostics.h"
+#include "app/line_buffer.h"
+#include "app/platform.h"
+
+namespace {
+
+// One prompt and the name under which its value is reported.
+struct Prompt {
+  std::string_view text;
+  std::string_view valueName;
+  double TypedQuery::*value;
+};
+
+constexpr Prompt kPrompts[] = {
+    {"Write speed (0, 4, 8 ... 40)", "speed", &TypedQuery::speed},
+    {"Write distance (0, 20, 40 ... 1000)", "distance", &TypedQuery::distance},
+    {"Write brake (0, 1, 2 ... 10)", "brake", &TypedQuery::brake},
+};
+
+constexpr std::string_view kResultLead = "Total_Mui = ";
+
+std::string_view describe(ReadStatus status) {
+  switch (status) {
+    case ReadStatus::NotANumber:
+      return "not a number";
+    case ReadStatus::OutOfRange:
+      return "number out of range";
+    case ReadStatus::NoInput:
+      return "no input";
+    case ReadStatus::Number:
+    case ReadStatus::Skipped:
+      break;
+  }
+  return "not read";
+}
+
+void writeConsoleLine(Console& console, const LineBuffer& line) {
+  if (console.outputFailed) return;
+  const int error = platform::writeAll(console.outputFd, line.data(), line.size());
+  if (error != 0) {
+    reportSystemFailure("cannot write standard output", error);
+    console.outputFailed = true;
+  }
+}
+
+// The integer part of `value`, or nothing when it lies outside the 32-bit
+// range. The range is checked first because converting a value beyond it is
+// undefined; a NaN fails both comparisons.
+std::optional<std::int32_t> integerPart(double value) {
+  if (!(value > -2147483649.0 && value < 2147483648.0)) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+void openConsole(Console& console) {
+  openInputStream(console.input, platform::kStandardInput);
+  console.outputFd = platform::kStandardOutput;
+  console.outputFailed = false;
+}
+
+TypedQuery askForQuery(Console& console) {
+  TypedQuery query;
+  query.complete = true;
+  for (const Prompt& prompt : kPrompts) {
+    LineBuffer line;
+    line.append(prompt.text);
+    line.endLine();
+    writeConsoleLine(console, line);
+    const ReadStatus status = readNumber(console.input, query.*prompt.value);
+    if (status == ReadStatus::Number) continue;
+    // Only the first failure has a cause worth telling; the reads after it are skipped.
+    if (status != ReadStatus::Skipped) reportFailure(prompt.valueName, describe(status));
+    query.complete = false;
+  }
+  return query;
+}
+
+int findQueriedPoint(const fuzzy::RuleTable& rule1Table, const TypedQuery& query) {
+  const std::optional<std::int32_t> speed = integerPart(query.speed);
+  const std::optional<std::int32_t> distance = integerPart(query.distance);
+  const std::optional<std::int32_t> brake = integerPart(query.brake);
+  if (!speed || !distance || !brake) return -1;
+  int match = -1;
+  for (int i = 0; i < fuzzy::kGridPointCount; ++i) {
+    const fuzzy::GridRecord& record = rule1Table[i];
+    if (static_cast<std::int32_t>(record.speed) == *speed &&
+        static_cast<std::int32_t>(record.distance) == *distance &&
+        static_cast<std::int32_t>(record.brake) == *brake) {
+      match = i;
+    }
+  }
+  return match;
+}
+
+void answerQuery(Console& console, const TypedQuery& query, const fuzzy::RuleTable& rule1Table,
+                 const fuzzy::TotalMuiColumn& totalMui) {
+  // A query that was not read in full names no point that anybody typed.
+  if (!query.complete) return;
+  const int index = findQueriedPoint(rule1Table, query);
+  if (index < 0) return;
+  LineBuffer line;
+  line.append(kResultLead);
+  line.appendReal(totalMui[index]);
+  line.endLine();
+  writeConsoleLine(console, line);
+}
+
+void pauseForWord(Console& console) { skipWord(console.input); }

@@ -1,0 +1,43 @@
+#ifndef FUZZYBRAKE_APP_DIALOGUE_H_
+#define FUZZYBRAKE_APP_DIALOGUE_H_
+
+#include "app/console_input.h"
+#include "fuzzy/rule_base.h"
+
+// The console: standard input read item by item, and the output that carries
+// the prompts and the result line.
+struct Console {
+  InputStream input;
+  int outputFd = -1;
+  bool outputFailed = false;  // a write failed and was reported: nothing more is written
+};
+
+// A console over standard input and standard output.
+void openConsole(Console& console);
+
+// The point typed at the three prompts.
+struct TypedQuery {
+  double speed = 0;
+  double distance = 0;
+  double brake = 0;
+  bool complete = false;  // all three were read as numbers
+};
+
+// Writes each prompt and reads its number. The first value that cannot be
+// read is reported on the error stream, and the later prompts are still written.
+TypedQuery askForQuery(Console& console);
+
+// The index of the grid point whose coordinates equal the integer parts of
+// the typed values, or -1 when there is none. A value whose integer part lies
+// outside the 32-bit range matches nothing.
+int findQueriedPoint(const fuzzy::RuleTable& rule1Table, const TypedQuery& query);
+
+// Writes "Total_Mui = <value>" for the queried point, when the query was read
+// in full and matches a grid point.
+void answerQuery(Console& console, const TypedQuery& query, const fuzzy::RuleTable& rule1Table,
+                 const fuzzy::TotalMuiColumn& totalMui);
+
+// Waits for one word and discards it.
+void pauseForWord(Console& console);
+
+#endif  // FUZZYBRAKE_APP_DIALOGUE_H_

@@ -1,0 +1,90 @@
+#include "app/platform.h"
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+#ifdef _WIN32
+
+void prepareStandardStreams() {
+  // Binary output: the line ends written are already the console's own, and
+  // text mode would turn each CR LF into CR CR LF. Standard input keeps text
+  // mode, where Ctrl+Z ends the input as in every console program.
+  _setmode(kStandardOutput, _O_BINARY);
+  _setmode(kStandardError, _O_BINARY);
+}
+
+int createFile(const char* name) {
+  return _open(name, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+
+static long writeSome(int fd, const char* data, std::size_t size) {
+  return _write(fd, data, static_cast<unsigned>(size));
+}
+
+long readSome(int fd, unsigned char* buffer, std::size_t capacity) {
+  return _read(fd, buffer, static_cast<unsigned>(capacity));
+}
+
+int closeFile(int fd) { return _close(fd) == 0 ? 0 : errno; }
+
+#else
+
+void prepareStandardStreams() {
+  for (int fd = kStandardInput; fd <= kStandardError; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      // Opened read-only, the placeholder refuses writes with EBADF, which is
+      // what writing to the closed descriptor would have said.
+      open("/dev/null", O_RDONLY);
+    }
+  }
+}
+
+int createFile(const char* name) {
+  return open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+static long writeSome(int fd, const char* data, std::size_t size) {
+  long written;
+  do {
+    written = write(fd, data, size);
+  } while (written < 0 && errno == EINTR);
+  return written;
+}
+
+long readSome(int fd, unsigned char* buffer, std::size_t capacity) {
+  long count;
+  do {
+    count = read(fd, buffer, capacity);
+  } while (count < 0 && errno == EINTR);
+  return count;
+}
+
+int closeFile(int fd) { return close(fd) == 0 ? 0 : errno; }
+
+#endif
+
+int writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const long written = writeSome(fd, data, size);
+    if (written < 0) return errno;
+    if (written == 0) return EIO;  // no progress: never spin on it
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+const char* errorText(int error) { return std::strerror(error); }
+
+}  // namespace platform

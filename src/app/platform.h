@@ -1,0 +1,46 @@
+#ifndef FUZZYBRAKE_APP_PLATFORM_H_
+#define FUZZYBRAKE_APP_PLATFORM_H_
+
+#include <cstddef>
+#include <string_view>
+
+// Everything that differs between the Windows console and POSIX systems: the
+// stored form of a line end and the raw descriptor calls, whose failures come
+// back as errno values.
+namespace platform {
+
+#ifdef _WIN32
+inline constexpr std::string_view kLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kLineEnd = "\n";
+#endif
+
+inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
+
+// Makes the three standard descriptors safe to use. One that is closed gets a
+// placeholder on which writes fail, so that no column file takes its number
+// and the console's output cannot end up in a file.
+void prepareStandardStreams();
+
+// Opens `name` for writing from empty, creating it. Gives a descriptor, or -1
+// with errno set.
+int createFile(const char* name);
+
+// Writes all `size` bytes. Gives 0, or the errno of the failure.
+int writeAll(int fd, const char* data, std::size_t size);
+
+// Reads up to `capacity` bytes. Gives the count, 0 at the end of input, or -1
+// on an error.
+long readSome(int fd, unsigned char* buffer, std::size_t capacity);
+
+// Closes `fd`. Gives 0, or the errno of the failure.
+int closeFile(int fd);
+
+// The system's text for an errno value.
+const char* errorText(int error);
+
+}  // namespace platform
+
+#endif  // FUZZYBRAKE_APP_PLATFORM_H_
