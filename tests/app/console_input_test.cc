@@ -1,0 +1,164 @@
+#include "app/console_input.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr ReadStatus N = ReadStatus::Number;
+constexpr ReadStatus NaN = ReadStatus::NotANumber;
+constexpr ReadStatus Big = ReadStatus::OutOfRange;
+constexpr ReadStatus None = ReadStatus::NoInput;
+constexpr ReadStatus Skip = ReadStatus::Skipped;
+
+// A value left unchanged by a read that takes nothing.
+constexpr double kUntouched = -7.25;
+
+struct Read {
+  ReadStatus status;
+  double value;
+};
+
+struct ReaderCase {
+  std::string input;
+  Read reads[3];
+};
+
+std::string repeated(char c, std::size_t count) { return std::string(count, c); }
+
+const ReaderCase kReaderCases[] = {
+    {"20\n700\n4\n", {{N, 20}, {N, 700}, {N, 4}}},
+    {" \t\n\n20 700\r\n4", {{N, 20}, {N, 700}, {N, 4}}},
+    {"\v\f\r24.9 600.7 4.2 x", {{N, 24.9}, {N, 600.7}, {N, 4.2}}},
+    {"", {{None, kUntouched}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {"  \n\n", {{None, kUntouched}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {"20", {{N, 20}, {None, kUntouched}, {Skip, kUntouched}}},
+    {"abc", {{NaN, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {"12abc", {{N, 12}, {NaN, 0}, {Skip, kUntouched}}},
+    // Incomplete numbers: a sign, a point or an exponent letter without digits.
+    {"2e 1 1", {{NaN, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {"2e+ 1", {{NaN, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {"+ 1", {{NaN, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {"-.", {{NaN, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {". 1", {{NaN, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {"e5", {{NaN, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    // Where a number stops, the next read begins.
+    {"1,5 2", {{N, 1}, {NaN, 0}, {Skip, kUntouched}}},
+    {"1.5.3 7", {{N, 1.5}, {N, 0.3}, {N, 7}}},
+    {"0x10", {{N, 0}, {NaN, 0}, {Skip, kUntouched}}},
+    {"3-4+5", {{N, 3}, {N, -4}, {N, 5}}},
+    {"1e5 1E+2 2e-1", {{N, 100000}, {N, 100}, {N, 0.2}}},
+    {".5 5. +4", {{N, 0.5}, {N, 5}, {N, 4}}},
+    {"-0.9 -0 00012.50", {{N, -0.9}, {N, -0.0}, {N, 12.5}}},
+    // Bytes that are not text are neither whitespace nor digits.
+    {std::string("\0 20", 4), {{NaN, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {"\xc2\xa0"
+     "20",
+     {{NaN, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {"\xff", {{NaN, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    // Beyond the range of a double: overflow fails, underflow does not.
+    {"1e999 1 1", {{Big, DBL_MAX}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {"-1e999", {{Big, -DBL_MAX}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {"1e-999 4.9e-324 2.5e-308", {{N, 0}, {N, 4.9e-324}, {N, 2.5e-308}}},
+    {"1e99999999999999999999 1", {{Big, DBL_MAX}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {"1e-99999999999999999999 0e99999999999 7", {{N, 0}, {N, 0}, {N, 7}}},
+    // Very long tokens keep their exact value.
+    {"1" + repeated('0', 400) + " 0." + repeated('0', 10000) + "1 " + repeated('0', 5000) + "4",
+     {{Big, DBL_MAX}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {"0." + repeated('0', 10000) + "1 " + repeated('0', 5000) + "4 1." + repeated('0', 900) + "1",
+     {{N, 0}, {N, 4}, {N, 1}}},
+    // 2^53 + 1 lies halfway between two doubles; a far nonzero digit must still
+    // round it up, though it lies beyond the digits the reader keeps.
+    {"9007199254740993 9007199254740993." + repeated('0', 790) + "1 1",
+     {{N, 9007199254740992.0}, {N, 9007199254740994.0}, {N, 1}}},
+};
+
+void expectReads(InputStream& in, const Read (&expected)[3], const std::string& label) {
+  for (int k = 0; k < 3; ++k) {
+    double value = kUntouched;
+    const ReadStatus status = readNumber(in, value);
+    EXPECT_EQ(status, expected[k].status) << label << ", read " << k + 1;
+    EXPECT_EQ(value, expected[k].value) << label << ", read " << k + 1;
+    EXPECT_EQ(std::signbit(value), std::signbit(expected[k].value)) << label << ", read " << k + 1;
+    if (status != N) EXPECT_TRUE(in.failed) << label;
+  }
+}
+
+std::string labelOf(const std::string& input) {
+  return "input \"" + (input.size() > 40 ? input.substr(0, 40) + "..." : input) + "\"";
+}
+
+TEST(ReadNumber, TakesTheLongestNumberAndFailsForTheRestOfTheRun) {
+  for (const ReaderCase& c : kReaderCases) {
+    InputStream in;
+    openInputStream(in, reinterpret_cast<const unsigned char*>(c.input.data()), c.input.size());
+    expectReads(in, c.reads, labelOf(c.input));
+  }
+}
+
+TEST(ReadNumber, ReadsTheSameThroughADescriptorAcrossBufferRefills) {
+  for (const ReaderCase& c : kReaderCases) {
+    // Padding pushes each number across the reader's buffer boundary.
+    const std::string input = repeated(' ', InputStream::kBufferSize - 1) + c.input;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::thread writer([&] {
+      for (std::size_t at = 0; at < input.size();) {
+        const ssize_t n = write(fds[1], input.data() + at, std::min<std::size_t>(1000, input.size() - at));
+        if (n <= 0) break;
+        at += static_cast<std::size_t>(n);
+      }
+      close(fds[1]);
+    });
+    InputStream in;
+    openInputStream(in, fds[0]);
+    expectReads(in, c.reads, labelOf(c.input) + " through a pipe");
+    // Drain what the case leaves so that the writer can finish.
+    char sink[4096];
+    while (read(fds[0], sink, sizeof sink) > 0) {
+    }
+    writer.join();
+    close(fds[0]);
+  }
+}
+
+TEST(SkipWord, SkipsWhitespaceThenOneWord) {
+  struct Case {
+    std::string input;
+    std::string rest;
+  };
+  const Case cases[] = {
+      {"word rest", " rest"},
+      {"\n\n  \r\n word\nnext", "\nnext"},
+      {"x", ""},
+      {"", ""},
+      {"   ", ""},
+      {repeated('w', 100000) + "\tend", "\tend"},
+  };
+  for (const Case& c : cases) {
+    InputStream in;
+    openInputStream(in, reinterpret_cast<const unsigned char*>(c.input.data()), c.input.size());
+    skipWord(in);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(in.next), reinterpret_cast<const char*>(in.end)),
+              c.rest)
+        << labelOf(c.input);
+  }
+}
+
+TEST(SkipWord, TakesNothingOnceTheStreamHasFailed) {
+  const std::string input = "abc word";
+  InputStream in;
+  openInputStream(in, reinterpret_cast<const unsigned char*>(input.data()), input.size());
+  double value = kUntouched;
+  EXPECT_EQ(readNumber(in, value), NaN);
+  const unsigned char* before = in.next;
+  skipWord(in);
+  EXPECT_EQ(in.next, before);
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+#include "fuzzy/rule_base.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace fuzzy {
+namespace {
+
+// The whole rule base evaluated once, as a run does before its first prompt.
+class EvaluatedRuleBase : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    rule1_ = new RuleTable;
+    rule2_ = new RuleTable;
+    totalMui_ = new TotalMuiColumn;
+    fillSampleGrid(*rule1_);
+    fillSampleGrid(*rule2_);
+    evaluateRule(Rule1, *rule1_);
+    evaluateRule(Rule2, *rule2_);
+    aggregateRules(*rule1_, *rule2_, *totalMui_);
+  }
+  static void TearDownTestSuite() {
+    delete rule1_;
+    delete rule2_;
+    delete totalMui_;
+  }
+
+  static const RuleTable& rule1() { return *rule1_; }
+  static const RuleTable& rule2() { return *rule2_; }
+  static const TotalMuiColumn& totalMui() { return *totalMui_; }
+
+  // How often each value occurs, counted in twentieths: every output on the
+  // grid is a whole number of them.
+  template <typename ValueAt>
+  static std::map<long, int> twentiethsHistogram(ValueAt valueAt) {
+    std::map<long, int> histogram;
+    for (int i = 0; i < kGridPointCount; ++i) ++histogram[std::lround(valueAt(i) * 20)];
+    return histogram;
+  }
+
+ private:
+  static RuleTable* rule1_;
+  static RuleTable* rule2_;
+  static TotalMuiColumn* totalMui_;
+};
+
+RuleTable* EvaluatedRuleBase::rule1_ = nullptr;
+RuleTable* EvaluatedRuleBase::rule2_ = nullptr;
+TotalMuiColumn* EvaluatedRuleBase::totalMui_ = nullptr;
+
+TEST(GridIndex, CornersAndStrides) {
+  struct Case {
+    int speed, distance, brake, index;
+  };
+  const Case cases[] = {{0, 0, 0, 0},     {0, 0, 10, 10},   {0, 20, 0, 11},
+                        {0, 1000, 10, 560}, {4, 0, 0, 561}, {40, 1000, 10, 6170}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(gridIndex(c.speed, c.distance, c.brake), c.index)
+        << c.speed << " " << c.distance << " " << c.brake;
+  }
+}
+
+TEST_F(EvaluatedRuleBase, RecordsHoldTheirGridCoordinatesInGridOrder) {
+  int i = 0;
+  for (int s = 0; s <= 40; s += 4) {
+    for (int d = 0; d <= 1000; d += 20) {
+      for (int b = 0; b <= 10; ++b, ++i) {
+        ASSERT_EQ(rule1()[i].speed, s) << i;
+        ASSERT_EQ(rule1()[i].distance, d) << i;
+        ASSERT_EQ(rule1()[i].brake, b) << i;
+        ASSERT_EQ(rule2()[i].speed, s) << i;
+        ASSERT_EQ(rule2()[i].distance, d) << i;
+        ASSERT_EQ(rule2()[i].brake, b) << i;
+      }
+    }
+  }
+  EXPECT_EQ(i, kGridPointCount);
+}
+
+TEST_F(EvaluatedRuleBase, SampleRecords) {
+  struct Grades {
+    double muSpeed, muDistance, muBrake, muRule;
+  };
+  struct Case {
+    int speed, distance, brake;
+    Grades rule1, rule2;
+    double totalMui;
+  };
+  const Case cases[] = {
+      {0, 0, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, 0},
+      {12, 700, 4, {0, 1, 1, 0}, {0, 0, 0.5, 0}, 0},
+      {16, 880, 3, {0.5, 0.1, 0.5, 0.05}, {0, 0, 0, 0}, 0.05},
+      {16, 560, 3, {0.5, 0.3, 0.5, 0.15}, {0, 0.7, 0, 0}, 0.15},
+      {20, 560, 4, {1, 0.3, 1, 0.3}, {0, 0.7, 0.5, 0}, 0.3},
+      {20, 700, 4, {1, 1, 1, 1}, {0, 0, 0.5, 0}, 1},
+      {24, 600, 4, {0.5, 0.5, 1, 0.5}, {0.5, 0.5, 0.5, 0.25}, 0.5},
+      {24, 520, 5, {0.5, 0.1, 0.5, 0.05}, {0.5, 0.9, 1, 0.5}, 0.5},
+      {24, 640, 5, {0.5, 0.7, 0.5, 0.25}, {0.5, 0.3, 1, 0.3}, 0.3},
+      {24, 660, 5, {0.5, 0.8, 0.5, 0.25}, {0.5, 0.2, 1, 0.2}, 0.25},
+      {28, 500, 5, {0, 0, 0.5, 0}, {1, 1, 1, 1}, 1},
+      {32, 500, 5, {0, 0, 0.5, 0}, {0.5, 1, 1, 0.5}, 0.5},
+      {40, 1000, 10, {0, 0, 0, 0}, {0, 0, 0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    const int i = gridIndex(c.speed, c.distance, c.brake);
+    SCOPED_TRACE(testing::Message() << "(" << c.speed << ", " << c.distance << ", " << c.brake << ")");
+    const std::pair<const GridRecord&, const Grades&> pairs[] = {{rule1()[i], c.rule1},
+                                                                  {rule2()[i], c.rule2}};
+    for (const auto& [record, grades] : pairs) {
+      EXPECT_DOUBLE_EQ(record.muSpeed, grades.muSpeed);
+      EXPECT_DOUBLE_EQ(record.muDistance, grades.muDistance);
+      EXPECT_DOUBLE_EQ(record.muBrake, grades.muBrake);
+      EXPECT_DOUBLE_EQ(record.muRule, grades.muRule);
+    }
+    EXPECT_DOUBLE_EQ(totalMui()[i], c.totalMui);
+  }
+}
+
+TEST_F(EvaluatedRuleBase, EachRuleFiresOn171Records) {
+  struct Firing {
+    const RuleTable& table;
+    int speedLow, speedHigh, distanceLow, distanceHigh, brakeLow, brakeHigh;
+  };
+  const Firing firings[] = {{rule1(), 16, 24, 520, 880, 3, 5}, {rule2(), 24, 32, 320, 680, 4, 6}};
+  for (const Firing& f : firings) {
+    int nonZeroSpeed = 0, nonZeroDistance = 0, nonZeroBrake = 0, nonZeroRule = 0;
+    for (const GridRecord& r : f.table) {
+      nonZeroSpeed += r.muSpeed != 0;
+      nonZeroDistance += r.muDistance != 0;
+      nonZeroBrake += r.muBrake != 0;
+      nonZeroRule += r.muRule != 0;
+      const bool inside = r.speed >= f.speedLow && r.speed <= f.speedHigh &&
+                          r.distance >= f.distanceLow && r.distance <= f.distanceHigh &&
+                          r.brake >= f.brakeLow && r.brake <= f.brakeHigh;
+      EXPECT_EQ(r.muRule != 0, inside) << r.speed << " " << r.distance << " " << r.brake;
+      EXPECT_TRUE(0 <= r.muRule && r.muRule <= r.muBrake && r.muBrake <= 1);
+      EXPECT_TRUE(r.muRule <= r.muSpeed && r.muRule <= r.muDistance);
+    }
+    EXPECT_EQ(nonZeroSpeed, 3 * 51 * 11);
+    EXPECT_EQ(nonZeroDistance, 19 * 11 * 11);
+    EXPECT_EQ(nonZeroBrake, 3 * 11 * 51);
+    EXPECT_EQ(nonZeroRule, 171);
+  }
+}
+
+TEST_F(EvaluatedRuleBase, RuleOutputDistributionIsTheSameForBothRules) {
+  // Twentieths: 1 is 0.05, 20 is 1.
+  const std::map<long, int> expected = {
+      {0, kGridPointCount - 171}, {1, 12}, {2, 18}, {3, 12}, {4, 18}, {5, 48}, {6, 10}, {7, 4},
+      {8, 10}, {9, 4}, {10, 26}, {12, 2}, {14, 2}, {16, 2}, {18, 2}, {20, 1}};
+  EXPECT_EQ(twentiethsHistogram([](int i) { return rule1()[i].muRule; }), expected);
+  EXPECT_EQ(twentiethsHistogram([](int i) { return rule2()[i].muRule; }), expected);
+}
+
+TEST_F(EvaluatedRuleBase, TotalMuiDistributionSumsAndPeaks) {
+  const std::map<long, int> expected = {
+      {0, kGridPointCount - 324}, {1, 22}, {2, 32}, {3, 22}, {4, 32}, {5, 90}, {6, 20}, {7, 8},
+      {8, 20}, {9, 8}, {10, 52}, {12, 4}, {14, 4}, {16, 4}, {18, 4}, {20, 2}};
+  EXPECT_EQ(twentiethsHistogram([](int i) { return totalMui()[i]; }), expected);
+
+  double rule1Sum = 0, rule2Sum = 0, totalSum = 0;
+  for (int i = 0; i < kGridPointCount; ++i) {
+    rule1Sum += rule1()[i].muRule;
+    rule2Sum += rule2()[i].muRule;
+    totalSum += totalMui()[i];
+  }
+  EXPECT_NEAR(rule1Sum, 50, 1e-9);
+  EXPECT_NEAR(rule2Sum, 50, 1e-9);
+  EXPECT_NEAR(totalSum, 96.9, 1e-9);
+
+  EXPECT_EQ(totalMui()[gridIndex(20, 700, 4)], 1.0);
+  EXPECT_EQ(totalMui()[gridIndex(28, 500, 5)], 1.0);
+}
+
+TEST_F(EvaluatedRuleBase, AggregateIsTheLargerRuleOutput) {
+  for (int i = 0; i < kGridPointCount; ++i) {
+    const double a = rule1()[i].muRule, b = rule2()[i].muRule;
+    EXPECT_TRUE(totalMui()[i] == a || totalMui()[i] == b) << i;
+    EXPECT_GE(totalMui()[i], a) << i;
+    EXPECT_GE(totalMui()[i], b) << i;
+  }
+}
+
+TEST_F(EvaluatedRuleBase, BothRulesFireOnEighteenRecordsAtSpeed24) {
+  struct Case {
+    int distance, brake;
+    double rule1, rule2, total;
+  };
+  const Case cases[] = {
+      {520, 4, 0.1, 0.25, 0.25},  {520, 5, 0.05, 0.5, 0.5}, {540, 4, 0.2, 0.25, 0.25},
+      {540, 5, 0.1, 0.5, 0.5},    {560, 4, 0.3, 0.25, 0.3}, {560, 5, 0.15, 0.5, 0.5},
+      {580, 4, 0.4, 0.25, 0.4},   {580, 5, 0.2, 0.5, 0.5},  {600, 4, 0.5, 0.25, 0.5},
+      {600, 5, 0.25, 0.5, 0.5},   {620, 4, 0.5, 0.2, 0.5},  {620, 5, 0.25, 0.4, 0.4},
+      {640, 4, 0.5, 0.15, 0.5},   {640, 5, 0.25, 0.3, 0.3}, {660, 4, 0.5, 0.1, 0.5},
+      {660, 5, 0.25, 0.2, 0.25},  {680, 4, 0.5, 0.05, 0.5}, {680, 5, 0.25, 0.1, 0.25},
+  };
+  int bothFire = 0;
+  for (int i = 0; i < kGridPointCount; ++i) bothFire += rule1()[i].muRule != 0 && rule2()[i].muRule != 0;
+  EXPECT_EQ(bothFire, 18);
+  for (const Case& c : cases) {
+    const int i = gridIndex(24, c.distance, c.brake);
+    EXPECT_DOUBLE_EQ(rule1()[i].muRule, c.rule1) << c.distance << " " << c.brake;
+    EXPECT_DOUBLE_EQ(rule2()[i].muRule, c.rule2) << c.distance << " " << c.brake;
+    EXPECT_DOUBLE_EQ(totalMui()[i], c.total) << c.distance << " " << c.brake;
+  }
+}
+
+}  // namespace
+}  // namespace fuzzy

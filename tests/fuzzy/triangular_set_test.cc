@@ -1,0 +1,123 @@
+#include "fuzzy/triangular_set.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "fuzzy/operators.h"
+
+namespace fuzzy {
+namespace {
+
+struct GradeCase {
+  const char* setName;
+  const TriangularSet& set;
+  double value;
+  double grade;
+};
+
+// Hand-computed grades at, near and beyond the feet and peaks.
+const GradeCase kGradeCases[] = {
+    {"SpeedNear20", SpeedNear20, 0, 0},         {"SpeedNear20", SpeedNear20, 11.5, 0},
+    {"SpeedNear20", SpeedNear20, 12, 0},        {"SpeedNear20", SpeedNear20, 12.5, 0.0625},
+    {"SpeedNear20", SpeedNear20, 13, 0.125},    {"SpeedNear20", SpeedNear20, 16, 0.5},
+    {"SpeedNear20", SpeedNear20, 19.5, 0.9375}, {"SpeedNear20", SpeedNear20, 20, 1},
+    {"SpeedNear20", SpeedNear20, 24, 0.5},      {"SpeedNear20", SpeedNear20, 27.5, 0.0625},
+    {"SpeedNear20", SpeedNear20, 28, 0},        {"SpeedNear20", SpeedNear20, 28.5, 0},
+    {"SpeedNear20", SpeedNear20, 40, 0},
+
+    {"SpeedNear28", SpeedNear28, 16, 0},        {"SpeedNear28", SpeedNear28, 20, 0},
+    {"SpeedNear28", SpeedNear28, 24, 0.5},      {"SpeedNear28", SpeedNear28, 28, 1},
+    {"SpeedNear28", SpeedNear28, 32, 0.5},      {"SpeedNear28", SpeedNear28, 36, 0},
+    {"SpeedNear28", SpeedNear28, 36.5, 0},
+
+    {"DistanceNear700", DistanceNear700, 499, 0},   {"DistanceNear700", DistanceNear700, 500, 0},
+    {"DistanceNear700", DistanceNear700, 501, 0.005}, {"DistanceNear700", DistanceNear700, 520, 0.1},
+    {"DistanceNear700", DistanceNear700, 560, 0.3}, {"DistanceNear700", DistanceNear700, 600, 0.5},
+    {"DistanceNear700", DistanceNear700, 700, 1},   {"DistanceNear700", DistanceNear700, 701, 0.995},
+    {"DistanceNear700", DistanceNear700, 800, 0.5}, {"DistanceNear700", DistanceNear700, 880, 0.1},
+    {"DistanceNear700", DistanceNear700, 899, 0.005}, {"DistanceNear700", DistanceNear700, 900, 0},
+    {"DistanceNear700", DistanceNear700, 901, 0},
+
+    {"DistanceNear500", DistanceNear500, 280, 0},   {"DistanceNear500", DistanceNear500, 300, 0},
+    {"DistanceNear500", DistanceNear500, 320, 0.1}, {"DistanceNear500", DistanceNear500, 400, 0.5},
+    {"DistanceNear500", DistanceNear500, 500, 1},   {"DistanceNear500", DistanceNear500, 560, 0.7},
+    {"DistanceNear500", DistanceNear500, 640, 0.3}, {"DistanceNear500", DistanceNear500, 700, 0},
+    {"DistanceNear500", DistanceNear500, 720, 0},
+
+    {"BrakeNear4", BrakeNear4, 1.75, 0},  {"BrakeNear4", BrakeNear4, 2, 0},
+    {"BrakeNear4", BrakeNear4, 2.25, 0.125}, {"BrakeNear4", BrakeNear4, 2.5, 0.25},
+    {"BrakeNear4", BrakeNear4, 3, 0.5},   {"BrakeNear4", BrakeNear4, 4, 1},
+    {"BrakeNear4", BrakeNear4, 5, 0.5},   {"BrakeNear4", BrakeNear4, 5.75, 0.125},
+    {"BrakeNear4", BrakeNear4, 6, 0},     {"BrakeNear4", BrakeNear4, 6.25, 0},
+
+    {"BrakeNear5", BrakeNear5, 2, 0},   {"BrakeNear5", BrakeNear5, 3, 0},
+    {"BrakeNear5", BrakeNear5, 4, 0.5}, {"BrakeNear5", BrakeNear5, 5, 1},
+    {"BrakeNear5", BrakeNear5, 6, 0.5}, {"BrakeNear5", BrakeNear5, 7, 0},
+    {"BrakeNear5", BrakeNear5, 8, 0},
+};
+
+TEST(Membership, GradesAtNearAndBeyondFeetAndPeaks) {
+  for (const GradeCase& c : kGradeCases) {
+    // The subtraction from 1 may land a few units in the last place away from
+    // the nearest double (0.005 at 501 is 1 - 0.995), far below what six
+    // significant digits show.
+    EXPECT_NEAR(membership(c.set, c.value), c.grade, 1e-15) << c.setName << " at " << c.value;
+  }
+}
+
+TEST(Membership, FeetGradeExactlyPositiveZero) {
+  const TriangularSet* sets[] = {&SpeedNear20, &DistanceNear700, &BrakeNear4,
+                                 &SpeedNear28, &DistanceNear500, &BrakeNear5};
+  for (const TriangularSet* set : sets) {
+    for (double foot : {set->lowerFoot, set->upperFoot}) {
+      const double grade = membership(*set, foot);
+      EXPECT_EQ(grade, 0.0) << "foot " << foot;
+      EXPECT_FALSE(std::signbit(grade)) << "foot " << foot;
+    }
+    EXPECT_EQ(membership(*set, set->peak), 1.0);
+  }
+}
+
+TEST(Membership, NonFiniteValuesGradeZero) {
+  const TriangularSet* sets[] = {&SpeedNear20, &DistanceNear700, &BrakeNear4,
+                                 &SpeedNear28, &DistanceNear500, &BrakeNear5};
+  const double values[] = {std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity()};
+  for (const TriangularSet* set : sets) {
+    for (double value : values) EXPECT_EQ(membership(*set, value), 0.0) << value;
+  }
+}
+
+TEST(Operators, TiesAndNaNPickTheDocumentedOperand) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_FALSE(std::signbit(fuzzyMin(+0.0, -0.0)));
+  EXPECT_TRUE(std::signbit(fuzzyMin(-0.0, +0.0)));
+  EXPECT_TRUE(std::signbit(fuzzyMax(+0.0, -0.0)));
+  EXPECT_FALSE(std::signbit(fuzzyMax(-0.0, +0.0)));
+
+  EXPECT_TRUE(std::isnan(fuzzyMin(0.5, nan)));
+  EXPECT_EQ(fuzzyMin(nan, 0.5), 0.5);
+  EXPECT_TRUE(std::isnan(fuzzyMax(nan, 0.5)));
+  EXPECT_EQ(fuzzyMax(0.5, nan), 0.5);
+
+  EXPECT_EQ(fuzzyMin(0.3, 0.7), 0.3);
+  EXPECT_EQ(fuzzyMin(0.7, 0.3), 0.3);
+  EXPECT_EQ(fuzzyMax(0.3, 0.7), 0.7);
+  EXPECT_EQ(fuzzyMax(0.7, 0.3), 0.7);
+}
+
+TEST(Operators, MinProductScalesTheSmallerGrade) {
+  struct Case {
+    double a, b, c, expected;
+  };
+  const Case cases[] = {{0.5, 0.3, 0.5, 0.15}, {1, 0.1, 1, 0.1}, {0, 0.7, 0, 0}, {1, 1, 1, 1}};
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(minProduct(c.a, c.b, c.c), c.expected) << c.a << " " << c.b << " " << c.c;
+  }
+}
+
+}  // namespace
+}  // namespace fuzzy
