@@ -1,0 +1,360 @@
+#!/usr/bin/env python3
+"""Runs the built program as a user would, case by case, each in a fresh folder.
+
+    run_e2e.py --program "COMMAND" --line-end lf|crlf [--platform posix|windows]
+
+COMMAND starts the program (for example "build/fuzzybrake" or
+"wine build-windows/fuzzybrake.exe"); the line end is the one the platform
+stores. Ends with "N passed, N failed, N skipped" and a non-zero status when a
+case failed.
+"""
+
+import argparse
+import errno
+import os
+import resource
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import cases as case_table  # noqa: E402
+import expected_columns  # noqa: E402
+
+COLUMN_NAMES = ["fout%d.txt" % n for n in range(1, 9)]
+TIMEOUT = 120
+
+# The system's text for each failure, as the C runtime of each platform words it.
+REASONS = {
+    "posix": {
+        "DIRECTORY": os.strerror(errno.EISDIR),
+        "ENOSPC": os.strerror(errno.ENOSPC),
+        "EACCES": os.strerror(errno.EACCES),
+        "EBADF": os.strerror(errno.EBADF),
+    },
+    "windows": {
+        "DIRECTORY": "Permission denied",
+        "ENOSPC": "No space left on device",
+        "EACCES": "Permission denied",
+        "EBADF": "Bad file descriptor",
+    },
+}
+
+STALE_LINE = b"stale contents that must not survive\n"
+
+
+class Skip(Exception):
+    pass
+
+
+class Failure(Exception):
+    pass
+
+
+class Runner:
+    def __init__(self, command, line_end, platform):
+        self.command = command
+        self.line_end = line_end
+        self.platform = platform
+        self.expected_files = expected_columns.column_files(line_end)
+        self.passed = self.failed = self.skipped = 0
+
+    # -- helpers ---------------------------------------------------------------
+
+    def lines(self, lines):
+        return b"".join(line.encode("latin-1") + self.line_end for line in lines)
+
+    def check(self, condition, message):
+        if not condition:
+            raise Failure(message)
+
+    def check_complete_files(self, folder, except_names=()):
+        for name, expected in zip(COLUMN_NAMES, self.expected_files):
+            if name in except_names:
+                continue
+            path = os.path.join(folder, name)
+            self.check(os.path.isfile(path), "%s is missing" % name)
+            with open(path, "rb") as f:
+                actual = f.read()
+            if actual != expected:
+                first = next((i for i, (a, b) in enumerate(zip(actual.splitlines(), expected.splitlines()))
+                              if a != b), None)
+                raise Failure("%s differs: %d bytes, expected %d; first differing line %s"
+                              % (name, len(actual), len(expected), first))
+
+    def check_empty_files(self, folder, moment):
+        for name in COLUMN_NAMES:
+            path = os.path.join(folder, name)
+            self.check(os.path.isfile(path), "%s missing %s" % (name, moment))
+            self.check(os.path.getsize(path) == 0, "%s not empty %s" % (name, moment))
+
+    def only_posix(self):
+        if self.platform != "posix":
+            raise Skip("needs POSIX facilities")
+
+    # -- the table -------------------------------------------------------------
+
+    def prepare(self, folder, setup):
+        """Lays out the folder for a case; gives the names whose state the case checks itself."""
+        if setup is None:
+            return ()
+        if setup == "stale files":
+            for name in COLUMN_NAMES:
+                with open(os.path.join(folder, name), "wb") as f:
+                    f.write(STALE_LINE * 20000)
+            return ()
+        if setup == "fout3.txt is a directory":
+            os.mkdir(os.path.join(folder, "fout3.txt"))
+            return ("fout3.txt",)
+        if setup == "fout3.txt is /dev/full":
+            if not os.path.exists("/dev/full"):
+                raise Skip("no /dev/full here")
+            os.symlink("/dev/full", os.path.join(folder, "fout3.txt"))
+            return ("fout3.txt",)
+        if setup == "fout3.txt is write-protected":
+            self.only_posix()
+            with open(os.path.join(folder, "fout3.txt"), "wb") as f:
+                f.write(STALE_LINE)
+            os.chmod(os.path.join(folder, "fout3.txt"), 0o444)
+            return ("fout3.txt",)
+        raise ValueError("unknown setup " + setup)
+
+    def command_for(self, case, folder):
+        """The command for a case: as given, or under a user who is not root
+        where write protection must hold."""
+        if case.setup != "fout3.txt is write-protected" or os.geteuid() != 0:
+            return self.command
+        setpriv = shutil.which("setpriv")
+        if setpriv is None:
+            raise Skip("running as root and setpriv is missing, so write protection cannot fail")
+        # The unprivileged user may not reach the build folder: run a copy.
+        program = os.path.join(folder, "program")
+        shutil.copy(self.command[-1], program)
+        os.chmod(program, 0o755)
+        os.chmod(folder, 0o777)
+        return [setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + \
+            self.command[:-1] + [program]
+
+    def run_case(self, case):
+        folder = tempfile.mkdtemp(prefix="fuzzybrake-e2e-")
+        try:
+            self_checked = self.prepare(folder, case.setup)
+            command = self.command_for(case, folder)
+            if case.output == "full":
+                if not os.path.exists("/dev/full"):
+                    raise Skip("no /dev/full here")
+                stdout = open("/dev/full", "wb")
+            elif case.output == "closed":
+                self.only_posix()
+                stdout = None
+                command = ["sh", "-c", 'exec "$@" >&-', "sh"] + command
+            else:
+                stdout = subprocess.PIPE
+            try:
+                done = subprocess.run(command, input=case.stdin, stdout=stdout, stderr=subprocess.PIPE,
+                                      cwd=folder, timeout=TIMEOUT)
+            finally:
+                if case.output == "full":
+                    stdout.close()
+            expected_stderr = self.lines(line.format(**REASONS[self.platform]) for line in case.stderr)
+            if case.output is None:
+                self.check(done.stdout == self.lines(case.stdout),
+                           "stdout %r, expected %r" % (done.stdout, self.lines(case.stdout)))
+            self.check(done.stderr == expected_stderr,
+                       "stderr %r, expected %r" % (done.stderr, expected_stderr))
+            self.check(done.returncode == case.status,
+                       "exit status %d, expected %d" % (done.returncode, case.status))
+            self.check_complete_files(folder, self_checked)
+            self.check_untouched(folder, case.setup)
+        finally:
+            for root, dirs, _ in os.walk(folder):
+                for d in dirs:
+                    os.chmod(os.path.join(root, d), 0o755)
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def check_untouched(self, folder, setup):
+        path = os.path.join(folder, "fout3.txt")
+        if setup == "fout3.txt is a directory":
+            self.check(os.path.isdir(path) and not os.listdir(path), "the directory fout3.txt was changed")
+        elif setup == "fout3.txt is /dev/full":
+            self.check(os.readlink(path) == "/dev/full", "the link fout3.txt was replaced")
+        elif setup == "fout3.txt is write-protected":
+            with open(path, "rb") as f:
+                self.check(f.read() == STALE_LINE, "the write-protected fout3.txt was changed")
+
+    # -- behaviours that need the program driven live ----------------------------
+
+    def read_line(self, process, moment):
+        """One line of the program's output, as soon as it is written."""
+        data = b""
+        deadline = time.monotonic() + TIMEOUT
+        while not data.endswith(self.line_end):
+            self.check(time.monotonic() < deadline, "no line %s" % moment)
+            byte = process.stdout.read(1)
+            self.check(byte != b"", "output ended %s" % moment)
+            data += byte
+        return data
+
+    def files_empty_while_waiting(self):
+        folder = tempfile.mkdtemp(prefix="fuzzybrake-e2e-")
+        try:
+            self.prepare(folder, "stale files")
+            process = subprocess.Popen(self.command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, cwd=folder, bufsize=0)
+            try:
+                for prompt, answer in zip(case_table.PROMPTS, [b"20\n", b"700\n", b"4\n"]):
+                    line = self.read_line(process, "at a prompt")
+                    self.check(line == self.lines([prompt]), "prompt %r" % line)
+                    self.check_empty_files(folder, "at the prompt %r" % prompt)
+                    process.stdin.write(b"\n\n" + answer)
+                line = self.read_line(process, "after the query")
+                self.check(line == self.lines(["Total_Mui = 1"]), "result %r" % line)
+                # Empty lines do not end the pause.
+                process.stdin.write(b"\n\n  \n")
+                time.sleep(0.5)
+                self.check(process.poll() is None, "the pause ended on empty lines")
+                self.check_empty_files(folder, "at the pause")
+                process.stdin.write(b"word\n")
+                process.stdin.close()
+                self.check(process.wait(TIMEOUT) == 0, "exit status %s" % process.returncode)
+                self.check(process.stderr.read() == b"", "something on the error stream")
+                self.check_complete_files(folder)
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                process.wait()
+                process.stdout.close()
+                process.stderr.close()
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def peak_memory_kib(self, stdin_chunks):
+        """Peak resident memory of one run fed the given chunks through a pipe."""
+        folder = tempfile.mkdtemp(prefix="fuzzybrake-e2e-")
+        try:
+            process = subprocess.Popen(self.command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL, cwd=folder)
+
+            def feed():
+                try:
+                    for chunk in stdin_chunks:
+                        process.stdin.write(chunk)
+                    process.stdin.close()
+                except BrokenPipeError:
+                    pass
+
+            feeder = threading.Thread(target=feed)
+            feeder.start()
+            _, status, usage = os.wait4(process.pid, 0)
+            process.returncode = os.waitstatus_to_exitcode(status)
+            feeder.join()
+            self.check(process.returncode == 0, "exit status %d" % process.returncode)
+            return usage.ru_maxrss
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def pause_word_memory_stays_flat(self):
+        self.only_posix()
+        short = self.peak_memory_kib([b"20 700 4 w\n"])
+        mebibyte = b"w" * (1 << 20)
+        long_word = self.peak_memory_kib([b"20 700 4 "] + [mebibyte] * 256 + [b"\n"])
+        self.check(long_word < short + 2048,
+                   "peak memory %d KiB with a 256 MiB pause word, %d KiB with a short one" % (long_word, short))
+
+    def storage_that_cannot_be_obtained(self):
+        self.only_posix()
+        if os.environ.get("FUZZYBRAKE_SANITIZED"):
+            raise Skip("sanitizers reserve more address space than any limit that lets the program fail")
+        # Look for an address-space limit under which the program starts but
+        # its tables do not fit: below it the loader fails, above it the run succeeds.
+        low, high = 1 << 20, 256 << 20
+        for _ in range(40):
+            if high - low <= 16 << 10:
+                break
+            middle = (low + high) // 2
+            outcome, done, folder_listing = self.run_with_limit(middle)
+            if outcome == "storage":
+                self.check(done.stdout == b"", "output before the storage failed: %r" % done.stdout)
+                self.check(folder_listing == [], "files created before the storage failed: %s" % folder_listing)
+                self.check(done.stderr == self.lines(
+                    ["fuzzybrake: cannot obtain storage for the rule tables: out of memory"]),
+                    "stderr %r" % done.stderr)
+                return
+            if outcome == "ran":
+                high = middle
+            else:
+                low = middle
+        raise Failure("no address-space limit made the storage fail")
+
+    def run_with_limit(self, limit):
+        folder = tempfile.mkdtemp(prefix="fuzzybrake-e2e-")
+        try:
+            def limit_address_space():
+                resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+            done = subprocess.run(self.command, input=b"20 700 4 w\n", stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, cwd=folder, timeout=TIMEOUT,
+                                  preexec_fn=limit_address_space)
+            listing = sorted(os.listdir(folder))
+            if done.returncode == 0:
+                outcome = "ran"
+            elif done.returncode == 1 and b"cannot obtain storage" in done.stderr:
+                outcome = "storage"
+            else:
+                outcome = "did not start"
+            return outcome, done, listing
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+    # -- driver ------------------------------------------------------------------
+
+    def attempt(self, name, action):
+        try:
+            action()
+        except Skip as reason:
+            self.skipped += 1
+            print("SKIP  %s: %s" % (name, reason))
+        except (Failure, subprocess.TimeoutExpired) as problem:
+            self.failed += 1
+            print("FAIL  %s: %s" % (name, problem))
+        else:
+            self.passed += 1
+            print("PASS  %s" % name)
+        sys.stdout.flush()
+
+    def run_all(self, selected):
+        checks = [(case.name, lambda case=case: self.run_case(case)) for case in case_table.CASES]
+        checks += [
+            ("the column files are empty while the program waits", self.files_empty_while_waiting),
+            ("memory stays flat however long the pause word", self.pause_word_memory_stays_flat),
+            ("storage that cannot be obtained is reported before any file", self.storage_that_cannot_be_obtained),
+        ]
+        for name, action in checks:
+            if selected and selected not in name:
+                continue
+            self.attempt(name, action)
+        print("%d passed, %d failed, %d skipped" % (self.passed, self.failed, self.skipped))
+        return self.failed == 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True, help="the command that starts the program")
+    parser.add_argument("--line-end", choices=["lf", "crlf"], required=True)
+    parser.add_argument("--platform", choices=["posix", "windows"], default="posix")
+    parser.add_argument("--only", default="", help="run only the checks whose name contains this text")
+    arguments = parser.parse_args()
+    command = shlex.split(arguments.program)
+    command[-1] = os.path.abspath(command[-1])
+    line_end = b"\r\n" if arguments.line_end == "crlf" else b"\n"
+    runner = Runner(command, line_end, arguments.platform)
+    return 0 if runner.run_all(arguments.only) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
