@@ -1,12 +1,11 @@
 #include "app/console_input.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -105,25 +104,15 @@ TEST(ReadNumber, ReadsTheSameThroughADescriptorAcrossBufferRefills) {
   for (const ReaderCase& c : kReaderCases) {
     // Padding pushes each number across the reader's buffer boundary.
     const std::string input = repeated(' ', InputStream::kBufferSize - 1) + c.input;
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    std::thread writer([&] {
-      for (std::size_t at = 0; at < input.size();) {
-        const ssize_t n = write(fds[1], input.data() + at, std::min<std::size_t>(1000, input.size() - at));
-        if (n <= 0) break;
-        at += static_cast<std::size_t>(n);
-      }
-      close(fds[1]);
-    });
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(input.data(), 1, input.size(), file), input.size());
+    ASSERT_EQ(std::fflush(file), 0);
+    std::rewind(file);
     InputStream in;
-    openInputStream(in, fds[0]);
-    expectReads(in, c.reads, labelOf(c.input) + " through a pipe");
-    // Drain what the case leaves so that the writer can finish.
-    char sink[4096];
-    while (read(fds[0], sink, sizeof sink) > 0) {
-    }
-    writer.join();
-    close(fds[0]);
+    openInputStream(in, fileno(file));
+    expectReads(in, c.reads, labelOf(c.input) + " through a descriptor");
+    std::fclose(file);
   }
 }
 

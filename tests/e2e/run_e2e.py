@@ -10,6 +10,7 @@ case failed.
 """
 
 import argparse
+import concurrent.futures
 import errno
 import os
 import resource
@@ -313,31 +314,34 @@ class Runner:
 
     # -- driver ------------------------------------------------------------------
 
-    def attempt(self, name, action):
+    @staticmethod
+    def attempt(action):
         try:
             action()
         except Skip as reason:
-            self.skipped += 1
-            print("SKIP  %s: %s" % (name, reason))
+            return "SKIP", str(reason)
         except (Failure, subprocess.TimeoutExpired) as problem:
-            self.failed += 1
-            print("FAIL  %s: %s" % (name, problem))
-        else:
-            self.passed += 1
-            print("PASS  %s" % name)
-        sys.stdout.flush()
+            return "FAIL", str(problem)
+        return "PASS", None
 
-    def run_all(self, selected):
+    def run_all(self, selected, jobs):
         checks = [(case.name, lambda case=case: self.run_case(case)) for case in case_table.CASES]
         checks += [
             ("the column files are empty while the program waits", self.files_empty_while_waiting),
             ("memory stays flat however long the pause word", self.pause_word_memory_stays_flat),
             ("storage that cannot be obtained is reported before any file", self.storage_that_cannot_be_obtained),
         ]
-        for name, action in checks:
-            if selected and selected not in name:
-                continue
-            self.attempt(name, action)
+        checks = [(name, action) for name, action in checks if selected in name]
+        # Cases are independent, each in its own folder: run them side by side,
+        # which matters where every start of the program is slow (under wine).
+        with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+            outcomes = pool.map(lambda check: self.attempt(check[1]), checks)
+            for (name, _), (verdict, detail) in zip(checks, outcomes):
+                print("%-5s %s%s" % (verdict, name, ": " + detail if detail else ""))
+                sys.stdout.flush()
+                self.passed += verdict == "PASS"
+                self.failed += verdict == "FAIL"
+                self.skipped += verdict == "SKIP"
         print("%d passed, %d failed, %d skipped" % (self.passed, self.failed, self.skipped))
         return self.failed == 0
 
@@ -347,13 +351,14 @@ def main():
     parser.add_argument("--program", required=True, help="the command that starts the program")
     parser.add_argument("--line-end", choices=["lf", "crlf"], required=True)
     parser.add_argument("--platform", choices=["posix", "windows"], default="posix")
+    parser.add_argument("--jobs", type=int, default=4, help="cases run side by side")
     parser.add_argument("--only", default="", help="run only the checks whose name contains this text")
     arguments = parser.parse_args()
     command = shlex.split(arguments.program)
     command[-1] = os.path.abspath(command[-1])
     line_end = b"\r\n" if arguments.line_end == "crlf" else b"\n"
     runner = Runner(command, line_end, arguments.platform)
-    return 0 if runner.run_all(arguments.only) else 1
+    return 0 if runner.run_all(arguments.only, max(1, arguments.jobs)) else 1
 
 
 if __name__ == "__main__":
