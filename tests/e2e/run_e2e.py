@@ -16,6 +16,7 @@ import os
 import resource
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -234,6 +235,42 @@ class Runner:
         finally:
             shutil.rmtree(folder, ignore_errors=True)
 
+    def interrupt_while_waiting(self, signal_number, answers):
+        """Sends a signal once the program waits after the given answers; the
+        run must end by that signal and leave the eight files empty."""
+        self.only_posix()
+        folder = tempfile.mkdtemp(prefix="fuzzybrake-e2e-")
+        try:
+            self.prepare(folder, "stale files")
+
+            def default_signals():
+                # An ignored signal stays ignored across exec (as in a background job).
+                signal.signal(signal.SIGINT, signal.SIG_DFL)
+                signal.signal(signal.SIGTERM, signal.SIG_DFL)
+
+            process = subprocess.Popen(self.command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, cwd=folder, bufsize=0,
+                                       preexec_fn=default_signals)
+            try:
+                self.read_line(process, "at the first prompt")
+                for answer in answers:
+                    process.stdin.write(answer)
+                    self.read_line(process, "after %r" % answer)
+                time.sleep(0.1)
+                self.check(process.poll() is None, "the program did not wait")
+                process.send_signal(signal_number)
+                self.check(process.wait(TIMEOUT) == -signal_number,
+                           "exit status %s after signal %d" % (process.returncode, signal_number))
+                self.check_empty_files(folder, "after the signal")
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                process.wait()
+                for stream in (process.stdin, process.stdout, process.stderr):
+                    stream.close()
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
     def peak_memory_kib(self, stdin_chunks):
         """Peak resident memory of one run fed the given chunks through a pipe."""
         folder = tempfile.mkdtemp(prefix="fuzzybrake-e2e-")
@@ -331,6 +368,12 @@ class Runner:
             ("memory stays flat however long the pause word", self.pause_word_memory_stays_flat),
             ("storage that cannot be obtained is reported before any file", self.storage_that_cannot_be_obtained),
         ]
+        waits = [("at the speed prompt", []), ("at the distance prompt", [b"20\n"]),
+                 ("at the brake prompt", [b"20\n", b"700\n"]), ("at the pause", [b"20\n", b"700\n", b"4\n"])]
+        for signal_name, signal_number in (("SIGINT", signal.SIGINT), ("SIGTERM", signal.SIGTERM)):
+            for where, answers in waits:
+                checks.append(("%s %s leaves the files empty" % (signal_name, where),
+                               lambda n=signal_number, a=answers: self.interrupt_while_waiting(n, a)))
         checks = [(name, action) for name, action in checks if selected in name]
         # Cases are independent, each in its own folder: run them side by side,
         # which matters where every start of the program is slow (under wine).
