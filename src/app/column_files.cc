@@ -1,5 +1,7 @@
 #include "app/column_files.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <string_view>
 
 #include "app/diagnostics.h"
@@ -17,8 +19,8 @@ constexpr const char* kColumnFileNames[kColumnFileCount] = {
 // coordinate is followed by its grade, then comes the rule's output. The
 // eighth file holds the aggregated column.
 constexpr double fuzzy::GridRecord::*kRecordColumns[kColumnFileCount - 1] = {
-    &fuzzy::GridRecord::speed,  &fuzzy::GridRecord::muSpeed, &fuzzy::GridRecord::distance,
-    &fuzzy::GridRecord::muDistance, &fuzzy::GridRecord::brake, &fuzzy::GridRecord::muBrake,
+    &fuzzy::GridRecord::speed,      &fuzzy::GridRecord::muSpeed, &fuzzy::GridRecord::distance,
+    &fuzzy::GridRecord::muDistance, &fuzzy::GridRecord::brake,   &fuzzy::GridRecord::muBrake,
     &fuzzy::GridRecord::muRule,
 };
 
@@ -82,8 +84,6 @@ void closeColumnFiles(ColumnFiles& columnFiles) {
 }
 
 bool allColumnFilesWritten(const ColumnFiles& columnFiles) {
-  for (const ColumnFile& file : columnFiles.files) {
-    if (file.failed) return false;
-  }
-  return true;
+  return std::none_of(columnFiles.files.begin(), columnFiles.files.end(),
+                      [](const ColumnFile& file) { return file.failed; });
 }

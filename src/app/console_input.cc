@@ -2,7 +2,7 @@
 
 #include <cerrno>
 #include <cfloat>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 
 #include "app/platform.h"
@@ -90,7 +90,10 @@ class DecimalNumber {
     // A nonzero digit beyond those kept can only break a tie between two
     // doubles, and one more nonzero digit breaks it the same way.
     if (droppedNonzero_) text[length++] = '1';
-    std::snprintf(text + length, sizeof text - static_cast<unsigned>(length), "e%ld", exponent_);
+    text[length++] = 'e';
+    const std::to_chars_result exponentEnd =
+        std::to_chars(text + length, text + sizeof text - 1, exponent_);
+    *exponentEnd.ptr = '\0';
     errno = 0;
     const double value = std::strtod(text, nullptr);
     if (errno == ERANGE && (value > DBL_MAX || value < -DBL_MAX)) {
@@ -113,7 +116,7 @@ class DecimalNumber {
   bool droppedNonzero_ = false;
   int digitCount_ = 0;
   long exponent_ = 0;
-  char digits_[kMaxSignificantDigits];
+  char digits_[kMaxSignificantDigits] = {};
 };
 
 // Takes the optional signed exponent after its letter. Gives false when no

@@ -8,7 +8,7 @@
 struct InputStream {
   static constexpr std::size_t kBufferSize = 4096;
 
-  int fd = -1;                          // descriptor to refill from; -1 when all bytes are in memory
+  int fd = -1;  // descriptor to refill from; -1 when all bytes are in memory
   const unsigned char* next = nullptr;  // first byte not yet taken
   const unsigned char* end = nullptr;   // end of the bytes at hand
   bool sourceEnded = false;             // the descriptor reported its end: never read it again

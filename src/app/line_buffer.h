@@ -35,7 +35,7 @@ class LineBuffer {
  private:
   static constexpr std::size_t kCapacity = 256;
 
-  char bytes_[kCapacity];
+  char bytes_[kCapacity] = {};
   std::size_t size_ = 0;
 };
 

@@ -41,7 +41,7 @@ constexpr int gridIndex(int speed, int distance, int brake) {
 
 // One sample point as seen by one rule.
 struct GridRecord {
-  double speed;       // coordinates: exact whole numbers of the grid
+  double speed;  // coordinates: exact whole numbers of the grid
   double distance;
   double brake;
   double muSpeed;     // grade of `speed` in the rule's speed set

@@ -133,8 +133,9 @@ TEST(SkipWord, SkipsWhitespaceThenOneWord) {
     InputStream in;
     openInputStream(in, reinterpret_cast<const unsigned char*>(c.input.data()), c.input.size());
     skipWord(in);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(in.next), reinterpret_cast<const char*>(in.end)),
-              c.rest)
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(in.next), reinterpret_cast<const char*>(in.end)),
+        c.rest)
         << labelOf(c.input);
   }
 }

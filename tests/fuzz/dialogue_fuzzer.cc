@@ -42,15 +42,18 @@ const fuzzy::RuleTable& sampleGrid() {
 // The number a taken token stands for, by the C library's own reading.
 void requireTokenReadsAs(const unsigned char* first, const unsigned char* last, double value) {
   const std::string token(first, last);
-  for (char c : token) require(std::strchr("0123456789+-.eE", c) != nullptr, "token holds only number characters");
+  for (char c : token)
+    require(std::strchr("0123456789+-.eE", c) != nullptr, "token holds only number characters");
   char* end = nullptr;
   const double expected = std::strtod(token.c_str(), &end);
   require(end == token.c_str() + token.size(), "the whole token is one number");
-  require(std::memcmp(&expected, &value, sizeof value) == 0, "the value is the token's nearest double");
+  require(std::memcmp(&expected, &value, sizeof value) == 0,
+          "the value is the token's nearest double");
 }
 
 // After a complete number, the next byte could not have continued it.
-void requireLongestToken(const unsigned char* first, const unsigned char* next, const unsigned char* end) {
+void requireLongestToken(const unsigned char* first, const unsigned char* next,
+                         const unsigned char* end) {
   if (next == end) return;
   const std::string token(first, next);
   const int c = *next;
@@ -165,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(index == expectedIndex(query), "the query matches at the index of the grid formula");
   int matches = 0;
   for (const fuzzy::GridRecord& record : grid) {
-    matches += record.speed == std::trunc(query.speed) && record.distance == std::trunc(query.distance) &&
+    matches += record.speed == std::trunc(query.speed) &&
+               record.distance == std::trunc(query.distance) &&
                record.brake == std::trunc(query.brake);
   }
   require(matches <= 1, "the query answers at most once");

@@ -16,13 +16,15 @@ int main(int argc, char** argv) {
   for (int a = 1; a < argc; ++a) {
     std::vector<std::filesystem::path> inputs;
     if (std::filesystem::is_directory(argv[a])) {
-      for (const auto& entry : std::filesystem::directory_iterator(argv[a])) inputs.push_back(entry.path());
+      for (const auto& entry : std::filesystem::directory_iterator(argv[a]))
+        inputs.push_back(entry.path());
     } else {
       inputs.emplace_back(argv[a]);
     }
     for (const auto& path : inputs) {
       std::ifstream file(path, std::ios::binary);
-      const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                                    std::istreambuf_iterator<char>());
       LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
       ++replayed;
     }

@@ -54,7 +54,7 @@ TEST(GridIndex, CornersAndStrides) {
   struct Case {
     int speed, distance, brake, index;
   };
-  const Case cases[] = {{0, 0, 0, 0},     {0, 0, 10, 10},   {0, 20, 0, 11},
+  const Case cases[] = {{0, 0, 0, 0},       {0, 0, 10, 10}, {0, 20, 0, 11},
                         {0, 1000, 10, 560}, {4, 0, 0, 561}, {40, 1000, 10, 6170}};
   for (const Case& c : cases) {
     EXPECT_EQ(gridIndex(c.speed, c.distance, c.brake), c.index)
@@ -105,9 +105,10 @@ TEST_F(EvaluatedRuleBase, SampleRecords) {
   };
   for (const Case& c : cases) {
     const int i = gridIndex(c.speed, c.distance, c.brake);
-    SCOPED_TRACE(testing::Message() << "(" << c.speed << ", " << c.distance << ", " << c.brake << ")");
+    SCOPED_TRACE(testing::Message()
+                 << "(" << c.speed << ", " << c.distance << ", " << c.brake << ")");
     const std::pair<const GridRecord&, const Grades&> pairs[] = {{rule1()[i], c.rule1},
-                                                                  {rule2()[i], c.rule2}};
+                                                                 {rule2()[i], c.rule2}};
     for (const auto& [record, grades] : pairs) {
       EXPECT_DOUBLE_EQ(record.muSpeed, grades.muSpeed);
       EXPECT_DOUBLE_EQ(record.muDistance, grades.muDistance);
@@ -147,17 +148,43 @@ TEST_F(EvaluatedRuleBase, EachRuleFiresOn171Records) {
 
 TEST_F(EvaluatedRuleBase, RuleOutputDistributionIsTheSameForBothRules) {
   // Twentieths: 1 is 0.05, 20 is 1.
-  const std::map<long, int> expected = {
-      {0, kGridPointCount - 171}, {1, 12}, {2, 18}, {3, 12}, {4, 18}, {5, 48}, {6, 10}, {7, 4},
-      {8, 10}, {9, 4}, {10, 26}, {12, 2}, {14, 2}, {16, 2}, {18, 2}, {20, 1}};
+  const std::map<long, int> expected = {{0, kGridPointCount - 171},
+                                        {1, 12},
+                                        {2, 18},
+                                        {3, 12},
+                                        {4, 18},
+                                        {5, 48},
+                                        {6, 10},
+                                        {7, 4},
+                                        {8, 10},
+                                        {9, 4},
+                                        {10, 26},
+                                        {12, 2},
+                                        {14, 2},
+                                        {16, 2},
+                                        {18, 2},
+                                        {20, 1}};
   EXPECT_EQ(twentiethsHistogram([](int i) { return rule1()[i].muRule; }), expected);
   EXPECT_EQ(twentiethsHistogram([](int i) { return rule2()[i].muRule; }), expected);
 }
 
 TEST_F(EvaluatedRuleBase, TotalMuiDistributionSumsAndPeaks) {
-  const std::map<long, int> expected = {
-      {0, kGridPointCount - 324}, {1, 22}, {2, 32}, {3, 22}, {4, 32}, {5, 90}, {6, 20}, {7, 8},
-      {8, 20}, {9, 8}, {10, 52}, {12, 4}, {14, 4}, {16, 4}, {18, 4}, {20, 2}};
+  const std::map<long, int> expected = {{0, kGridPointCount - 324},
+                                        {1, 22},
+                                        {2, 32},
+                                        {3, 22},
+                                        {4, 32},
+                                        {5, 90},
+                                        {6, 20},
+                                        {7, 8},
+                                        {8, 20},
+                                        {9, 8},
+                                        {10, 52},
+                                        {12, 4},
+                                        {14, 4},
+                                        {16, 4},
+                                        {18, 4},
+                                        {20, 2}};
   EXPECT_EQ(twentiethsHistogram([](int i) { return totalMui()[i]; }), expected);
 
   double rule1Sum = 0, rule2Sum = 0, totalSum = 0;
@@ -189,15 +216,16 @@ TEST_F(EvaluatedRuleBase, BothRulesFireOnEighteenRecordsAtSpeed24) {
     double rule1, rule2, total;
   };
   const Case cases[] = {
-      {520, 4, 0.1, 0.25, 0.25},  {520, 5, 0.05, 0.5, 0.5}, {540, 4, 0.2, 0.25, 0.25},
-      {540, 5, 0.1, 0.5, 0.5},    {560, 4, 0.3, 0.25, 0.3}, {560, 5, 0.15, 0.5, 0.5},
-      {580, 4, 0.4, 0.25, 0.4},   {580, 5, 0.2, 0.5, 0.5},  {600, 4, 0.5, 0.25, 0.5},
-      {600, 5, 0.25, 0.5, 0.5},   {620, 4, 0.5, 0.2, 0.5},  {620, 5, 0.25, 0.4, 0.4},
-      {640, 4, 0.5, 0.15, 0.5},   {640, 5, 0.25, 0.3, 0.3}, {660, 4, 0.5, 0.1, 0.5},
-      {660, 5, 0.25, 0.2, 0.25},  {680, 4, 0.5, 0.05, 0.5}, {680, 5, 0.25, 0.1, 0.25},
+      {520, 4, 0.1, 0.25, 0.25}, {520, 5, 0.05, 0.5, 0.5}, {540, 4, 0.2, 0.25, 0.25},
+      {540, 5, 0.1, 0.5, 0.5},   {560, 4, 0.3, 0.25, 0.3}, {560, 5, 0.15, 0.5, 0.5},
+      {580, 4, 0.4, 0.25, 0.4},  {580, 5, 0.2, 0.5, 0.5},  {600, 4, 0.5, 0.25, 0.5},
+      {600, 5, 0.25, 0.5, 0.5},  {620, 4, 0.5, 0.2, 0.5},  {620, 5, 0.25, 0.4, 0.4},
+      {640, 4, 0.5, 0.15, 0.5},  {640, 5, 0.25, 0.3, 0.3}, {660, 4, 0.5, 0.1, 0.5},
+      {660, 5, 0.25, 0.2, 0.25}, {680, 4, 0.5, 0.05, 0.5}, {680, 5, 0.25, 0.1, 0.25},
   };
   int bothFire = 0;
-  for (int i = 0; i < kGridPointCount; ++i) bothFire += rule1()[i].muRule != 0 && rule2()[i].muRule != 0;
+  for (int i = 0; i < kGridPointCount; ++i)
+    bothFire += rule1()[i].muRule != 0 && rule2()[i].muRule != 0;
   EXPECT_EQ(bothFire, 18);
   for (const Case& c : cases) {
     const int i = gridIndex(24, c.distance, c.brake);
