@@ -7,6 +7,7 @@
 #include "app/diagnostics.h"
 #include "app/line_buffer.h"
 #include "app/platform.h"
+#include "app/real_text.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void reportFileFailure(std::string_view action, const ColumnFile& file, int erro
   reportSystemFailure(std::string_view(subject.data(), subject.size()), error);
 }
 
-void writeLine(ColumnFile& file, const LineBuffer& line) {
+void writeLine(ColumnFile& file, std::string_view line) {
   if (file.failed) return;
   const int error = platform::writeAll(file.fd, line.data(), line.size());
   if (error != 0) {
@@ -59,14 +60,12 @@ ColumnFiles createColumnFiles() {
 
 void writeColumnFiles(ColumnFiles& columnFiles, const fuzzy::RuleTable& rule1Table,
                       const fuzzy::TotalMuiColumn& totalMui) {
-  LineBuffer line;
+  RealLineCache lines;
   for (int i = 0; i < fuzzy::kGridPointCount; ++i) {
     for (int p = 0; p < kColumnFileCount; ++p) {
       const bool isRecordColumn = p < kColumnFileCount - 1;
-      line.clear();
-      line.appendReal(isRecordColumn ? rule1Table[i].*kRecordColumns[p] : totalMui[i]);
-      line.endLine();
-      writeLine(columnFiles.files[p], line);
+      const double value = isRecordColumn ? rule1Table[i].*kRecordColumns[p] : totalMui[i];
+      writeLine(columnFiles.files[p], lines.lineOf(value));
     }
   }
 }

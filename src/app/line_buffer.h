@@ -1,12 +1,12 @@
 #ifndef FUZZYBRAKE_APP_LINE_BUFFER_H_
 #define FUZZYBRAKE_APP_LINE_BUFFER_H_
 
-#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 
 #include "app/platform.h"
+#include "app/real_text.h"
 
 // One output line assembled in place, so that it leaves in a single write.
 // Text past the capacity is cut off rather than overrun.
@@ -21,9 +21,8 @@ class LineBuffer {
 
   // A real number in general notation with six significant digits: 40, 0.5, 0.666667.
   void appendReal(double value) {
-    const std::to_chars_result result =
-        std::to_chars(bytes_ + size_, bytes_ + kCapacity, value, std::chars_format::general, 6);
-    if (result.ec == std::errc()) size_ = static_cast<std::size_t>(result.ptr - bytes_);
+    char text[kMaxRealTextLength];
+    append(std::string_view(text, static_cast<std::size_t>(formatReal(value, text) - text)));
   }
 
   void endLine() { append(platform::kLineEnd); }
