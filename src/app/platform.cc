@@ -10,6 +10,8 @@
 #else
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace platform {
@@ -41,6 +43,10 @@ int closeFile(int fd) { return _close(fd) == 0 ? 0 : errno; }
 #else
 
 void prepareStandardStreams() {
+  // A reader that has gone away makes a write fail with EPIPE, to be reported
+  // like any other failed write, instead of ending the run before the column
+  // files are written.
+  signal(SIGPIPE, SIG_IGN);
   for (int fd = kStandardInput; fd <= kStandardError; ++fd) {
     if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
       // Opened read-only, the placeholder refuses writes with EBADF, which is

@@ -21,7 +21,8 @@ inline constexpr int kStandardError = 2;
 
 // Makes the three standard descriptors safe to use. One that is closed gets a
 // placeholder on which writes fail, so that no column file takes its number
-// and the console's output cannot end up in a file.
+// and the console's output cannot end up in a file; a write to a pipe without
+// a reader fails instead of ending the process.
 void prepareStandardStreams();
 
 // Opens `name` for writing from empty, creating it. Gives a descriptor, or -1

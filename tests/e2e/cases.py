@@ -29,7 +29,8 @@ class Case:
     status: int = 0
     # What the folder holds before the run, one of run_e2e.SETUPS; None for an empty folder.
     setup: Optional[str] = None
-    # Where standard output goes: None for a pipe, "full" for /dev/full, "closed".
+    # Where standard output goes: None for a pipe, "full" for /dev/full, "closed",
+    # or "broken pipe" for a pipe with no reader.
     output: Optional[str] = None
 
 
@@ -90,4 +91,6 @@ CASES = [
          ["fuzzybrake: cannot write standard output: {ENOSPC}"], 1, output="full"),
     Case("standard output closed", b"20 700 4 ok\n", [],
          ["fuzzybrake: cannot write standard output: {EBADF}"], 1, output="closed"),
+    Case("standard output a pipe whose reader has gone", b"20 700 4 ok\n", [],
+         ["fuzzybrake: cannot write standard output: {EPIPE}"], 1, output="broken pipe"),
 ]

@@ -38,12 +38,14 @@ REASONS = {
         "ENOSPC": os.strerror(errno.ENOSPC),
         "EACCES": os.strerror(errno.EACCES),
         "EBADF": os.strerror(errno.EBADF),
+        "EPIPE": os.strerror(errno.EPIPE),
     },
     "windows": {
         "DIRECTORY": "Permission denied",
         "ENOSPC": "No space left on device",
         "EACCES": "Permission denied",
         "EBADF": "Bad file descriptor",
+        "EPIPE": "Broken pipe",
     },
 }
 
@@ -155,6 +157,10 @@ class Runner:
                 self.only_posix()
                 stdout = None
                 command = ["sh", "-c", 'exec "$@" >&-', "sh"] + command
+            elif case.output == "broken pipe":
+                self.only_posix()
+                reader, stdout = os.pipe()
+                os.close(reader)
             else:
                 stdout = subprocess.PIPE
             try:
@@ -163,6 +169,8 @@ class Runner:
             finally:
                 if case.output == "full":
                     stdout.close()
+                elif case.output == "broken pipe":
+                    os.close(stdout)
             expected_stderr = self.lines(line.format(**REASONS[self.platform]) for line in case.stderr)
             if case.output is None:
                 self.check(done.stdout == self.lines(case.stdout),
