@@ -27,7 +27,6 @@ class LineBuffer {
 
   void endLine() { append(platform::kLineEnd); }
 
-  void clear() { size_ = 0; }
   const char* data() const { return bytes_; }
   std::size_t size() const { return size_; }
 
