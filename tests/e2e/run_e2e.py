@@ -309,7 +309,9 @@ class Runner:
         short = self.peak_memory_kib([b"20 700 4 w\n"])
         mebibyte = b"w" * (1 << 20)
         long_word = self.peak_memory_kib([b"20 700 4 "] + [mebibyte] * 256 + [b"\n"])
-        self.check(long_word < short + 2048,
+        # A stored word would add its 256 MiB; the margin only absorbs the
+        # sanitizer runtime's own growth, which varies by a few MiB.
+        self.check(long_word < short + 16 * 1024,
                    "peak memory %d KiB with a 256 MiB pause word, %d KiB with a short one" % (long_word, short))
 
     def storage_that_cannot_be_obtained(self):
