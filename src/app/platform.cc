@@ -45,8 +45,8 @@ int closeFile(int fd) { return _close(fd) == 0 ? 0 : errno; }
 void prepareStandardStreams() {
   // A reader that has gone away makes a write fail with EPIPE, to be reported
   // like any other failed write, instead of ending the run before the column
-  // files are written.
-  signal(SIGPIPE, SIG_IGN);
+  // files are written. Should this fail, the default stays: nothing to report.
+  (void)std::signal(SIGPIPE, SIG_IGN);
   for (int fd = kStandardInput; fd <= kStandardError; ++fd) {
     if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
       // Opened read-only, the placeholder refuses writes with EBADF, which is
