@@ -1,9 +1,9 @@
 #include "app/console_input.h"
 
-#include <cerrno>
 #include <cfloat>
 #include <charconv>
-#include <cstdlib>
+#include <cstdint>
+#include <system_error>
 
 #include "app/platform.h"
 
@@ -14,10 +14,6 @@ constexpr int kEndOfInput = -1;
 // Enough significant digits to round any decimal number correctly to a
 // double: a value halfway between two doubles has at most 767 of them.
 constexpr int kMaxSignificantDigits = 800;
-
-// Exponents are clamped well beyond where every double overflows or underflows,
-// so that an absurdly long exponent cannot overflow the counter.
-constexpr long kExponentLimit = 100000000;
 
 bool refill(InputStream& in) {
   if (in.fd < 0 || in.sourceEnded) return false;
@@ -51,6 +47,23 @@ bool skipWhitespace(InputStream& in) {
   }
 }
 
+// Decimal exponents are counted exactly up to this magnitude, which no count
+// of digits on any disk comes near, and saturate beyond it; the sum of two
+// saturated counts still fits in 64 bits.
+constexpr std::int64_t kExponentSaturation = std::int64_t{1} << 61;
+
+std::int64_t saturatingSum(std::int64_t a, std::int64_t b) {
+  const std::int64_t sum = a + b;  // both within the saturation: no overflow
+  if (sum > kExponentSaturation) return kExponentSaturation;
+  if (sum < -kExponentSaturation) return -kExponentSaturation;
+  return sum;
+}
+
+// Beyond these exponents 0.<digits> x 10^exponent overflows or underflows
+// every double, whatever its digits; between them the conversion decides.
+constexpr std::int64_t kLargestDecimalExponent = 310;
+constexpr std::int64_t kSmallestDecimalExponent = -330;
+
 // A decimal number gathered digit by digit in bounded space, as
 // 0.<digits> x 10^exponent, with leading zeros dropped.
 class DecimalNumber {
@@ -60,47 +73,45 @@ class DecimalNumber {
   void addIntegerDigit(int c) {
     if (digitCount_ == 0 && c == '0') return;
     addSignificantDigit(c);
-    if (exponent_ < kExponentLimit) ++exponent_;
+    exponent_ = saturatingSum(exponent_, 1);
   }
 
   void addFractionDigit(int c) {
     if (digitCount_ == 0 && c == '0') {
-      if (exponent_ > -kExponentLimit) --exponent_;
+      exponent_ = saturatingSum(exponent_, -1);
       return;
     }
     addSignificantDigit(c);
   }
 
-  void addToExponent(long power) {
-    exponent_ += power;
-    if (exponent_ > kExponentLimit) exponent_ = kExponentLimit;
-    if (exponent_ < -kExponentLimit) exponent_ = -kExponentLimit;
-  }
+  void addToExponent(std::int64_t power) { exponent_ = saturatingSum(exponent_, power); }
 
   // The nearest double; `overflow` tells whether the number is too large for one.
   double toDouble(bool& overflow) const {
     overflow = false;
-    if (digitCount_ == 0) return negative_ ? -0.0 : 0.0;
+    const double zero = negative_ ? -0.0 : 0.0;
+    if (digitCount_ == 0 || exponent_ < kSmallestDecimalExponent) return zero;
+    if (exponent_ > kLargestDecimalExponent) return largest(overflow);
     char text[kMaxSignificantDigits + 32];
-    int length = 0;
-    if (negative_) text[length++] = '-';
-    text[length++] = '0';
-    text[length++] = '.';
-    for (int i = 0; i < digitCount_; ++i) text[length++] = digits_[i];
+    char* end = text;
+    *end++ = '0';
+    *end++ = '.';
+    for (int i = 0; i < digitCount_; ++i) *end++ = digits_[i];
     // A nonzero digit beyond those kept can only break a tie between two
     // doubles, and one more nonzero digit breaks it the same way.
-    if (droppedNonzero_) text[length++] = '1';
-    text[length++] = 'e';
-    const std::to_chars_result exponentEnd =
-        std::to_chars(text + length, text + sizeof text - 1, exponent_);
-    *exponentEnd.ptr = '\0';
-    errno = 0;
-    const double value = std::strtod(text, nullptr);
-    if (errno == ERANGE && (value > DBL_MAX || value < -DBL_MAX)) {
-      overflow = true;
-      return negative_ ? -DBL_MAX : DBL_MAX;
+    if (droppedNonzero_) *end++ = '1';
+    *end++ = 'e';
+    end = std::to_chars(end, text + sizeof text, exponent_).ptr;
+    // The conversion is the standard library's own, correctly rounded on every
+    // platform, where some C runtimes' strtod is not.
+    double magnitude = 0;
+    const std::from_chars_result result = std::from_chars(text, end, magnitude);
+    if (result.ec == std::errc::result_out_of_range) {
+      // 0.<digits> x 10^exponent is at least 1 when the exponent is positive
+      // and below 1 otherwise: out of range means overflow or underflow.
+      return exponent_ > 0 ? largest(overflow) : zero;
     }
-    return value;
+    return negative_ ? -magnitude : magnitude;
   }
 
  private:
@@ -112,10 +123,15 @@ class DecimalNumber {
     }
   }
 
+  double largest(bool& overflow) const {
+    overflow = true;
+    return negative_ ? -DBL_MAX : DBL_MAX;
+  }
+
   bool negative_ = false;
   bool droppedNonzero_ = false;
   int digitCount_ = 0;
-  long exponent_ = 0;
+  std::int64_t exponent_ = 0;
   char digits_[kMaxSignificantDigits] = {};
 };
 
@@ -130,9 +146,9 @@ bool readExponent(InputStream& in, DecimalNumber& number) {
     c = peekByte(in);
   }
   if (!isDigit(c)) return false;
-  long power = 0;
+  std::int64_t power = 0;
   while (isDigit(c)) {
-    if (power < kExponentLimit) power = power * 10 + (c - '0');
+    power = power <= kExponentSaturation / 10 ? power * 10 + (c - '0') : kExponentSaturation;
     takeByte(in);
     c = peekByte(in);
   }

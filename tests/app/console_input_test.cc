@@ -116,6 +116,41 @@ TEST(ReadNumber, ReadsTheSameThroughADescriptorAcrossBufferRefills) {
   }
 }
 
+// The exact midpoint between a double and the double below it, for powers of
+// two and for coordinates of the grid. A decimal a hair below the midpoint
+// must read as the lower double, the midpoint itself and anything above it as
+// the upper one (a tie goes to the even mantissa, the upper one's here): only
+// a correctly rounded conversion tells them apart.
+TEST(ReadNumber, RoundsLongDecimalsBesideAMidpointCorrectly) {
+  struct Case {
+    const char* midpoint;
+    double upper;
+  };
+  const Case cases[] = {
+      {"0.4999999999999999722444243843710864894092082977294921875", 0.5},
+      {"0.999999999999999944488848768742172978818416595458984375", 1},
+      {"3.9999999999999997779553950749686919152736663818359375", 4},
+      {"31.9999999999999982236431605997495353221893310546875", 32},
+      {"1023.99999999999994315658113919198513031005859375", 1024},
+      {"4.999999999999999555910790149937383830547332763671875", 5},
+      {"19.9999999999999982236431605997495353221893310546875", 20},
+      {"27.9999999999999982236431605997495353221893310546875", 28},
+      {"39.999999999999996447286321199499070644378662109375", 40},
+      {"499.999999999999971578290569595992565155029296875", 500},
+      {"699.99999999999994315658113919198513031005859375", 700},
+      {"999.99999999999994315658113919198513031005859375", 1000},
+  };
+  for (const Case& c : cases) {
+    const std::string midpoint = c.midpoint;
+    const double lower = std::nextafter(c.upper, 0.0);
+    // 35 significant digits fall short of every midpoint above.
+    const std::string input = midpoint.substr(0, 36) + " " + midpoint + " " + midpoint + "0001";
+    InputStream in;
+    openInputStream(in, reinterpret_cast<const unsigned char*>(input.data()), input.size());
+    expectReads(in, {{N, lower}, {N, c.upper}, {N, c.upper}}, labelOf(input));
+  }
+}
+
 TEST(SkipWord, SkipsWhitespaceThenOneWord) {
   struct Case {
     std::string input;

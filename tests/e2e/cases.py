@@ -50,6 +50,22 @@ CASES = [
     Case("the last number runs up to the end of input", b"20 700 4", result("1")),
     Case("a pause word of any length", b"20 700 4 " + b"w" * 100000 + b"\n", result("1")),
 
+    # Long decimals beside the midpoint between a grid coordinate and the
+    # double below it: only a correctly rounded conversion tells them apart.
+    Case("a brake a hair below the midpoint under 4 reads as brake 3",
+         b"20 700 3.99999999999999977795539507496869 x\n", result("0.5")),
+    Case("a brake a hair above the midpoint under 4 reads as brake 4",
+         b"20 700 3.9999999999999997779553950749686919153 x\n", result("1")),
+    Case("a speed a hair above the midpoint under 28 reads as 28",
+         b"27.99999999999999822364316059974953532219 500 5 x\n", result("1")),
+    Case("a speed a hair below the midpoint under 20 reads as 19, off the grid",
+         b"19.999999999999998223643160599749535322 700 4 x\n", PROMPTS),
+    # Exponents and digit counts far beyond any double still add up exactly.
+    Case("150 million zeros scaled back by their exponent",
+         b"2" + b"0" * 150000000 + b"e-149999999 700 4 x\n", result("1")),
+    Case("150 million leading zeros scaled up by their exponent",
+         b"0." + b"0" * 150000000 + b"20e150000002 700 4 x\n", result("1")),
+
     # Well-formed numbers that match no grid point: silent, status 0.
     Case("speed 5 is not on the grid", b"5\n700\n4\nok\n", PROMPTS),
     Case("speed 3.99 selects 3, not on the grid", b"3.99\n700\n4\nok\n", PROMPTS),
