@@ -4,16 +4,24 @@ report and leave behind.
 Every case runs in a fresh folder. `stdout` and `stderr` are lists of lines,
 compared byte for byte with the platform's line end after each. In `stderr`,
 {NAME} stands for the system's text for that failure (see run_e2e.REASONS).
+What a case needs beyond a plain run is named by `setup`, `input` and `output`,
+each a record of SETUPS, INPUTS or OUTPUTS below; the runner knows how to
+carry them out.
 """
 
+import os
 from dataclasses import dataclass, field
-from typing import List, Optional
+from typing import Callable, List, Optional, Tuple
 
 PROMPTS = [
     "Write speed (0, 4, 8 ... 40)",
     "Write distance (0, 20, 40 ... 1000)",
     "Write brake (0, 1, 2 ... 10)",
 ]
+
+COLUMN_NAMES = ["fout%d.txt" % n for n in range(1, 9)]
+STALE_LINE = b"stale contents that must not survive\n"
+FILE_SIZE_LIMIT = 16001
 
 
 def result(value):
@@ -27,11 +35,105 @@ class Case:
     stdout: List[str]
     stderr: List[str] = field(default_factory=list)
     status: int = 0
-    # What the folder holds before the run, one of run_e2e.SETUPS; None for an empty folder.
-    setup: Optional[str] = None
-    # Where standard output goes: None for a pipe, "full" for /dev/full, "closed",
-    # or "broken pipe" for a pipe with no reader.
-    output: Optional[str] = None
+    setup: Optional[str] = None  # a key of SETUPS; None for an empty folder
+    input: Optional[str] = None  # a key of INPUTS; None for a pipe that holds `stdin` at once
+    output: Optional[str] = None  # a key of OUTPUTS; None for a pipe that is read
+
+
+# -- what the folder holds, and how the program is started ---------------------
+
+def write_file(folder, name, data):
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def read_file(folder, name):
+    with open(os.path.join(folder, name), "rb") as f:
+        return f.read()
+
+
+def stale_files(folder):
+    for name in COLUMN_NAMES:
+        write_file(folder, name, STALE_LINE * 20000)
+
+
+def write_protected(folder):
+    write_file(folder, "fout3.txt", STALE_LINE)
+    os.chmod(os.path.join(folder, "fout3.txt"), 0o444)
+
+
+def whole_lines_within(limit):
+    """A file cut by a size limit keeps the whole lines that fit: its check."""
+    def check(folder, name, expected):
+        kept = expected[:limit]
+        kept = kept[:kept.rfind(b"\n") + 1]
+        actual = read_file(folder, name)
+        if actual != kept:
+            return "%s holds %d bytes ending %r, expected the %d bytes of whole lines" % (
+                name, len(actual), actual[-8:], len(kept))
+        return None
+    return check
+
+
+@dataclass(frozen=True)
+class Setup:
+    prepare: Callable[[str], None] = lambda folder: None  # lays out the fresh folder
+    # What must hold of a column file the program could not write in full:
+    # (name, check(folder, name, expected bytes) -> a fault or None).
+    own_checks: Tuple[Tuple[str, Callable], ...] = ()
+    posix_only: bool = False
+    needs: str = ""  # a path that must exist for the case to run
+    unprivileged: bool = False  # run as a user who is not root, so write protection holds
+    limits: Tuple[str, ...] = ()  # prlimit options for the program's process
+
+
+def unchanged(test):
+    return lambda folder, name, expected: None if test(os.path.join(folder, name)) else name + " was changed"
+
+
+SETUPS = {
+    "stale files": Setup(prepare=stale_files),
+    "fout3.txt is a directory": Setup(
+        prepare=lambda folder: os.mkdir(os.path.join(folder, "fout3.txt")),
+        own_checks=(("fout3.txt", unchanged(lambda path: os.path.isdir(path) and not os.listdir(path))),)),
+    "fout3.txt is /dev/full": Setup(
+        prepare=lambda folder: os.symlink("/dev/full", os.path.join(folder, "fout3.txt")),
+        own_checks=(("fout3.txt", unchanged(lambda path: os.readlink(path) == "/dev/full")),),
+        needs="/dev/full"),
+    "fout3.txt is write-protected": Setup(
+        prepare=write_protected, posix_only=True, unprivileged=True,
+        own_checks=(("fout3.txt", unchanged(lambda path: open(path, "rb").read() == STALE_LINE)),)),
+    "a file-size limit": Setup(
+        posix_only=True, limits=("--fsize=%d" % FILE_SIZE_LIMIT,),
+        own_checks=tuple((name, whole_lines_within(FILE_SIZE_LIMIT))
+                         for name in ("fout1.txt", "fout3.txt", "fout4.txt"))),
+}
+
+
+@dataclass(frozen=True)
+class Input:
+    kind: str  # "late pipe": a non-blocking pipe written after the start; "directory": the folder itself
+    posix_only: bool = True
+
+
+INPUTS = {
+    "a non-blocking pipe written late": Input("late pipe"),
+    "a directory": Input("directory"),
+}
+
+
+@dataclass(frozen=True)
+class Output:
+    kind: str  # "device": the path below; "closed": no descriptor 1; "broken pipe": a pipe without reader
+    device: str = ""
+    posix_only: bool = False
+
+
+OUTPUTS = {
+    "full": Output("device", device="/dev/full"),
+    "closed": Output("closed", posix_only=True),
+    "broken pipe": Output("broken pipe", posix_only=True),
+}
 
 
 CASES = [
@@ -101,6 +203,15 @@ CASES = [
          ["fuzzybrake: cannot write fout3.txt: {ENOSPC}"], 1, setup="fout3.txt is /dev/full"),
     Case("a write-protected column file", b"20 700 4 ok\n", result("1"),
          ["fuzzybrake: cannot create fout3.txt: {EACCES}"], 1, setup="fout3.txt is write-protected"),
+    Case("column files past a file-size limit keep whole lines", b"20 700 4 ok\n", result("1"),
+         ["fuzzybrake: cannot write fout1.txt: {EFBIG}", "fuzzybrake: cannot write fout3.txt: {EFBIG}",
+          "fuzzybrake: cannot write fout4.txt: {EFBIG}"], 1, setup="a file-size limit"),
+
+    # Standard input that cannot be read at once, or at all.
+    Case("a non-blocking standard input waits for its data", b"20 700 4 ok\n", result("1"),
+         input="a non-blocking pipe written late"),
+    Case("a directory for standard input", b"", PROMPTS,
+         ["fuzzybrake: speed: cannot read standard input: {EISDIR}"], 1, input="a directory"),
 
     # Standard output that cannot be written.
     Case("standard output on a full disk", b"20 700 4 ok\n", [],

@@ -10,10 +10,11 @@ case failed.
 """
 
 import argparse
+import collections
 import concurrent.futures
+import contextlib
 import errno
 import os
-import resource
 import shlex
 import shutil
 import signal
@@ -28,28 +29,25 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cases as case_table  # noqa: E402
 import expected_columns  # noqa: E402
 
-COLUMN_NAMES = ["fout%d.txt" % n for n in range(1, 9)]
+COLUMN_NAMES = case_table.COLUMN_NAMES
 TIMEOUT = 120
+LATE_INPUT_DELAY = 0.3
 
 # The system's text for each failure, as the C runtime of each platform words it.
 REASONS = {
-    "posix": {
-        "DIRECTORY": os.strerror(errno.EISDIR),
-        "ENOSPC": os.strerror(errno.ENOSPC),
-        "EACCES": os.strerror(errno.EACCES),
-        "EBADF": os.strerror(errno.EBADF),
-        "EPIPE": os.strerror(errno.EPIPE),
-    },
+    "posix": {name: os.strerror(getattr(errno, name))
+              for name in ("ENOSPC", "EACCES", "EBADF", "EPIPE", "EFBIG", "EISDIR")},
     "windows": {
-        "DIRECTORY": "Permission denied",
         "ENOSPC": "No space left on device",
         "EACCES": "Permission denied",
         "EBADF": "Bad file descriptor",
         "EPIPE": "Broken pipe",
     },
 }
+REASONS["posix"]["DIRECTORY"] = REASONS["posix"]["EISDIR"]
+REASONS["windows"]["DIRECTORY"] = "Permission denied"
 
-STALE_LINE = b"stale contents that must not survive\n"
+NO_SETUP = case_table.Setup()
 
 
 class Skip(Exception):
@@ -58,6 +56,24 @@ class Skip(Exception):
 
 class Failure(Exception):
     pass
+
+
+@contextlib.contextmanager
+def fresh_folder():
+    """A folder of the case's own, removed afterwards whatever the case left in it."""
+    folder = tempfile.mkdtemp(prefix="fuzzybrake-e2e-")
+    try:
+        yield folder
+    finally:
+        for root, dirs, _ in os.walk(folder):
+            for d in dirs:
+                os.chmod(os.path.join(root, d), 0o755)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+# How standard input and standard output of one case are connected: records
+# of case_table.INPUTS and OUTPUTS, None for plain pipes.
+Feed = collections.namedtuple("Feed", "input output")
 
 
 class Runner:
@@ -101,38 +117,12 @@ class Runner:
         if self.platform != "posix":
             raise Skip("needs POSIX facilities")
 
-    # -- the table -------------------------------------------------------------
-
-    def prepare(self, folder, setup):
-        """Lays out the folder for a case; gives the names whose state the case checks itself."""
-        if setup is None:
-            return ()
-        if setup == "stale files":
-            for name in COLUMN_NAMES:
-                with open(os.path.join(folder, name), "wb") as f:
-                    f.write(STALE_LINE * 20000)
-            return ()
-        if setup == "fout3.txt is a directory":
-            os.mkdir(os.path.join(folder, "fout3.txt"))
-            return ("fout3.txt",)
-        if setup == "fout3.txt is /dev/full":
-            if not os.path.exists("/dev/full"):
-                raise Skip("no /dev/full here")
-            os.symlink("/dev/full", os.path.join(folder, "fout3.txt"))
-            return ("fout3.txt",)
-        if setup == "fout3.txt is write-protected":
-            self.only_posix()
-            with open(os.path.join(folder, "fout3.txt"), "wb") as f:
-                f.write(STALE_LINE)
-            os.chmod(os.path.join(folder, "fout3.txt"), 0o444)
-            return ("fout3.txt",)
-        raise ValueError("unknown setup " + setup)
-
-    def command_for(self, case, folder):
-        """The command for a case: as given, or under a user who is not root
-        where write protection must hold."""
-        if case.setup != "fout3.txt is write-protected" or os.geteuid() != 0:
-            return self.command
+    def wrapped(self, command, setup, folder):
+        """The command under the limits and the user that the setup asks for."""
+        if setup.limits:
+            command = ["prlimit"] + list(setup.limits) + ["--"] + command
+        if not setup.unprivileged or os.geteuid() != 0:
+            return command
         setpriv = shutil.which("setpriv")
         if setpriv is None:
             raise Skip("running as root and setpriv is missing, so write protection cannot fail")
@@ -141,61 +131,84 @@ class Runner:
         shutil.copy(self.command[-1], program)
         os.chmod(program, 0o755)
         os.chmod(folder, 0o777)
-        return [setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + \
-            self.command[:-1] + [program]
+        command = command[:-1] + [program]
+        return [setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + command
 
-    def run_case(self, case):
-        folder = tempfile.mkdtemp(prefix="fuzzybrake-e2e-")
-        try:
-            self_checked = self.prepare(folder, case.setup)
-            command = self.command_for(case, folder)
-            if case.output == "full":
-                if not os.path.exists("/dev/full"):
-                    raise Skip("no /dev/full here")
-                stdout = open("/dev/full", "wb")
-            elif case.output == "closed":
-                self.only_posix()
-                stdout = None
-                command = ["sh", "-c", 'exec "$@" >&-', "sh"] + command
-            elif case.output == "broken pipe":
-                self.only_posix()
-                reader, stdout = os.pipe()
-                os.close(reader)
-            else:
-                stdout = subprocess.PIPE
+    @contextlib.contextmanager
+    def standard_output(self, output, command):
+        """What the program's standard output leads to, and the command that gives it that."""
+        if output is None:
+            yield subprocess.PIPE, command
+        elif output.kind == "device":
+            with open(output.device, "wb") as device:
+                yield device, command
+        elif output.kind == "closed":
+            yield None, ["sh", "-c", 'exec "$@" >&-', "sh"] + command
+        elif output.kind == "broken pipe":
+            reader, writer = os.pipe()
+            os.close(reader)
             try:
+                yield writer, command
+            finally:
+                os.close(writer)
+        else:
+            raise ValueError("unknown output kind " + output.kind)
+
+    def run_program(self, command, folder, case, feed):
+        """Runs the program once; gives its stdout, stderr and exit status."""
+        with self.standard_output(feed.output, command) as (stdout, command):
+            if feed.input is None:
                 done = subprocess.run(command, input=case.stdin, stdout=stdout, stderr=subprocess.PIPE,
                                       cwd=folder, timeout=TIMEOUT)
-            finally:
-                if case.output == "full":
-                    stdout.close()
-                elif case.output == "broken pipe":
-                    os.close(stdout)
-            expected_stderr = self.lines(line.format(**REASONS[self.platform]) for line in case.stderr)
-            if case.output is None:
-                self.check(done.stdout == self.lines(case.stdout),
-                           "stdout %r, expected %r" % (done.stdout, self.lines(case.stdout)))
-            self.check(done.stderr == expected_stderr,
-                       "stderr %r, expected %r" % (done.stderr, expected_stderr))
-            self.check(done.returncode == case.status,
-                       "exit status %d, expected %d" % (done.returncode, case.status))
-            self.check_complete_files(folder, self_checked)
-            self.check_untouched(folder, case.setup)
-        finally:
-            for root, dirs, _ in os.walk(folder):
-                for d in dirs:
-                    os.chmod(os.path.join(root, d), 0o755)
-            shutil.rmtree(folder, ignore_errors=True)
+                return done.stdout, done.stderr, done.returncode
+            if feed.input.kind == "directory":
+                descriptor = os.open(folder, os.O_RDONLY)
+            elif feed.input.kind == "late pipe":
+                descriptor, writer = os.pipe()
+                os.set_blocking(descriptor, False)
+            else:
+                raise ValueError("unknown input kind " + feed.input.kind)
+            process = subprocess.Popen(command, stdin=descriptor, stdout=stdout, stderr=subprocess.PIPE,
+                                       cwd=folder)
+            os.close(descriptor)
+            if feed.input.kind == "late pipe":
+                # The program must wait for bytes that come after it started reading.
+                time.sleep(LATE_INPUT_DELAY)
+                try:
+                    os.write(writer, case.stdin)
+                except BrokenPipeError:
+                    pass  # it took the empty pipe for the end of input and has gone
+                os.close(writer)
+            out, err = process.communicate(timeout=TIMEOUT)
+            return out, err, process.returncode
 
-    def check_untouched(self, folder, setup):
-        path = os.path.join(folder, "fout3.txt")
-        if setup == "fout3.txt is a directory":
-            self.check(os.path.isdir(path) and not os.listdir(path), "the directory fout3.txt was changed")
-        elif setup == "fout3.txt is /dev/full":
-            self.check(os.readlink(path) == "/dev/full", "the link fout3.txt was replaced")
-        elif setup == "fout3.txt is write-protected":
-            with open(path, "rb") as f:
-                self.check(f.read() == STALE_LINE, "the write-protected fout3.txt was changed")
+    # -- the table -------------------------------------------------------------
+
+    def run_case(self, case):
+        setup = case_table.SETUPS[case.setup] if case.setup else NO_SETUP
+        feed = Feed(case_table.INPUTS[case.input] if case.input else None,
+                    case_table.OUTPUTS[case.output] if case.output else None)
+        needs = [setup.needs, feed.output.device if feed.output else ""]
+        if setup.posix_only or any(part and part.posix_only for part in feed):
+            self.only_posix()
+        for path in needs:
+            if path and not os.path.exists(path):
+                raise Skip("no %s here" % path)
+        with fresh_folder() as folder:
+            setup.prepare(folder)
+            command = self.wrapped(self.command, setup, folder)
+            stdout, stderr, status = self.run_program(command, folder, case, feed)
+            expected_stderr = self.lines(line.format(**REASONS[self.platform]) for line in case.stderr)
+            if feed.output is None:
+                self.check(stdout == self.lines(case.stdout),
+                           "stdout %r, expected %r" % (stdout, self.lines(case.stdout)))
+            self.check(stderr == expected_stderr, "stderr %r, expected %r" % (stderr, expected_stderr))
+            self.check(status == case.status, "exit status %d, expected %d" % (status, case.status))
+            own = dict(setup.own_checks)
+            self.check_complete_files(folder, own)
+            for name, check in setup.own_checks:
+                fault = check(folder, name, self.expected_files[COLUMN_NAMES.index(name)])
+                self.check(fault is None, fault)
 
     # -- behaviours that need the program driven live ----------------------------
 
@@ -211,9 +224,8 @@ class Runner:
         return data
 
     def files_empty_while_waiting(self):
-        folder = tempfile.mkdtemp(prefix="fuzzybrake-e2e-")
-        try:
-            self.prepare(folder, "stale files")
+        with fresh_folder() as folder:
+            case_table.stale_files(folder)
             process = subprocess.Popen(self.command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                        stderr=subprocess.PIPE, cwd=folder, bufsize=0)
             try:
@@ -240,25 +252,18 @@ class Runner:
                 process.wait()
                 process.stdout.close()
                 process.stderr.close()
-        finally:
-            shutil.rmtree(folder, ignore_errors=True)
 
     def interrupt_while_waiting(self, signal_number, answers):
         """Sends a signal once the program waits after the given answers; the
         run must end by that signal and leave the eight files empty."""
         self.only_posix()
-        folder = tempfile.mkdtemp(prefix="fuzzybrake-e2e-")
-        try:
-            self.prepare(folder, "stale files")
-
-            def default_signals():
-                # An ignored signal stays ignored across exec (as in a background job).
-                signal.signal(signal.SIGINT, signal.SIG_DFL)
-                signal.signal(signal.SIGTERM, signal.SIG_DFL)
-
-            process = subprocess.Popen(self.command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                       stderr=subprocess.PIPE, cwd=folder, bufsize=0,
-                                       preexec_fn=default_signals)
+        with fresh_folder() as folder:
+            case_table.stale_files(folder)
+            # An ignored signal stays ignored across exec (as in a background
+            # job): start the program with the default dispositions.
+            command = ["env", "--default-signal=INT,TERM"] + self.command
+            process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, cwd=folder, bufsize=0)
             try:
                 self.read_line(process, "at the first prompt")
                 for answer in answers:
@@ -276,13 +281,10 @@ class Runner:
                 process.wait()
                 for stream in (process.stdin, process.stdout, process.stderr):
                     stream.close()
-        finally:
-            shutil.rmtree(folder, ignore_errors=True)
 
     def peak_memory_kib(self, stdin_chunks):
         """Peak resident memory of one run fed the given chunks through a pipe."""
-        folder = tempfile.mkdtemp(prefix="fuzzybrake-e2e-")
-        try:
+        with fresh_folder() as folder:
             process = subprocess.Popen(self.command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL, cwd=folder)
 
@@ -301,8 +303,6 @@ class Runner:
             feeder.join()
             self.check(process.returncode == 0, "exit status %d" % process.returncode)
             return usage.ru_maxrss
-        finally:
-            shutil.rmtree(folder, ignore_errors=True)
 
     def pause_word_memory_stays_flat(self):
         self.only_posix()
@@ -340,14 +340,10 @@ class Runner:
         raise Failure("no address-space limit made the storage fail")
 
     def run_with_limit(self, limit):
-        folder = tempfile.mkdtemp(prefix="fuzzybrake-e2e-")
-        try:
-            def limit_address_space():
-                resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
-
-            done = subprocess.run(self.command, input=b"20 700 4 w\n", stdout=subprocess.PIPE,
-                                  stderr=subprocess.PIPE, cwd=folder, timeout=TIMEOUT,
-                                  preexec_fn=limit_address_space)
+        with fresh_folder() as folder:
+            command = ["prlimit", "--as=%d" % limit, "--"] + self.command
+            done = subprocess.run(command, input=b"20 700 4 w\n", stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, cwd=folder, timeout=TIMEOUT)
             listing = sorted(os.listdir(folder))
             if done.returncode == 0:
                 outcome = "ran"
@@ -356,8 +352,6 @@ class Runner:
             else:
                 outcome = "did not start"
             return outcome, done, listing
-        finally:
-            shutil.rmtree(folder, ignore_errors=True)
 
     # -- driver ------------------------------------------------------------------
 
