@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "fuzzy/rule_base.h"
+#include "support/evaluated_tables.h"
 
 namespace {
 
@@ -65,20 +66,6 @@ void evaluateWithEngine(BrakeEngine& e, fuzzy::TotalMuiColumn& totalMui) {
   }
 }
 
-struct Tables {
-  fuzzy::RuleTable rule1;
-  fuzzy::RuleTable rule2;
-  fuzzy::TotalMuiColumn totalMui;
-};
-
-void evaluateWithRuleBase(Tables& t) {
-  fuzzy::fillSampleGrid(t.rule1);
-  fuzzy::fillSampleGrid(t.rule2);
-  fuzzy::evaluateRule(fuzzy::Rule1, t.rule1);
-  fuzzy::evaluateRule(fuzzy::Rule2, t.rule2);
-  fuzzy::aggregateRules(t.rule1, t.rule2, t.totalMui);
-}
-
 template <typename Work>
 double bestSecondsPerGrid(Work work) {
   double best = 1e9;
@@ -96,9 +83,9 @@ double bestSecondsPerGrid(Work work) {
 
 int main() {
   auto engine = makeEngine();
-  auto tables = std::make_unique<Tables>();
+  auto tables = std::make_unique<EvaluatedTables>();
   auto engineColumn = std::make_unique<fuzzy::TotalMuiColumn>();
-  evaluateWithRuleBase(*tables);
+  evaluateTables(*tables);
   evaluateWithEngine(*engine, *engineColumn);
   for (int i = 0; i < fuzzy::kGridPointCount; ++i) {
     if (std::fabs((*engineColumn)[i] - tables->totalMui[i]) > 1e-12) {
@@ -107,7 +94,7 @@ int main() {
       return 1;
     }
   }
-  const double ruleBase = bestSecondsPerGrid([&] { evaluateWithRuleBase(*tables); });
+  const double ruleBase = bestSecondsPerGrid([&] { evaluateTables(*tables); });
   const double library = bestSecondsPerGrid([&] { evaluateWithEngine(*engine, *engineColumn); });
   std::printf(
       "whole grid: fuzzybrake %.1f us, fuzzylite engine %.1f us, ratio fuzzylite/fuzzybrake %.1f\n",

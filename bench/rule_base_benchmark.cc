@@ -3,27 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 #include "fuzzy/rule_base.h"
+#include "support/evaluated_tables.h"
 
 namespace {
-
-struct Tables {
-  fuzzy::RuleTable rule1;
-  fuzzy::RuleTable rule2;
-  fuzzy::TotalMuiColumn totalMui;
-};
-
-std::unique_ptr<Tables> evaluatedTables() {
-  auto tables = std::make_unique<Tables>();
-  fuzzy::fillSampleGrid(tables->rule1);
-  fuzzy::fillSampleGrid(tables->rule2);
-  fuzzy::evaluateRule(fuzzy::Rule1, tables->rule1);
-  fuzzy::evaluateRule(fuzzy::Rule2, tables->rule2);
-  fuzzy::aggregateRules(tables->rule1, tables->rule2, tables->totalMui);
-  return tables;
-}
 
 void BM_FillSampleGrid(benchmark::State& state) {
   auto tables = evaluatedTables();
@@ -56,11 +39,7 @@ void BM_AggregateRules(benchmark::State& state) {
 void BM_WholeRuleBase(benchmark::State& state) {
   auto tables = evaluatedTables();
   for (auto _ : state) {
-    fuzzy::fillSampleGrid(tables->rule1);
-    fuzzy::fillSampleGrid(tables->rule2);
-    fuzzy::evaluateRule(fuzzy::Rule1, tables->rule1);
-    fuzzy::evaluateRule(fuzzy::Rule2, tables->rule2);
-    fuzzy::aggregateRules(tables->rule1, tables->rule2, tables->totalMui);
+    evaluateTables(*tables);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * fuzzy::kGridPointCount);

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <string_view>
 
-#include "app/diagnostics.h"
 #include "app/line_buffer.h"
 #include "app/platform.h"
-#include "app/real_text.h"
 
 namespace {
 
@@ -25,35 +22,16 @@ constexpr double fuzzy::GridRecord::*kRecordColumns[kColumnFileCount - 1] = {
     &fuzzy::GridRecord::muRule,
 };
 
-void reportFileFailure(std::string_view action, const ColumnFile& file, int error) {
-  LineBuffer subject;
-  subject.append(action);
-  subject.append(" ");
-  subject.append(file.name);
-  reportSystemFailure(std::string_view(subject.data(), subject.size()), error);
-}
-
-void writeLine(ColumnFile& file, std::string_view line) {
-  if (file.failed) return;
-  const int error = platform::writeAll(file.fd, line.data(), line.size());
-  if (error != 0) {
-    reportFileFailure("cannot write", file, error);
-    file.failed = true;
-  }
-}
-
 }  // namespace
 
 ColumnFiles createColumnFiles() {
   ColumnFiles columnFiles;
   for (int p = 0; p < kColumnFileCount; ++p) {
-    ColumnFile& file = columnFiles.files[p];
+    LineOutput& file = columnFiles.files[p];
     file.name = kColumnFileNames[p];
-    file.fd = platform::createFile(file.name);
-    if (file.fd < 0) {
-      reportFileFailure("cannot create", file, errno);
-      file.failed = true;
-    }
+    file.keepsWholeLines = true;
+    file.fd = platform::createFile(kColumnFileNames[p]);
+    if (file.fd < 0) failOutput(file, "cannot create", errno);
   }
   return columnFiles;
 }
@@ -71,18 +49,15 @@ void writeColumnFiles(ColumnFiles& columnFiles, const fuzzy::RuleTable& rule1Tab
 }
 
 void closeColumnFiles(ColumnFiles& columnFiles) {
-  for (ColumnFile& file : columnFiles.files) {
+  for (LineOutput& file : columnFiles.files) {
     if (file.fd < 0) continue;  // never opened: already reported when it was created
     const int error = platform::closeFile(file.fd);
     file.fd = -1;
-    if (error != 0 && !file.failed) {
-      reportFileFailure("cannot close", file, error);
-      file.failed = true;
-    }
+    if (error != 0) failOutput(file, "cannot close", error);
   }
 }
 
 bool allColumnFilesWritten(const ColumnFiles& columnFiles) {
   return std::none_of(columnFiles.files.begin(), columnFiles.files.end(),
-                      [](const ColumnFile& file) { return file.failed; });
+                      [](const LineOutput& file) { return file.failed; });
 }

@@ -3,20 +3,15 @@
 
 #include <array>
 
+#include "app/line_output.h"
 #include "fuzzy/rule_base.h"
 
 inline constexpr int kColumnFileCount = 8;
 
-// One output file of one column.
-struct ColumnFile {
-  const char* name;     // relative to the current directory
-  int fd = -1;          // -1 when the file could not be created
-  bool failed = false;  // creating, writing or closing failed and was reported
-};
-
-// "fout1.txt" to "fout8.txt", in position order.
+// "fout1.txt" to "fout8.txt", in position order, each named relative to the
+// current directory. A file that fails keeps only whole lines.
 struct ColumnFiles {
-  std::array<ColumnFile, kColumnFileCount> files;
+  std::array<LineOutput, kColumnFileCount> files;
 };
 
 // Creates the eight files empty, or empties them. A file that cannot be
@@ -25,7 +20,7 @@ ColumnFiles createColumnFiles();
 
 // Writes one line per grid point to every file, each line handed to the system
 // on its own so that a file only ever holds complete lines. A file whose write
-// fails is reported and keeps what reached it.
+// fails is reported and keeps the whole lines that reached it.
 void writeColumnFiles(ColumnFiles& columnFiles, const fuzzy::RuleTable& rule1Table,
                       const fuzzy::TotalMuiColumn& totalMui);
 

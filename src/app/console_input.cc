@@ -1,5 +1,6 @@
 #include "app/console_input.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
@@ -19,8 +20,9 @@ bool refill(InputStream& in) {
   if (in.fd < 0 || in.sourceEnded) return false;
   const long count = platform::readSome(in.fd, in.buffer, InputStream::kBufferSize);
   if (count <= 0) {
-    // A read error ends the input as the end of a file would.
+    // An error ends the input as its end would, but keeps its cause.
     in.sourceEnded = true;
+    if (count < 0) in.readError = errno;
     return false;
   }
   in.next = in.buffer;
@@ -167,6 +169,7 @@ void openInputStream(InputStream& in, int fd) {
   in.fd = fd;
   in.next = in.end = in.buffer;
   in.sourceEnded = false;
+  in.readError = 0;
   in.failed = false;
 }
 
@@ -175,12 +178,15 @@ void openInputStream(InputStream& in, const unsigned char* bytes, std::size_t si
   in.next = bytes;
   in.end = bytes + size;
   in.sourceEnded = true;
+  in.readError = 0;
   in.failed = false;
 }
 
 ReadStatus readNumber(InputStream& in, double& value) {
   if (in.failed) return ReadStatus::Skipped;
-  if (!skipWhitespace(in)) return fail(in, ReadStatus::NoInput);
+  if (!skipWhitespace(in)) {
+    return fail(in, in.readError != 0 ? ReadStatus::ReadError : ReadStatus::NoInput);
+  }
 
   DecimalNumber number;
   int c = peekByte(in);

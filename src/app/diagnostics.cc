@@ -1,19 +1,26 @@
 #include "app/diagnostics.h"
 
+#include <cstddef>
+
 #include "app/line_buffer.h"
 #include "app/platform.h"
 
-void reportFailure(std::string_view subject, std::string_view reason) {
+void report(int errorFd, const Diagnostic& diagnostic) {
   LineBuffer line;
   line.append("fuzzybrake: ");
-  line.append(subject);
-  line.append(": ");
-  line.append(reason);
+  if (!diagnostic.value.empty()) {
+    line.append(diagnostic.value);
+    line.append(": ");
+  }
+  if (!diagnostic.action.empty()) {
+    line.append(diagnostic.action);
+    line.append(" ");
+    line.append(diagnostic.object);
+    line.append(": ");
+  }
+  line.append(diagnostic.error != 0 ? platform::errorText(diagnostic.error) : diagnostic.reason);
   line.endLine();
   // Nothing is left to tell anyone if the error stream itself fails.
-  platform::writeAll(platform::kStandardError, line.data(), line.size());
-}
-
-void reportSystemFailure(std::string_view subject, int error) {
-  reportFailure(subject, platform::errorText(error));
+  std::size_t written;
+  platform::writeAll(errorFd, line.data(), line.size(), written);
 }

@@ -25,28 +25,26 @@ constexpr Prompt kPrompts[] = {
 
 constexpr std::string_view kResultLead = "Total_Mui = ";
 
-std::string_view describe(ReadStatus status) {
-  switch (status) {
-    case ReadStatus::NotANumber:
-      return "not a number";
-    case ReadStatus::OutOfRange:
-      return "number out of range";
-    case ReadStatus::NoInput:
-      return "no input";
-    case ReadStatus::Number:
-    case ReadStatus::Skipped:
-      break;
+// Tells why the value of `prompt` could not be read.
+void reportUnreadValue(const Console& console, const Prompt& prompt, ReadStatus status) {
+  Diagnostic diagnostic;
+  diagnostic.value = prompt.valueName;
+  if (status == ReadStatus::ReadError) {
+    diagnostic.action = "cannot read";
+    diagnostic.object = "standard input";
+    diagnostic.error = console.input.readError;
+  } else if (status == ReadStatus::OutOfRange) {
+    diagnostic.reason = "number out of range";
+  } else if (status == ReadStatus::NoInput) {
+    diagnostic.reason = "no input";
+  } else {
+    diagnostic.reason = "not a number";
   }
-  return "not read";
+  report(console.errorFd, diagnostic);
 }
 
 void writeConsoleLine(Console& console, const LineBuffer& line) {
-  if (console.outputFailed) return;
-  const int error = platform::writeAll(console.outputFd, line.data(), line.size());
-  if (error != 0) {
-    reportSystemFailure("cannot write standard output", error);
-    console.outputFailed = true;
-  }
+  writeLine(console.output, std::string_view(line.data(), line.size()));
 }
 
 // The integer part of `value`, or nothing when it lies outside the 32-bit
@@ -61,8 +59,11 @@ std::optional<std::int32_t> integerPart(double value) {
 
 void openConsole(Console& console) {
   openInputStream(console.input, platform::kStandardInput);
-  console.outputFd = platform::kStandardOutput;
-  console.outputFailed = false;
+  console.errorFd = platform::kStandardError;
+  console.output = LineOutput();
+  console.output.name = "standard output";
+  console.output.fd = platform::kStandardOutput;
+  console.output.errorFd = console.errorFd;
 }
 
 TypedQuery askForQuery(Console& console) {
@@ -76,7 +77,7 @@ TypedQuery askForQuery(Console& console) {
     const ReadStatus status = readNumber(console.input, query.*prompt.value);
     if (status == ReadStatus::Number) continue;
     // Only the first failure has a cause worth telling; the reads after it are skipped.
-    if (status != ReadStatus::Skipped) reportFailure(prompt.valueName, describe(status));
+    if (status != ReadStatus::Skipped) reportUnreadValue(console, prompt, status);
     query.complete = false;
   }
   return query;

@@ -2,17 +2,18 @@
 #define FUZZYBRAKE_APP_DIALOGUE_H_
 
 #include "app/console_input.h"
+#include "app/line_output.h"
 #include "fuzzy/rule_base.h"
 
-// The console: standard input read item by item, and the output that carries
-// the prompts and the result line.
+// The console: standard input read item by item, the output that carries the
+// prompts and the result line, and the stream on which its problems are told.
 struct Console {
   InputStream input;
-  int outputFd = -1;
-  bool outputFailed = false;  // a write failed and was reported: nothing more is written
+  LineOutput output;
+  int errorFd = platform::kStandardError;
 };
 
-// A console over standard input and standard output.
+// A console over standard input, standard output and the error stream.
 void openConsole(Console& console);
 
 // The point typed at the three prompts.
@@ -24,7 +25,8 @@ struct TypedQuery {
 };
 
 // Writes each prompt and reads its number. The first value that cannot be
-// read is reported on the error stream, and the later prompts are still written.
+// read is reported, and the later prompts are still written. A query that is
+// not complete is never answered and fails the run.
 TypedQuery askForQuery(Console& console);
 
 // The index of the grid point whose coordinates equal the integer parts of

@@ -38,7 +38,11 @@ int main() {
 
   RunTables tables;
   if (!obtainTables(tables)) {
-    reportFailure("cannot obtain storage for the rule tables", "out of memory");
+    Diagnostic outOfMemory;
+    outOfMemory.action = "cannot obtain storage for";
+    outOfMemory.object = "the rule tables";
+    outOfMemory.reason = "out of memory";
+    report(platform::kStandardError, outOfMemory);
     return kExitFailure;
   }
   fuzzy::RuleTable& rule1Table = *tables.rule1;
@@ -62,6 +66,6 @@ int main() {
   writeColumnFiles(columnFiles, rule1Table, totalMui);
   closeColumnFiles(columnFiles);
 
-  const bool sound = query.complete && !console.outputFailed && allColumnFilesWritten(columnFiles);
+  const bool sound = query.complete && !console.output.failed && allColumnFilesWritten(columnFiles);
   return sound ? kExitSuccess : kExitFailure;
 }

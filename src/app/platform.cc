@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -38,15 +39,21 @@ long readSome(int fd, unsigned char* buffer, std::size_t capacity) {
   return _read(fd, buffer, static_cast<unsigned>(capacity));
 }
 
+int cutFile(int fd, std::uint64_t length) {
+  return _chsize_s(fd, static_cast<long long>(length));
+}
+
 int closeFile(int fd) { return _close(fd) == 0 ? 0 : errno; }
 
 #else
 
 void prepareStandardStreams() {
-  // A reader that has gone away makes a write fail with EPIPE, to be reported
-  // like any other failed write, instead of ending the run before the column
-  // files are written. Should this fail, the default stays: nothing to report.
+  // A reader that has gone away makes a write fail with EPIPE, and a write past
+  // a file-size limit with EFBIG, to be reported like any other failed write,
+  // instead of ending the run before the column files are written. Should
+  // this fail, the default stays: nothing to report.
   (void)std::signal(SIGPIPE, SIG_IGN);
+  (void)std::signal(SIGXFSZ, SIG_IGN);
   for (int fd = kStandardInput; fd <= kStandardError; ++fd) {
     if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
       // Opened read-only, the placeholder refuses writes with EBADF, which is
@@ -69,24 +76,33 @@ static long writeSome(int fd, const char* data, std::size_t size) {
 }
 
 long readSome(int fd, unsigned char* buffer, std::size_t capacity) {
-  long count;
-  do {
-    count = read(fd, buffer, capacity);
-  } while (count < 0 && errno == EINTR);
-  return count;
+  for (;;) {
+    const long count = read(fd, buffer, capacity);
+    if (count >= 0) return count;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    // A descriptor that does not block, inherited from the parent: wait for
+    // input rather than take its absence for the end.
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, -1) < 0 && errno != EINTR) return -1;
+  }
+}
+
+int cutFile(int fd, std::uint64_t length) {
+  return ftruncate(fd, static_cast<off_t>(length)) == 0 ? 0 : errno;
 }
 
 int closeFile(int fd) { return close(fd) == 0 ? 0 : errno; }
 
 #endif
 
-int writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const long written = writeSome(fd, data, size);
-    if (written < 0) return errno;
-    if (written == 0) return EIO;  // no progress: never spin on it
-    data += written;
-    size -= static_cast<std::size_t>(written);
+int writeAll(int fd, const char* data, std::size_t size, std::size_t& written) {
+  written = 0;
+  while (written < size) {
+    const long count = writeSome(fd, data + written, size - written);
+    if (count < 0) return errno;
+    if (count == 0) return EIO;  // no progress: never spin on it
+    written += static_cast<std::size_t>(count);
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 #define FUZZYBRAKE_APP_PLATFORM_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // Everything that differs between the Windows console and POSIX systems: the
@@ -22,18 +23,22 @@ inline constexpr int kStandardError = 2;
 // Makes the three standard descriptors safe to use. One that is closed gets a
 // placeholder on which writes fail, so that no column file takes its number
 // and the console's output cannot end up in a file; a write to a pipe without
-// a reader fails instead of ending the process.
+// a reader, or past a file-size limit, fails instead of ending the process.
 void prepareStandardStreams();
 
 // Opens `name` for writing from empty, creating it. Gives a descriptor, or -1
 // with errno set.
 int createFile(const char* name);
 
-// Writes all `size` bytes. Gives 0, or the errno of the failure.
-int writeAll(int fd, const char* data, std::size_t size);
+// Writes all `size` bytes. Gives 0, or the errno of the failure with the count
+// of bytes that were written before it in `written`.
+int writeAll(int fd, const char* data, std::size_t size, std::size_t& written);
 
-// Reads up to `capacity` bytes. Gives the count, 0 at the end of input, or -1
-// on an error.
+// Cuts the file open on `fd` to `length` bytes. Gives 0, or the errno of the failure.
+int cutFile(int fd, std::uint64_t length);
+
+// Reads up to `capacity` bytes, waiting for them on a descriptor that does
+// not block. Gives the count, 0 at the end of input, or -1 with errno set.
 long readSome(int fd, unsigned char* buffer, std::size_t capacity);
 
 // Closes `fd`. Gives 0, or the errno of the failure.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/line_buffer.h"
 #include "app/platform.h"
 
 namespace {

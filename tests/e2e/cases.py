@@ -204,7 +204,8 @@ CASES = [
     Case("a write-protected column file", b"20 700 4 ok\n", result("1"),
          ["fuzzybrake: cannot create fout3.txt: {EACCES}"], 1, setup="fout3.txt is write-protected"),
     Case("column files past a file-size limit keep whole lines", b"20 700 4 ok\n", result("1"),
-         ["fuzzybrake: cannot write fout1.txt: {EFBIG}", "fuzzybrake: cannot write fout3.txt: {EFBIG}",
+         # In the order the files reach the limit, line by line in lockstep.
+         ["fuzzybrake: cannot write fout3.txt: {EFBIG}", "fuzzybrake: cannot write fout1.txt: {EFBIG}",
           "fuzzybrake: cannot write fout4.txt: {EFBIG}"], 1, setup="a file-size limit"),
 
     # Standard input that cannot be read at once, or at all.

@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes to the console dialogue in place of standard input
-// and checks what must hold whatever is typed: each read either takes a
-// number and leaves the rest, or fails, after which every later read takes
-// nothing; the point query answers at most once, and only at the index the
-// grid formula gives.
+// and checks everything it writes against what the bytes imply, worked out
+// here by a reading of its own with the C library's strtod: the three
+// prompts; one "Total_Mui = " line naming the right grid point when the query
+// is complete and on the grid, none otherwise; the diagnostic of the first
+// value that cannot be read; and a pause that takes one word.
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cfloat>
@@ -21,112 +23,88 @@
 
 namespace {
 
-void require(bool condition, const char* property) {
+void require(bool condition, const char* property, const std::string& detail = "") {
   if (condition) return;
-  std::fprintf(stderr, "property violated: %s\n", property);
+  std::fprintf(stderr, "property violated: %s%s%s\n", property, detail.empty() ? "" : ": ",
+               detail.c_str());
   std::abort();
 }
 
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-
-const fuzzy::RuleTable& sampleGrid() {
-  static fuzzy::RuleTable* table = [] {
-    auto* grid = new fuzzy::RuleTable;
-    fuzzy::fillSampleGrid(*grid);
-    fuzzy::evaluateRule(fuzzy::Rule1, *grid);
-    return grid;
-  }();
-  return *table;
-}
-
-// The number a taken token stands for, by the C library's own reading.
-void requireTokenReadsAs(const unsigned char* first, const unsigned char* last, double value) {
-  const std::string token(first, last);
-  for (char c : token)
-    require(std::strchr("0123456789+-.eE", c) != nullptr, "token holds only number characters");
-  char* end = nullptr;
-  const double expected = std::strtod(token.c_str(), &end);
-  require(end == token.c_str() + token.size(), "the whole token is one number");
-  require(std::memcmp(&expected, &value, sizeof value) == 0,
-          "the value is the token's nearest double");
-}
-
-// After a complete number, the next byte could not have continued it.
-void requireLongestToken(const unsigned char* first, const unsigned char* next,
-                         const unsigned char* end) {
-  if (next == end) return;
-  const std::string token(first, next);
-  const int c = *next;
-  const bool hasExponent = token.find_first_of("eE") != std::string::npos;
-  require(!isDigit(c), "a digit never ends a number");
-  if (!hasExponent) {
-    require(c != 'e' && c != 'E', "an exponent letter continues a number");
-    require(c != '.' || token.find('.') != std::string::npos, "a first point continues a number");
-  }
-}
-
-// Reads three numbers straight from the reader, checking each read, and gives
-// the values read.
-TypedQuery readAndCheck(const std::uint8_t* data, std::size_t size) {
-  constexpr double kSentinel = 1234.5;
-  InputStream in;
-  openInputStream(in, data, size);
+// What the bytes imply for the dialogue.
+struct Expected {
   TypedQuery query;
-  query.complete = true;
-  double* values[] = {&query.speed, &query.distance, &query.brake};
-  for (double* value : values) {
-    const bool failedBefore = in.failed;
-    const unsigned char* before = in.next;
-    double read = kSentinel;
-    const ReadStatus status = readNumber(in, read);
-    if (failedBefore) {
-      require(status == ReadStatus::Skipped, "a failed stream skips every later read");
-      require(read == kSentinel && in.next == before, "a skipped read takes nothing");
-      *value = 0;
-      query.complete = false;
-      continue;
-    }
-    const unsigned char* first = before;
-    while (first < in.end && isInputSpace(*first)) ++first;
-    switch (status) {
-      case ReadStatus::Number:
-        require(!in.failed, "a number leaves the stream ready");
-        require(std::isfinite(read), "a number is finite");
-        require(in.next > first, "a number takes something");
-        requireTokenReadsAs(first, in.next, read);
-        requireLongestToken(first, in.next, in.end);
-        break;
-      case ReadStatus::NotANumber:
-        require(in.failed && read == 0, "a failed read gives 0 and fails the stream");
-        break;
-      case ReadStatus::OutOfRange:
-        require(in.failed && std::fabs(read) == DBL_MAX, "overflow gives the largest finite real");
-        break;
-      case ReadStatus::NoInput:
-        require(in.failed && read == kSentinel, "the end of input leaves the value unchanged");
-        require(first == in.end, "no input means only whitespace was left");
-        break;
-      case ReadStatus::Skipped:
-        require(false, "a ready stream never skips");
-    }
-    *value = status == ReadStatus::NoInput ? 0 : read;
-    if (status != ReadStatus::Number) query.complete = false;
-  }
+  std::string diagnostic;   // the line for the first value that cannot be read, or empty
+  std::size_t unreadAfter = 0;  // bytes left once the pause has taken its word
+};
 
-  const unsigned char* beforePause = in.next;
-  const bool failedBeforePause = in.failed;
-  skipWord(in);
-  if (failedBeforePause) {
-    require(in.next == beforePause, "a failed stream's pause takes nothing");
-  } else {
-    require(in.next == in.end || isInputSpace(*in.next), "the pause stops at whitespace");
-    const unsigned char* word = beforePause;
-    while (word < in.next && isInputSpace(*word)) ++word;
-    for (const unsigned char* p = word; p < in.next; ++p) {
-      require(!isInputSpace(*p), "the pause takes one word, whitespace before it");
+bool isSpace(unsigned char c) { return c != '\0' && std::strchr(" \t\n\v\f\r", c) != nullptr; }
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// The longest prefix of data[at, size) of the form [+-] digits [. digits]
+// [(e|E) [+-] digits], at least one digit before the exponent; gives its end,
+// or 0 with `complete` false when what was taken is no number.
+std::size_t numberEnd(const std::uint8_t* data, std::size_t size, std::size_t at, bool& complete) {
+  std::size_t p = at;
+  if (p < size && (data[p] == '+' || data[p] == '-')) ++p;
+  std::size_t digits = 0;
+  bool point = false;
+  for (; p < size; ++p) {
+    if (isDigit(data[p])) {
+      ++digits;
+    } else if (data[p] == '.' && !point) {
+      point = true;
+    } else {
+      break;
     }
   }
-  return query;
+  complete = digits > 0;
+  if (complete && p < size && (data[p] == 'e' || data[p] == 'E')) {
+    ++p;
+    if (p < size && (data[p] == '+' || data[p] == '-')) ++p;
+    const std::size_t exponentStart = p;
+    while (p < size && isDigit(data[p])) ++p;
+    complete = p > exponentStart;
+  }
+  return p;
+}
+
+Expected expectedDialogue(const std::uint8_t* data, std::size_t size) {
+  static const char* const kNames[] = {"speed", "distance", "brake"};
+  Expected expected;
+  double* values[] = {&expected.query.speed, &expected.query.distance, &expected.query.brake};
+  std::size_t p = 0;
+  for (int k = 0; k < 3 && expected.diagnostic.empty(); ++k) {
+    while (p < size && isSpace(data[p])) ++p;
+    const std::string lead = std::string("fuzzybrake: ") + kNames[k] + ": ";
+    if (p == size) {
+      expected.diagnostic = lead + "no input\n";
+      break;
+    }
+    bool complete = false;
+    const std::size_t end = numberEnd(data, size, p, complete);
+    if (!complete) {
+      *values[k] = 0;
+      expected.diagnostic = lead + "not a number\n";
+      break;
+    }
+    const std::string token(reinterpret_cast<const char*>(data) + p, end - p);
+    errno = 0;
+    const double value = std::strtod(token.c_str(), nullptr);
+    p = end;
+    if (errno == ERANGE && std::fabs(value) > 1) {
+      *values[k] = std::copysign(DBL_MAX, value);
+      expected.diagnostic = lead + "number out of range\n";
+      break;
+    }
+    *values[k] = value;
+  }
+  expected.query.complete = expected.diagnostic.empty();
+  if (expected.query.complete) {
+    while (p < size && isSpace(data[p])) ++p;
+    while (p < size && !isSpace(data[p])) ++p;
+  }
+  expected.unreadAfter = size - p;  // meaningful only for a complete query
+  return expected;
 }
 
 // The grid index of the typed point, found by arithmetic alone; -1 off the grid.
@@ -144,38 +122,92 @@ int expectedIndex(const TypedQuery& query) {
   return fuzzy::gridIndex(coordinates[0], coordinates[1], coordinates[2]);
 }
 
+std::string expectedOutput(const Expected& expected) {
+  std::string text =
+      "Write speed (0, 4, 8 ... 40)\nWrite distance (0, 20, 40 ... 1000)\nWrite brake (0, 1, 2 ... "
+      "10)\n";
+  const int index = expected.query.complete ? expectedIndex(expected.query) : -1;
+  if (index >= 0) text += "Total_Mui = " + std::to_string(index) + "\n";
+  return text;
+}
+
+// A pipe whose reading end gives what has been written so far.
+struct Capture {
+  int readFd = -1;
+  int writeFd = -1;
+
+  Capture() {
+    int ends[2];
+    require(pipe(ends) == 0, "a pipe for the dialogue's output");
+    readFd = ends[0];
+    writeFd = ends[1];
+    require(fcntl(readFd, F_SETFL, O_NONBLOCK) == 0, "a reading end that does not wait");
+  }
+
+  std::string drain() const {
+    std::string text;
+    char chunk[4096];
+    for (long count; (count = read(readFd, chunk, sizeof chunk)) > 0;) text.append(chunk, count);
+    return text;
+  }
+};
+
+// The sample grid, and a column whose entry i reads i, so that an answer
+// names the point it was taken from.
+struct IndexedGrid {
+  fuzzy::RuleTable rule1;
+  fuzzy::TotalMuiColumn totalMui;
+
+  IndexedGrid() {
+    fuzzy::fillSampleGrid(rule1);
+    for (int i = 0; i < fuzzy::kGridPointCount; ++i) totalMui[i] = i;
+  }
+};
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    char escape[8];
+    std::snprintf(escape, sizeof escape, c >= 32 && c < 127 && c != '"' ? "%c" : "\\x%02x", c);
+    out += escape;
+  }
+  return out + "\"";
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const int discard = open("/dev/null", O_WRONLY);
-  const TypedQuery checked = readAndCheck(data, size);
+  static const IndexedGrid* grid = new IndexedGrid;
+  static const Capture output;
+  static const Capture errors;
+  const Expected expected = expectedDialogue(data, size);
 
-  // The dialogue itself over the same bytes must read the same values.
   Console console;
   openInputStream(console.input, data, size);
-  console.outputFd = discard;
+  console.output.name = "standard output";
+  console.output.fd = output.writeFd;
+  console.output.errorFd = errors.writeFd;
+  console.errorFd = errors.writeFd;
   const TypedQuery query = askForQuery(console);
-  require(query.complete == checked.complete, "the dialogue fails exactly when a read fails");
-  if (query.complete) {
-    require(std::memcmp(&query.speed, &checked.speed, sizeof(double)) == 0 &&
-                std::memcmp(&query.distance, &checked.distance, sizeof(double)) == 0 &&
-                std::memcmp(&query.brake, &checked.brake, sizeof(double)) == 0,
-            "the dialogue reads the values the reader gives");
-  }
-
-  const fuzzy::RuleTable& grid = sampleGrid();
-  const int index = findQueriedPoint(grid, query);
-  require(index == expectedIndex(query), "the query matches at the index of the grid formula");
-  int matches = 0;
-  for (const fuzzy::GridRecord& record : grid) {
-    matches += record.speed == std::trunc(query.speed) &&
-               record.distance == std::trunc(query.distance) &&
-               record.brake == std::trunc(query.brake);
-  }
-  require(matches <= 1, "the query answers at most once");
-
-  fuzzy::TotalMuiColumn totalMui{};
-  answerQuery(console, query, grid, totalMui);
+  answerQuery(console, query, grid->rule1, grid->totalMui);
   pauseForWord(console);
+
+  require(query.complete == expected.query.complete, "the query is complete exactly when every value reads");
+  require(std::memcmp(&query.speed, &expected.query.speed, sizeof(double)) == 0 &&
+              std::memcmp(&query.distance, &expected.query.distance, sizeof(double)) == 0 &&
+              std::memcmp(&query.brake, &expected.query.brake, sizeof(double)) == 0,
+          "each value is its token's nearest double, 0 or the largest real where it fails");
+  if (query.complete) {
+    require(console.input.unreadBytes().size() == expected.unreadAfter, "the pause takes one word");
+  }
+  require(findQueriedPoint(grid->rule1, query) == expectedIndex(query),
+          "the query matches at the index of the grid formula");
+  const std::string written = output.drain();
+  require(written == expectedOutput(expected), "the console shows the prompts and the right answer",
+          quoted(written) + " where " + quoted(expectedOutput(expected)) + " was due");
+  const std::string told = errors.drain();
+  require(told == expected.diagnostic, "the first unread value is reported, once",
+          quoted(told) + " where " + quoted(expected.diagnostic) + " was due");
+  require(!console.output.failed, "the console's output never fails here");
   return 0;
 }

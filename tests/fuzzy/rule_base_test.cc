@@ -5,31 +5,20 @@
 #include <cmath>
 #include <map>
 
+#include "support/evaluated_tables.h"
+
 namespace fuzzy {
 namespace {
 
-// The whole rule base evaluated once, as a run does before its first prompt.
+// The whole rule base evaluated once, as a run evaluates it.
 class EvaluatedRuleBase : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    rule1_ = new RuleTable;
-    rule2_ = new RuleTable;
-    totalMui_ = new TotalMuiColumn;
-    fillSampleGrid(*rule1_);
-    fillSampleGrid(*rule2_);
-    evaluateRule(Rule1, *rule1_);
-    evaluateRule(Rule2, *rule2_);
-    aggregateRules(*rule1_, *rule2_, *totalMui_);
-  }
-  static void TearDownTestSuite() {
-    delete rule1_;
-    delete rule2_;
-    delete totalMui_;
-  }
+  static void SetUpTestSuite() { tables_ = evaluatedTables().release(); }
+  static void TearDownTestSuite() { delete tables_; }
 
-  static const RuleTable& rule1() { return *rule1_; }
-  static const RuleTable& rule2() { return *rule2_; }
-  static const TotalMuiColumn& totalMui() { return *totalMui_; }
+  static const RuleTable& rule1() { return tables_->rule1; }
+  static const RuleTable& rule2() { return tables_->rule2; }
+  static const TotalMuiColumn& totalMui() { return tables_->totalMui; }
 
   // How often each value occurs, counted in twentieths: every output on the
   // grid is a whole number of them.
@@ -41,14 +30,10 @@ class EvaluatedRuleBase : public ::testing::Test {
   }
 
  private:
-  static RuleTable* rule1_;
-  static RuleTable* rule2_;
-  static TotalMuiColumn* totalMui_;
+  static EvaluatedTables* tables_;
 };
 
-RuleTable* EvaluatedRuleBase::rule1_ = nullptr;
-RuleTable* EvaluatedRuleBase::rule2_ = nullptr;
-TotalMuiColumn* EvaluatedRuleBase::totalMui_ = nullptr;
+EvaluatedTables* EvaluatedRuleBase::tables_ = nullptr;
 
 TEST(GridIndex, CornersAndStrides) {
   struct Case {

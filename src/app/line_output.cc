@@ -1,0 +1,29 @@
+#include "app/line_output.h"
+
+#include <cstddef>
+
+#include "app/diagnostics.h"
+
+void writeLine(LineOutput& output, std::string_view line) {
+  if (output.failed) return;
+  std::size_t written;
+  const int error = platform::writeAll(output.fd, line.data(), line.size(), written);
+  if (error == 0) {
+    output.size += line.size();
+    return;
+  }
+  // A full disk or a size limit may have taken only part of the line. Should
+  // the cut fail too, the write's own failure is the one worth telling.
+  if (output.keepsWholeLines && written > 0) (void)platform::cutFile(output.fd, output.size);
+  failOutput(output, "cannot write", error);
+}
+
+void failOutput(LineOutput& output, std::string_view action, int error) {
+  if (output.failed) return;
+  Diagnostic diagnostic;
+  diagnostic.action = action;
+  diagnostic.object = output.name;
+  diagnostic.error = error;
+  report(output.errorFd, diagnostic);
+  output.failed = true;
+}
