@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
   close(scriptFd);
 
   int fds[kFiles];
-  for (int p = 0; p < kFiles; ++p) fds[p] = open(kNames[p], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  for (int p = 0; p < kFiles; ++p)
+    fds[p] = open(kNames[p], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 
   /* Each record: one byte naming the target (0 stdout, 1..8 a file, 9 a read
    * of standard input), two bytes of length, then the bytes themselves. */

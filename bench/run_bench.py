@@ -2,7 +2,7 @@
 """Times whole runs of fuzzybrake against the floor program, side by side.
 
     run_bench.py --program build-bench/fuzzybrake --floor build-bench/bench/floor_writer \
-                 --launcher build-bench/bench/run_measured [--pairs 21]
+                 --launcher build-bench/bench/run_measured [--pairs 31]
 
 Both run with the input 20, 700, 4 and a word, in a temporary folder, with
 standard output to /dev/null; runs alternate, program then floor. Reports the
@@ -43,13 +43,13 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--floor", required=True)
     parser.add_argument("--launcher", required=True)
-    parser.add_argument("--pairs", type=int, default=21)
+    parser.add_argument("--pairs", type=int, default=31)
     parser.add_argument("--warmup", type=int, default=3)
     arguments = parser.parse_args()
     global LAUNCHER
     LAUNCHER = os.path.abspath(arguments.launcher)
     if arguments.pairs < 15:
-        sys.exit("at least 15 pairs make a median worth reporting")
+        print("fewer than 15 pairs: a check that the benchmark runs, not a figure to report")
 
     with tempfile.TemporaryDirectory(prefix="fuzzybrake-bench-") as work:
         input_path = os.path.join(work, "typed.txt")

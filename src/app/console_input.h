@@ -16,6 +16,8 @@
 struct InputStream {
   static constexpr std::size_t kBufferSize = 4096;
 
+  // The buffer is left unset: each refill writes the bytes it then reads.
+  // cppcheck-suppress uninitMemberVar
   InputStream() = default;
   // `next` and `end` point into `buffer`: a copy would read the original's bytes.
   InputStream(const InputStream&) = delete;

@@ -10,8 +10,8 @@
 // write that fails is reported, naming the output, and nothing more is
 // written to it.
 struct LineOutput {
-  std::string_view name;  // what a report calls it: "standard output", "fout3.txt"
-  int fd = -1;            // -1 when the output could not be opened
+  std::string_view name;                   // what a report calls it: "standard output", "fout3.txt"
+  int fd = -1;                             // -1 when the output could not be opened
   int errorFd = platform::kStandardError;  // where its failure is reported
   bool failed = false;                     // a failure was reported: nothing more is written
   // A file cut back to its last whole line when a write stops inside one, so

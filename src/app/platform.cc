@@ -39,9 +39,7 @@ long readSome(int fd, unsigned char* buffer, std::size_t capacity) {
   return _read(fd, buffer, static_cast<unsigned>(capacity));
 }
 
-int cutFile(int fd, std::uint64_t length) {
-  return _chsize_s(fd, static_cast<long long>(length));
-}
+int cutFile(int fd, std::uint64_t length) { return _chsize_s(fd, static_cast<long long>(length)); }
 
 int closeFile(int fd) { return _close(fd) == 0 ? 0 : errno; }
 

@@ -33,7 +33,7 @@ void require(bool condition, const char* property, const std::string& detail = "
 // What the bytes imply for the dialogue.
 struct Expected {
   TypedQuery query;
-  std::string diagnostic;   // the line for the first value that cannot be read, or empty
+  std::string diagnostic;       // the line for the first value that cannot be read, or empty
   std::size_t unreadAfter = 0;  // bytes left once the pause has taken its word
 };
 
@@ -192,7 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   answerQuery(console, query, grid->rule1, grid->totalMui);
   pauseForWord(console);
 
-  require(query.complete == expected.query.complete, "the query is complete exactly when every value reads");
+  require(query.complete == expected.query.complete,
+          "the query is complete exactly when every value reads");
   require(std::memcmp(&query.speed, &expected.query.speed, sizeof(double)) == 0 &&
               std::memcmp(&query.distance, &expected.query.distance, sizeof(double)) == 0 &&
               std::memcmp(&query.brake, &expected.query.brake, sizeof(double)) == 0,
