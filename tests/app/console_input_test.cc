@@ -10,7 +10,7 @@
 namespace {
 
 constexpr ReadStatus N = ReadStatus::Number;
-constexpr ReadStatus NaN = ReadStatus::NotANumber;
+constexpr ReadStatus Bad = ReadStatus::NotANumber;
 constexpr ReadStatus Big = ReadStatus::OutOfRange;
 constexpr ReadStatus None = ReadStatus::NoInput;
 constexpr ReadStatus Skip = ReadStatus::Skipped;
@@ -37,29 +37,29 @@ const ReaderCase kReaderCases[] = {
     {"", {{None, kUntouched}, {Skip, kUntouched}, {Skip, kUntouched}}},
     {"  \n\n", {{None, kUntouched}, {Skip, kUntouched}, {Skip, kUntouched}}},
     {"20", {{N, 20}, {None, kUntouched}, {Skip, kUntouched}}},
-    {"abc", {{NaN, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
-    {"12abc", {{N, 12}, {NaN, 0}, {Skip, kUntouched}}},
+    {"abc", {{Bad, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {"12abc", {{N, 12}, {Bad, 0}, {Skip, kUntouched}}},
     // Incomplete numbers: a sign, a point or an exponent letter without digits.
-    {"2e 1 1", {{NaN, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
-    {"2e+ 1", {{NaN, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
-    {"+ 1", {{NaN, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
-    {"-.", {{NaN, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
-    {". 1", {{NaN, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
-    {"e5", {{NaN, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {"2e 1 1", {{Bad, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {"2e+ 1", {{Bad, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {"+ 1", {{Bad, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {"-.", {{Bad, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {". 1", {{Bad, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {"e5", {{Bad, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
     // Where a number stops, the next read begins.
-    {"1,5 2", {{N, 1}, {NaN, 0}, {Skip, kUntouched}}},
+    {"1,5 2", {{N, 1}, {Bad, 0}, {Skip, kUntouched}}},
     {"1.5.3 7", {{N, 1.5}, {N, 0.3}, {N, 7}}},
-    {"0x10", {{N, 0}, {NaN, 0}, {Skip, kUntouched}}},
+    {"0x10", {{N, 0}, {Bad, 0}, {Skip, kUntouched}}},
     {"3-4+5", {{N, 3}, {N, -4}, {N, 5}}},
     {"1e5 1E+2 2e-1", {{N, 100000}, {N, 100}, {N, 0.2}}},
     {".5 5. +4", {{N, 0.5}, {N, 5}, {N, 4}}},
     {"-0.9 -0 00012.50", {{N, -0.9}, {N, -0.0}, {N, 12.5}}},
     // Bytes that are not text are neither whitespace nor digits.
-    {std::string("\0 20", 4), {{NaN, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {std::string("\0 20", 4), {{Bad, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
     {"\xc2\xa0"
      "20",
-     {{NaN, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
-    {"\xff", {{NaN, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
+     {{Bad, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
+    {"\xff", {{Bad, 0}, {Skip, kUntouched}, {Skip, kUntouched}}},
     // Beyond the range of a double: overflow fails, underflow does not.
     {"1e999 1 1", {{Big, DBL_MAX}, {Skip, kUntouched}, {Skip, kUntouched}}},
     {"-1e999", {{Big, -DBL_MAX}, {Skip, kUntouched}, {Skip, kUntouched}}},
@@ -168,10 +168,7 @@ TEST(SkipWord, SkipsWhitespaceThenOneWord) {
     InputStream in;
     openInputStream(in, reinterpret_cast<const unsigned char*>(c.input.data()), c.input.size());
     skipWord(in);
-    EXPECT_EQ(
-        std::string(reinterpret_cast<const char*>(in.next), reinterpret_cast<const char*>(in.end)),
-        c.rest)
-        << labelOf(c.input);
+    EXPECT_EQ(in.unreadBytes(), c.rest) << labelOf(c.input);
   }
 }
 
@@ -180,10 +177,10 @@ TEST(SkipWord, TakesNothingOnceTheStreamHasFailed) {
   InputStream in;
   openInputStream(in, reinterpret_cast<const unsigned char*>(input.data()), input.size());
   double value = kUntouched;
-  EXPECT_EQ(readNumber(in, value), NaN);
-  const unsigned char* before = in.next;
+  EXPECT_EQ(readNumber(in, value), Bad);
+  const std::string_view before = in.unreadBytes();
   skipWord(in);
-  EXPECT_EQ(in.next, before);
+  EXPECT_EQ(in.unreadBytes(), before);
 }
 
 }  // namespace

@@ -4,93 +4,60 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "fuzzy/operators.h"
 
 namespace fuzzy {
 namespace {
 
-struct GradeCase {
-  const char* setName;
-  const TriangularSet& set;
+struct Grade {
   double value;
   double grade;
 };
 
-// Hand-computed grades at, near and beyond the feet and peaks.
-const GradeCase kGradeCases[] = {
-    {"SpeedNear20", SpeedNear20, 0, 0},
-    {"SpeedNear20", SpeedNear20, 11.5, 0},
-    {"SpeedNear20", SpeedNear20, 12, 0},
-    {"SpeedNear20", SpeedNear20, 12.5, 0.0625},
-    {"SpeedNear20", SpeedNear20, 13, 0.125},
-    {"SpeedNear20", SpeedNear20, 16, 0.5},
-    {"SpeedNear20", SpeedNear20, 19.5, 0.9375},
-    {"SpeedNear20", SpeedNear20, 20, 1},
-    {"SpeedNear20", SpeedNear20, 24, 0.5},
-    {"SpeedNear20", SpeedNear20, 27.5, 0.0625},
-    {"SpeedNear20", SpeedNear20, 28, 0},
-    {"SpeedNear20", SpeedNear20, 28.5, 0},
-    {"SpeedNear20", SpeedNear20, 40, 0},
-
-    {"SpeedNear28", SpeedNear28, 16, 0},
-    {"SpeedNear28", SpeedNear28, 20, 0},
-    {"SpeedNear28", SpeedNear28, 24, 0.5},
-    {"SpeedNear28", SpeedNear28, 28, 1},
-    {"SpeedNear28", SpeedNear28, 32, 0.5},
-    {"SpeedNear28", SpeedNear28, 36, 0},
-    {"SpeedNear28", SpeedNear28, 36.5, 0},
-
-    {"DistanceNear700", DistanceNear700, 499, 0},
-    {"DistanceNear700", DistanceNear700, 500, 0},
-    {"DistanceNear700", DistanceNear700, 501, 0.005},
-    {"DistanceNear700", DistanceNear700, 520, 0.1},
-    {"DistanceNear700", DistanceNear700, 560, 0.3},
-    {"DistanceNear700", DistanceNear700, 600, 0.5},
-    {"DistanceNear700", DistanceNear700, 700, 1},
-    {"DistanceNear700", DistanceNear700, 701, 0.995},
-    {"DistanceNear700", DistanceNear700, 800, 0.5},
-    {"DistanceNear700", DistanceNear700, 880, 0.1},
-    {"DistanceNear700", DistanceNear700, 899, 0.005},
-    {"DistanceNear700", DistanceNear700, 900, 0},
-    {"DistanceNear700", DistanceNear700, 901, 0},
-
-    {"DistanceNear500", DistanceNear500, 280, 0},
-    {"DistanceNear500", DistanceNear500, 300, 0},
-    {"DistanceNear500", DistanceNear500, 320, 0.1},
-    {"DistanceNear500", DistanceNear500, 400, 0.5},
-    {"DistanceNear500", DistanceNear500, 500, 1},
-    {"DistanceNear500", DistanceNear500, 560, 0.7},
-    {"DistanceNear500", DistanceNear500, 640, 0.3},
-    {"DistanceNear500", DistanceNear500, 700, 0},
-    {"DistanceNear500", DistanceNear500, 720, 0},
-
-    {"BrakeNear4", BrakeNear4, 1.75, 0},
-    {"BrakeNear4", BrakeNear4, 2, 0},
-    {"BrakeNear4", BrakeNear4, 2.25, 0.125},
-    {"BrakeNear4", BrakeNear4, 2.5, 0.25},
-    {"BrakeNear4", BrakeNear4, 3, 0.5},
-    {"BrakeNear4", BrakeNear4, 4, 1},
-    {"BrakeNear4", BrakeNear4, 5, 0.5},
-    {"BrakeNear4", BrakeNear4, 5.75, 0.125},
-    {"BrakeNear4", BrakeNear4, 6, 0},
-    {"BrakeNear4", BrakeNear4, 6.25, 0},
-
-    {"BrakeNear5", BrakeNear5, 2, 0},
-    {"BrakeNear5", BrakeNear5, 3, 0},
-    {"BrakeNear5", BrakeNear5, 4, 0.5},
-    {"BrakeNear5", BrakeNear5, 5, 1},
-    {"BrakeNear5", BrakeNear5, 6, 0.5},
-    {"BrakeNear5", BrakeNear5, 7, 0},
-    {"BrakeNear5", BrakeNear5, 8, 0},
+struct SetGrades {
+  const char* setName;
+  const TriangularSet& set;
+  std::vector<Grade> grades;
 };
 
+// Hand-computed grades at, near and beyond the feet and peaks of each set.
+// clang-format off
+const SetGrades kSetGrades[] = {
+    {"SpeedNear20", SpeedNear20, {
+        {0, 0}, {11.5, 0}, {12, 0}, {12.5, 0.0625}, {13, 0.125}, {16, 0.5}, {19.5, 0.9375},
+        {20, 1}, {24, 0.5}, {27.5, 0.0625}, {28, 0}, {28.5, 0}, {40, 0},
+    }},
+    {"SpeedNear28", SpeedNear28, {
+        {16, 0}, {20, 0}, {24, 0.5}, {28, 1}, {32, 0.5}, {36, 0}, {36.5, 0},
+    }},
+    {"DistanceNear700", DistanceNear700, {
+        {499, 0}, {500, 0}, {501, 0.005}, {520, 0.1}, {560, 0.3}, {600, 0.5}, {700, 1},
+        {701, 0.995}, {800, 0.5}, {880, 0.1}, {899, 0.005}, {900, 0}, {901, 0},
+    }},
+    {"DistanceNear500", DistanceNear500, {
+        {280, 0}, {300, 0}, {320, 0.1}, {400, 0.5}, {500, 1}, {560, 0.7}, {640, 0.3}, {700, 0},
+        {720, 0},
+    }},
+    {"BrakeNear4", BrakeNear4, {
+        {1.75, 0}, {2, 0}, {2.25, 0.125}, {2.5, 0.25}, {3, 0.5}, {4, 1}, {5, 0.5}, {5.75, 0.125},
+        {6, 0}, {6.25, 0},
+    }},
+    {"BrakeNear5", BrakeNear5, {
+        {2, 0}, {3, 0}, {4, 0.5}, {5, 1}, {6, 0.5}, {7, 0}, {8, 0},
+    }},
+};
+// clang-format on
+
 TEST(Membership, GradesAtNearAndBeyondFeetAndPeaks) {
-  for (const GradeCase& c : kGradeCases) {
-    // The subtraction from 1 may land a few units in the last place away from
-    // the nearest double (0.005 at 501 is 1 - 0.995), far below what six
-    // significant digits show.
-    EXPECT_NEAR(membership(c.set, c.value), c.grade, 1e-15) << c.setName << " at " << c.value;
+  for (const SetGrades& set : kSetGrades) {
+    for (const Grade& c : set.grades) {
+      // The subtraction from 1 may land a few units in the last place away
+      // from the nearest double (0.005 at 501 is 1 - 0.995), far below what
+      // six significant digits show.
+      EXPECT_NEAR(membership(set.set, c.value), c.grade, 1e-15) << set.setName << " at " << c.value;
+    }
   }
 }
 
