@@ -156,6 +156,19 @@ def main():
                 f.write(data.replace(b"\n", b"\r\n"))
         checks.report("files with CR LF line ends", check_outputs(crlf, run_tool(tool, [crlf])))
 
+        # A reader of the list that has gone away: every file is still made.
+        gone = os.path.join(work, "gone")
+        shutil.copytree(run, gone, ignore=shutil.ignore_patterns("plots"))
+        reader, writer = os.pipe()
+        os.close(reader)
+        done = subprocess.run([sys.executable, tool, gone], stdout=writer, stderr=subprocess.PIPE)
+        os.close(writer)
+        problems = [] if done.returncode == 1 else ["status %d" % done.returncode]
+        if done.stderr != b"fuzzybrake-plot: cannot write standard output: Broken pipe\n":
+            problems.append("stderr %r" % done.stderr)
+        missing = [name for name in OUTPUTS if not os.path.isfile(os.path.join(gone, "plots", name))]
+        checks.report("a list nobody reads still leaves every file", problems + ["missing " + n for n in missing])
+
         for extension, signature in (("svg", b"<?xml"), ("pdf", b"%PDF")):
             folder = os.path.join(work, extension)
             shutil.copytree(run, folder, ignore=shutil.ignore_patterns("plots"))
