@@ -31,6 +31,14 @@ bool obtainTables(RunTables& tables) {
   return tables.totalMui != nullptr;
 }
 
+void reportNoStorage() {
+  Diagnostic diagnostic;
+  diagnostic.action = "cannot obtain storage for";
+  diagnostic.object = "the rule tables";
+  diagnostic.reason = "out of memory";
+  report(platform::kStandardError, diagnostic);
+}
+
 }  // namespace
 
 int main() {
@@ -38,11 +46,7 @@ int main() {
 
   RunTables tables;
   if (!obtainTables(tables)) {
-    Diagnostic outOfMemory;
-    outOfMemory.action = "cannot obtain storage for";
-    outOfMemory.object = "the rule tables";
-    outOfMemory.reason = "out of memory";
-    report(platform::kStandardError, outOfMemory);
+    reportNoStorage();
     return kExitFailure;
   }
   fuzzy::RuleTable& rule1Table = *tables.rule1;
