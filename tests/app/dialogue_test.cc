@@ -2,11 +2,104 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <limits>
+#include <string>
 
+#include "app/platform.h"
 #include "fuzzy/rule_base.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+// A file that takes what the dialogue writes, to be read back.
+class Capture {
+ public:
+  Capture() : file_(std::tmpfile()) {}
+  ~Capture() { std::fclose(file_); }
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+
+  int fd() const { return fileno(file_); }
+
+  std::string text() const {
+    std::rewind(file_);
+    std::string text;
+    char chunk[512];
+    for (std::size_t count; (count = std::fread(chunk, 1, sizeof chunk, file_)) > 0;) {
+      text.append(chunk, count);
+    }
+    return text;
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+const std::string kLineEnd(platform::kLineEnd);
+const std::string kPrompts = "Write speed (0, 4, 8 ... 40)" + kLineEnd +
+                             "Write distance (0, 20, 40 ... 1000)" + kLineEnd +
+                             "Write brake (0, 1, 2 ... 10)" + kLineEnd;
+
+// Asks for a query over `console`'s input, with its output and its error
+// stream captured; gives what each received.
+TypedQuery askCaptured(Console& console, std::string& shown, std::string& told) {
+  Capture output;
+  Capture errors;
+  console.output.name = "standard output";
+  console.output.fd = output.fd();
+  console.output.errorFd = errors.fd();
+  console.errorFd = errors.fd();
+  const TypedQuery query = askForQuery(console);
+  shown = output.text();
+  told = errors.text();
+  return query;
+}
+
+TEST(AskForQuery, ReportsTheFirstUnreadValueOnTheConsolesErrorStream) {
+  struct Case {
+    std::string input;
+    std::string diagnostic;  // without the line end; empty for none
+  };
+  const Case cases[] = {
+      {"20 700 4 x", ""},
+      {"abc", "fuzzybrake: speed: not a number"},
+      {"20 1e999 4", "fuzzybrake: distance: number out of range"},
+      {"20 700", "fuzzybrake: brake: no input"},
+      {"20 x 4", "fuzzybrake: distance: not a number"},
+  };
+  for (const Case& c : cases) {
+    Console console;
+    openInputStream(console.input, reinterpret_cast<const unsigned char*>(c.input.data()),
+                    c.input.size());
+    std::string shown, told;
+    const TypedQuery query = askCaptured(console, shown, told);
+    EXPECT_EQ(shown, kPrompts) << c.input;
+    EXPECT_EQ(told, c.diagnostic.empty() ? "" : c.diagnostic + kLineEnd) << c.input;
+    EXPECT_EQ(query.complete, c.diagnostic.empty()) << c.input;
+  }
+}
+
+#ifndef _WIN32
+TEST(AskForQuery, NamesAReadErrorWithTheSystemsReason) {
+  const int directory = open(".", O_RDONLY);
+  ASSERT_GE(directory, 0);
+  Console console;
+  openInputStream(console.input, directory);
+  std::string shown, told;
+  const TypedQuery query = askCaptured(console, shown, told);
+  close(directory);
+  EXPECT_EQ(shown, kPrompts);
+  EXPECT_EQ(told, "fuzzybrake: speed: cannot read standard input: " +
+                      std::string(platform::errorText(EISDIR)) + kLineEnd);
+  EXPECT_FALSE(query.complete);
+}
+#endif
 
 TEST(FindQueriedPoint, SelectsTheGridPointOfTheTruncatedValues) {
   static fuzzy::RuleTable table;
