@@ -1,5 +1,6 @@
 #include "app/console_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
@@ -150,7 +151,9 @@ bool readExponent(InputStream& in, DecimalNumber& number) {
   if (!isDigit(c)) return false;
   std::int64_t power = 0;
   while (isDigit(c)) {
-    power = power <= kExponentSaturation / 10 ? power * 10 + (c - '0') : kExponentSaturation;
+    power = power <= kExponentSaturation / 10
+                ? std::min<std::int64_t>(power * 10 + (c - '0'), kExponentSaturation)
+                : kExponentSaturation;
     takeByte(in);
     c = peekByte(in);
   }
