@@ -2,8 +2,10 @@
 // answers one point query typed at the console and leaves the evaluation
 // behind as eight one-column text files.
 
+#include <cstdlib>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "app/column_files.h"
 #include "app/diagnostics.h"
@@ -13,21 +15,41 @@
 
 namespace {
 
+struct FreeBlock {
+  void operator()(void* block) const { std::free(block); }
+};
+
+// A table in a block of its own from std::malloc.
+template <typename Table>
+using TableBlock = std::unique_ptr<Table, FreeBlock>;
+
+// A table's block, or null when the storage cannot be had. Not operator new,
+// even the nothrow one: inside, it goes through the C++ runtime's exception
+// machinery, which itself needs memory and ends the process when it has none.
+template <typename Table>
+TableBlock<Table> obtainTable() {
+  static_assert(std::is_trivially_default_constructible_v<Table> &&
+                    std::is_trivially_destructible_v<Table>,
+                "a table is plain data, filled before it is read");
+  void* block = std::malloc(sizeof(Table));
+  return TableBlock<Table>(block != nullptr ? new (block) Table : nullptr);
+}
+
 // Everything the rule base computes in one run, each table one block.
 struct RunTables {
-  std::unique_ptr<fuzzy::RuleTable> rule1;
-  std::unique_ptr<fuzzy::RuleTable> rule2;
-  std::unique_ptr<fuzzy::TotalMuiColumn> totalMui;
+  TableBlock<fuzzy::RuleTable> rule1;
+  TableBlock<fuzzy::RuleTable> rule2;
+  TableBlock<fuzzy::TotalMuiColumn> totalMui;
 };
 
 // Obtains the three tables at their full size, in order. Gives false when the
 // storage cannot be had.
 bool obtainTables(RunTables& tables) {
-  tables.rule1.reset(new (std::nothrow) fuzzy::RuleTable);
+  tables.rule1 = obtainTable<fuzzy::RuleTable>();
   if (!tables.rule1) return false;
-  tables.rule2.reset(new (std::nothrow) fuzzy::RuleTable);
+  tables.rule2 = obtainTable<fuzzy::RuleTable>();
   if (!tables.rule2) return false;
-  tables.totalMui.reset(new (std::nothrow) fuzzy::TotalMuiColumn);
+  tables.totalMui = obtainTable<fuzzy::TotalMuiColumn>();
   return tables.totalMui != nullptr;
 }
 

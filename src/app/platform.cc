@@ -62,7 +62,20 @@ void prepareStandardStreams() {
 }
 
 int createFile(const char* name) {
-  return open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Without O_NONBLOCK, a FIFO in the file's place would hold the run in
+  // open() until some reader came; with it, a FIFO without a reader fails at
+  // once (ENXIO), and any other file opens as usual. The writes then block
+  // as on any file, so that none of them is cut short.
+  const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return -1;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
 }
 
 static long writeSome(int fd, const char* data, std::size_t size) {

@@ -26,8 +26,8 @@ inline constexpr int kStandardError = 2;
 // a reader, or past a file-size limit, fails instead of ending the process.
 void prepareStandardStreams();
 
-// Opens `name` for writing from empty, creating it. Gives a descriptor, or -1
-// with errno set.
+// Opens `name` for writing from empty, creating it, without waiting: a FIFO
+// that no one reads fails at once. Gives a descriptor, or -1 with errno set.
 int createFile(const char* name);
 
 // Writes all `size` bytes. Gives 0, or the errno of the failure with the count

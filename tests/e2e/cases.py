@@ -10,6 +10,10 @@ carry them out.
 """
 
 import os
+import select
+import stat
+import threading
+import time
 from dataclasses import dataclass, field
 from typing import Callable, List, Optional, Tuple
 
@@ -75,6 +79,61 @@ def whole_lines_within(limit):
     return check
 
 
+def is_fifo(path):
+    return stat.S_ISFIFO(os.lstat(path).st_mode)
+
+
+class FifoReader:
+    """fout3.txt as a FIFO with a reader waiting on it from before the start,
+    as in `cat fout3.txt | ...`: what the reader receives must be the whole column."""
+
+    TIMEOUT = 120
+
+    def __init__(self):
+        self.readers = {}  # folder -> (thread, received chunks)
+        self.lock = threading.Lock()
+
+    def prepare(self, folder):
+        path = os.path.join(folder, "fout3.txt")
+        os.mkfifo(path)
+        # Open without waiting for a writer; poll then waits for one.
+        descriptor = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+        chunks = []
+        thread = threading.Thread(target=self.gather, args=(descriptor, chunks), daemon=True)
+        with self.lock:
+            self.readers[folder] = (thread, chunks)
+        thread.start()
+
+    def gather(self, descriptor, chunks):
+        deadline = time.monotonic() + self.TIMEOUT
+        waiting = select.poll()
+        waiting.register(descriptor, select.POLLIN)
+        try:
+            while time.monotonic() < deadline:
+                if not waiting.poll(100):
+                    continue
+                chunk = os.read(descriptor, 1 << 16)
+                if not chunk:
+                    return  # the writer has closed its end
+                chunks.append(chunk)
+        finally:
+            os.close(descriptor)
+
+    def check(self, folder, name, expected):
+        with self.lock:
+            thread, chunks = self.readers.pop(folder)
+        thread.join(self.TIMEOUT)
+        received = b"".join(chunks)
+        if thread.is_alive():
+            return "the reader of %s never saw the end, %d bytes received" % (name, len(received))
+        if received != expected:
+            return "the reader of %s received %d bytes, expected %d" % (name, len(received), len(expected))
+        return None
+
+
+FIFO_READER = FifoReader()
+
+
 @dataclass(frozen=True)
 class Setup:
     prepare: Callable[[str], None] = lambda folder: None  # lays out the fresh folder
@@ -103,6 +162,11 @@ SETUPS = {
     "fout3.txt is write-protected": Setup(
         prepare=write_protected, posix_only=True, unprivileged=True,
         own_checks=(("fout3.txt", unchanged(lambda path: open(path, "rb").read() == STALE_LINE)),)),
+    "fout3.txt is a FIFO without a reader": Setup(
+        prepare=lambda folder: os.mkfifo(os.path.join(folder, "fout3.txt")), posix_only=True,
+        own_checks=(("fout3.txt", unchanged(is_fifo)),)),
+    "fout3.txt is a FIFO with a reader": Setup(
+        prepare=FIFO_READER.prepare, posix_only=True, own_checks=(("fout3.txt", FIFO_READER.check),)),
     "a file-size limit": Setup(
         posix_only=True, limits=("--fsize=%d" % FILE_SIZE_LIMIT,),
         own_checks=tuple((name, whole_lines_within(FILE_SIZE_LIMIT))
@@ -203,6 +267,10 @@ CASES = [
          ["fuzzybrake: cannot write fout3.txt: {ENOSPC}"], 1, setup="fout3.txt is /dev/full"),
     Case("a write-protected column file", b"20 700 4 ok\n", result("1"),
          ["fuzzybrake: cannot create fout3.txt: {EACCES}"], 1, setup="fout3.txt is write-protected"),
+    Case("a FIFO without a reader in the place of a column file", b"20 700 4 ok\n", result("1"),
+         ["fuzzybrake: cannot create fout3.txt: {ENXIO}"], 1, setup="fout3.txt is a FIFO without a reader"),
+    Case("a FIFO with a reader in the place of a column file receives the column", b"20 700 4 ok\n",
+         result("1"), setup="fout3.txt is a FIFO with a reader"),
     Case("column files past a file-size limit keep whole lines", b"20 700 4 ok\n", result("1"),
          # In the order the files reach the limit, line by line in lockstep.
          ["fuzzybrake: cannot write fout3.txt: {EFBIG}", "fuzzybrake: cannot write fout1.txt: {EFBIG}",

@@ -36,7 +36,7 @@ LATE_INPUT_DELAY = 0.3
 # The system's text for each failure, as the C runtime of each platform words it.
 REASONS = {
     "posix": {name: os.strerror(getattr(errno, name))
-              for name in ("ENOSPC", "EACCES", "EBADF", "EPIPE", "EFBIG", "EISDIR")},
+              for name in ("ENOSPC", "EACCES", "EBADF", "EPIPE", "EFBIG", "EISDIR", "ENXIO")},
     "windows": {
         "ENOSPC": "No space left on device",
         "EACCES": "Permission denied",
@@ -315,43 +315,51 @@ class Runner:
                    "peak memory %d KiB with a 256 MiB pause word, %d KiB with a short one" % (long_word, short))
 
     def storage_that_cannot_be_obtained(self):
+        """Every address-space limit under which the program starts ends in the
+        storage diagnostic or in a normal run, never in an abort: a sweep in
+        16 KiB steps from where the loader gives up to past where runs succeed."""
         self.only_posix()
         if os.environ.get("FUZZYBRAKE_SANITIZED"):
             raise Skip("sanitizers reserve more address space than any limit that lets the program fail")
-        # Look for an address-space limit under which the program starts but
-        # its tables do not fit: below it the loader fails, above it the run succeeds.
-        low, high = 1 << 20, 256 << 20
-        for _ in range(40):
-            if high - low <= 16 << 10:
-                break
+        step = 16 << 10
+        low, high = 1 << 20, 256 << 20  # the program does not start under low; it does under high
+        self.check(self.run_with_limit(high) == "ran", "no run under an address-space limit of %d" % high)
+        while high - low > step:
             middle = (low + high) // 2
-            outcome, done, folder_listing = self.run_with_limit(middle)
-            if outcome == "storage":
-                self.check(done.stdout == b"", "output before the storage failed: %r" % done.stdout)
-                self.check(folder_listing == [], "files created before the storage failed: %s" % folder_listing)
-                self.check(done.stderr == self.lines(
-                    ["fuzzybrake: cannot obtain storage for the rule tables: out of memory"]),
-                    "stderr %r" % done.stderr)
-                return
-            if outcome == "ran":
-                high = middle
-            else:
+            if self.run_with_limit(middle) == "did not start":
                 low = middle
-        raise Failure("no address-space limit made the storage fail")
+            else:
+                high = middle
+        seen = collections.Counter()
+        limit, runs_in_a_row = low - 4 * step, 0
+        while runs_in_a_row < 16:
+            self.check(limit < high + (8 << 20), "no run up to an address-space limit of %d" % limit)
+            outcome = self.run_with_limit(limit)
+            seen[outcome] += 1
+            runs_in_a_row = runs_in_a_row + 1 if outcome == "ran" else 0
+            limit += step
+        self.check(seen["storage"] > 0, "the sweep never met the storage diagnostic: %s" % dict(seen))
 
     def run_with_limit(self, limit):
+        """How one run under the address-space limit ended: "did not start"
+        (the loader gave up), "storage" or "ran"; anything else fails the check."""
         with fresh_folder() as folder:
             command = ["prlimit", "--as=%d" % limit, "--"] + self.command
             done = subprocess.run(command, input=b"20 700 4 w\n", stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE, cwd=folder, timeout=TIMEOUT)
             listing = sorted(os.listdir(folder))
-            if done.returncode == 0:
-                outcome = "ran"
-            elif done.returncode == 1 and b"cannot obtain storage" in done.stderr:
-                outcome = "storage"
-            else:
-                outcome = "did not start"
-            return outcome, done, listing
+            # 127 is the loader's own status ("error while loading shared
+            # libraries", "cannot allocate TLS data"); the program never gives it.
+            if done.returncode == 127 and done.stdout == b"" and listing == []:
+                return "did not start"
+            if done.returncode == 0 and done.stderr == b"" and done.stdout == self.lines(case_table.result("1")):
+                self.check_complete_files(folder)
+                return "ran"
+            storage = self.lines(["fuzzybrake: cannot obtain storage for the rule tables: out of memory"])
+            if done.returncode == 1 and done.stderr == storage and done.stdout == b"" and listing == []:
+                return "storage"
+            raise Failure("under an address-space limit of %d KiB: exit status %d, stderr %r, stdout %r, files %s"
+                          % (limit >> 10, done.returncode, done.stderr[:200], done.stdout[:200], listing))
 
     # -- driver ------------------------------------------------------------------
 
