@@ -1,7 +1,5 @@
 #include "app/diagnostics.h"
 
-#include <cstddef>
-
 #include "app/line_buffer.h"
 #include "app/platform.h"
 
@@ -21,6 +19,5 @@ void report(int errorFd, const Diagnostic& diagnostic) {
   line.append(diagnostic.error != 0 ? platform::errorText(diagnostic.error) : diagnostic.reason);
   line.endLine();
   // Nothing is left to tell anyone if the error stream itself fails.
-  std::size_t written;
-  platform::writeAll(errorFd, line.data(), line.size(), written);
+  (void)platform::writeAll(errorFd, line.data(), line.size());
 }

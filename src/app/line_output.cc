@@ -1,20 +1,19 @@
 #include "app/line_output.h"
 
-#include <cstddef>
-
 #include "app/diagnostics.h"
 
 void writeLine(LineOutput& output, std::string_view line) {
   if (output.failed) return;
-  std::size_t written;
-  const int error = platform::writeAll(output.fd, line.data(), line.size(), written);
+  const int error = platform::writeAll(output.fd, line.data(), line.size());
   if (error == 0) {
     output.size += line.size();
     return;
   }
-  // A full disk or a size limit may have taken only part of the line. Should
-  // the cut fail too, the write's own failure is the one worth telling.
-  if (output.keepsWholeLines && written > 0) (void)platform::cutFile(output.fd, output.size);
+  // A full disk or a size limit may have taken part of the line, even where
+  // the write reports no bytes at all (the Windows runtime gives -1 after a
+  // write that only partly fitted). Should the cut fail too, the write's own
+  // failure is the one worth telling.
+  if (output.keepsWholeLines) (void)platform::cutFile(output.fd, output.size);
   failOutput(output, "cannot write", error);
 }
 

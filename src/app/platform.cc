@@ -1,5 +1,6 @@
 #include "app/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <poll.h>
@@ -31,8 +33,45 @@ int createFile(const char* name) {
   return _open(name, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
+// The errno of a failed WriteFile, after the system's last error, as the C
+// runtime would say it where it says anything specific.
+static int writeError(DWORD lastError) {
+  switch (lastError) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
+      return EPIPE;
+    case ERROR_INVALID_HANDLE:
+    case ERROR_ACCESS_DENIED:
+      return EBADF;
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    default:
+      return EIO;
+  }
+}
+
+// WriteFile itself rather than the runtime's _write, which gives -1 after a
+// write that only partly fitted, losing both the count of bytes that reached
+// the file and the reason ("Invalid argument" for a full disk). Every
+// descriptor written is in binary mode, where _write adds nothing else.
 static long writeSome(int fd, const char* data, std::size_t size) {
-  return _write(fd, data, static_cast<unsigned>(size));
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = EBADF;
+    return -1;
+  }
+  constexpr std::size_t kLargestWrite = 1u << 30;
+  DWORD written = 0;
+  const BOOL done = WriteFile(handle, data, static_cast<DWORD>(std::min(size, kLargestWrite)),
+                              &written, nullptr);
+  // A part that went before a failure counts; the next write tells why.
+  if (done || written > 0) return static_cast<long>(written);
+  errno = writeError(GetLastError());
+  return -1;
 }
 
 long readSome(int fd, unsigned char* buffer, std::size_t capacity) {
@@ -107,8 +146,8 @@ int closeFile(int fd) { return close(fd) == 0 ? 0 : errno; }
 
 #endif
 
-int writeAll(int fd, const char* data, std::size_t size, std::size_t& written) {
-  written = 0;
+int writeAll(int fd, const char* data, std::size_t size) {
+  std::size_t written = 0;
   while (written < size) {
     const long count = writeSome(fd, data + written, size - written);
     if (count < 0) return errno;

@@ -30,9 +30,9 @@ void prepareStandardStreams();
 // that no one reads fails at once. Gives a descriptor, or -1 with errno set.
 int createFile(const char* name);
 
-// Writes all `size` bytes. Gives 0, or the errno of the failure with the count
-// of bytes that were written before it in `written`.
-int writeAll(int fd, const char* data, std::size_t size, std::size_t& written);
+// Writes all `size` bytes. Gives 0, or the errno of the failure; how much of
+// the data reached the file before it is not known.
+int writeAll(int fd, const char* data, std::size_t size);
 
 // Cuts the file open on `fd` to `length` bytes. Gives 0, or the errno of the failure.
 int cutFile(int fd, std::uint64_t length);

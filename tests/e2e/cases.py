@@ -11,6 +11,7 @@ carry them out.
 
 import os
 import select
+import subprocess
 import stat
 import threading
 import time
@@ -39,6 +40,9 @@ class Case:
     stdout: List[str]
     stderr: List[str] = field(default_factory=list)
     status: int = 0
+    # Instead of `stderr`, where which files fail and in what order is the
+    # file system's affair: one or more lines, each matching this pattern.
+    stderr_pattern: Optional[str] = None
     setup: Optional[str] = None  # a key of SETUPS; None for an empty folder
     input: Optional[str] = None  # a key of INPUTS; None for a pipe that holds `stdin` at once
     output: Optional[str] = None  # a key of OUTPUTS; None for a pipe that is read
@@ -134,9 +138,36 @@ class FifoReader:
 FIFO_READER = FifoReader()
 
 
+def whole_line_prefix(folder, name, expected):
+    """A file on a full disk: whatever part of the column it kept ends at a line end."""
+    actual = read_file(folder, name)
+    if not expected.startswith(actual) or (actual and not actual.endswith(b"\n")):
+        return "%s holds %d bytes ending %r, not whole lines of the column" % (name, len(actual), actual[-8:])
+    return None
+
+
+def small_disk(size):
+    """Mounts a tmpfs of `size` over the folder, which then fills up halfway through the files."""
+    def prepare(folder):
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%s,mode=0777" % size, "tmpfs", folder],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if mounted.returncode != 0:
+            raise CannotPrepare("cannot mount a tmpfs here (needs root)")
+    return prepare
+
+
+def unmount(folder):
+    subprocess.run(["umount", folder], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+class CannotPrepare(Exception):
+    """The folder cannot be laid out as the case needs on this machine: the case is skipped."""
+
+
 @dataclass(frozen=True)
 class Setup:
     prepare: Callable[[str], None] = lambda folder: None  # lays out the fresh folder
+    clean_up: Callable[[str], None] = lambda folder: None  # undoes what prepare did outside the folder
     # What must hold of a column file the program could not write in full:
     # (name, check(folder, name, expected bytes) -> a fault or None).
     own_checks: Tuple[Tuple[str, Callable], ...] = ()
@@ -167,6 +198,12 @@ SETUPS = {
         own_checks=(("fout3.txt", unchanged(is_fifo)),)),
     "fout3.txt is a FIFO with a reader": Setup(
         prepare=FIFO_READER.prepare, posix_only=True, own_checks=(("fout3.txt", FIFO_READER.check),)),
+    "a full disk of 20 KiB": Setup(
+        prepare=small_disk("20k"), clean_up=unmount,
+        own_checks=tuple((name, whole_line_prefix) for name in COLUMN_NAMES)),
+    "a full disk of 64 KiB": Setup(
+        prepare=small_disk("64k"), clean_up=unmount,
+        own_checks=tuple((name, whole_line_prefix) for name in COLUMN_NAMES)),
     "a file-size limit": Setup(
         posix_only=True, limits=("--fsize=%d" % FILE_SIZE_LIMIT,),
         own_checks=tuple((name, whole_lines_within(FILE_SIZE_LIMIT))
@@ -196,7 +233,7 @@ class Output:
 OUTPUTS = {
     "full": Output("device", device="/dev/full"),
     "closed": Output("closed", posix_only=True),
-    "broken pipe": Output("broken pipe", posix_only=True),
+    "broken pipe": Output("broken pipe"),
 }
 
 
@@ -271,6 +308,12 @@ CASES = [
          ["fuzzybrake: cannot create fout3.txt: {ENXIO}"], 1, setup="fout3.txt is a FIFO without a reader"),
     Case("a FIFO with a reader in the place of a column file receives the column", b"20 700 4 ok\n",
          result("1"), setup="fout3.txt is a FIFO with a reader"),
+    Case("column files on a disk of 20 KiB that fills up keep whole lines", b"20 700 4 ok\n", result("1"),
+         status=1, stderr_pattern=r"fuzzybrake: cannot write fout[1-8]\.txt: {ENOSPC}",
+         setup="a full disk of 20 KiB"),
+    Case("column files on a disk of 64 KiB that fills up keep whole lines", b"20 700 4 ok\n", result("1"),
+         status=1, stderr_pattern=r"fuzzybrake: cannot write fout[1-8]\.txt: {ENOSPC}",
+         setup="a full disk of 64 KiB"),
     Case("column files past a file-size limit keep whole lines", b"20 700 4 ok\n", result("1"),
          # In the order the files reach the limit, line by line in lockstep.
          ["fuzzybrake: cannot write fout3.txt: {EFBIG}", "fuzzybrake: cannot write fout1.txt: {EFBIG}",

@@ -15,6 +15,7 @@ import concurrent.futures
 import contextlib
 import errno
 import os
+import re
 import shlex
 import shutil
 import signal
@@ -195,20 +196,35 @@ class Runner:
             if path and not os.path.exists(path):
                 raise Skip("no %s here" % path)
         with fresh_folder() as folder:
-            setup.prepare(folder)
-            command = self.wrapped(self.command, setup, folder)
-            stdout, stderr, status = self.run_program(command, folder, case, feed)
+            try:
+                setup.prepare(folder)
+            except case_table.CannotPrepare as reason:
+                raise Skip(str(reason))
+            try:
+                self.run_and_check(case, setup, feed, folder)
+            finally:
+                setup.clean_up(folder)
+
+    def run_and_check(self, case, setup, feed, folder):
+        command = self.wrapped(self.command, setup, folder)
+        stdout, stderr, status = self.run_program(command, folder, case, feed)
+        if feed.output is None:
+            self.check(stdout == self.lines(case.stdout),
+                       "stdout %r, expected %r" % (stdout, self.lines(case.stdout)))
+        if case.stderr_pattern is None:
             expected_stderr = self.lines(line.format(**REASONS[self.platform]) for line in case.stderr)
-            if feed.output is None:
-                self.check(stdout == self.lines(case.stdout),
-                           "stdout %r, expected %r" % (stdout, self.lines(case.stdout)))
             self.check(stderr == expected_stderr, "stderr %r, expected %r" % (stderr, expected_stderr))
-            self.check(status == case.status, "exit status %d, expected %d" % (status, case.status))
-            own = dict(setup.own_checks)
-            self.check_complete_files(folder, own)
-            for name, check in setup.own_checks:
-                fault = check(folder, name, self.expected_files[COLUMN_NAMES.index(name)])
-                self.check(fault is None, fault)
+        else:
+            reasons = {name: re.escape(text) for name, text in REASONS[self.platform].items()}
+            line = re.compile(case.stderr_pattern.format(**reasons) + re.escape(self.line_end.decode()))
+            reported = stderr.decode("latin-1").splitlines(keepends=True)
+            self.check(reported and all(line.fullmatch(text) for text in reported),
+                       "stderr %r, expected lines like %r" % (stderr, case.stderr_pattern))
+        self.check(status == case.status, "exit status %d, expected %d" % (status, case.status))
+        self.check_complete_files(folder, dict(setup.own_checks))
+        for name, check in setup.own_checks:
+            fault = check(folder, name, self.expected_files[COLUMN_NAMES.index(name)])
+            self.check(fault is None, fault)
 
     # -- behaviours that need the program driven live ----------------------------
 
