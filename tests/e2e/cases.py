@@ -292,6 +292,8 @@ CASES = [
     Case("input ends before the brake", b"20\n700\n", PROMPTS, ["fuzzybrake: brake: no input"], 1),
     Case("a NUL byte is not whitespace", b"\0 20 700 4 ok", PROMPTS,
          ["fuzzybrake: speed: not a number"], 1),
+    Case("a UTF-8 byte-order mark before the first number", b"\xef\xbb\xbf20 700 4 ok", PROMPTS,
+         ["fuzzybrake: speed: not a number"], 1),
     Case("a byte above 127 is not part of a number", b"20 \xb2700 4 ok", PROMPTS,
          ["fuzzybrake: distance: not a number"], 1),
 

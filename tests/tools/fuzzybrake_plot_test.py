@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""tools/fuzzybrake-plot on the files of a real run, and on damaged copies of them.
+"""tools/fuzzybrake-plot on the files of a real run, on damaged copies of them,
+on valid relations of unusual shape, and with a plots folder it cannot use.
 
-    fuzzybrake_plot_test.py PROGRAM PLOT_TOOL
+    fuzzybrake_plot_test.py PROGRAM PLOT_TOOL [unittest options]
 
 Run it with the interpreter that has matplotlib and numpy; the tool runs
-under the same one. Ends with "N passed, N failed".
+under the same one.
 """
 
 import csv
@@ -14,7 +15,9 @@ import struct
 import subprocess
 import sys
 import tempfile
+import unittest
 
+PROGRAM = TOOL = ""  # set from the command line
 OUTPUTS = ["memberships.png", "rule1-output.png", "total-mui.png", "control-surface.png",
            "grid.csv", "control-surface.csv"]
 GRID_HEADER = ["speed", "distance", "brake", "mu_speed", "mu_distance", "mu_brake", "rule1_output",
@@ -27,6 +30,7 @@ GRID_FILES = ["fout1.txt", "fout3.txt", "fout5.txt", "fout2.txt", "fout4.txt", "
 #   (20, 700): rule 1 alone, symmetric about brake 4; (28, 500): rule 2 alone, about 5.
 CRISP = {(20, 700): "4", (28, 500): "5", (24, 600): "4.5", (0, 0): ""}
 USERS_OWN = b"a picture of the user's own\n"
+POINTS = 6171
 
 
 def png_size(path):
@@ -37,11 +41,18 @@ def png_size(path):
     return struct.unpack(">II", header[16:24])
 
 
-def edit_lines(path, change):
+def read_lines(path):
     with open(path, "rb") as f:
-        lines = f.read().split(b"\n")[:-1]
+        return f.read().split(b"\n")[:-1]
+
+
+def write_lines(path, lines):
     with open(path, "wb") as f:
-        f.write(b"".join(line + b"\n" for line in change(lines)))
+        f.write(b"".join(line + b"\n" for line in lines))
+
+
+def edit_lines(path, change):
+    write_lines(path, change(read_lines(path)))
 
 
 def replace_line(number, text):
@@ -53,6 +64,15 @@ def replace_line(number, text):
 
 def damage_line(name, number, text):
     return lambda folder: edit_lines(os.path.join(folder, name), replace_line(number, text))
+
+
+def grow_by(name, lines):
+    """Appends `lines` valid-looking lines to a file."""
+    def damage(folder):
+        with open(os.path.join(folder, name), "ab") as f:
+            for _ in range(lines // 1000000):
+                f.write(b"0\n" * 1000000)
+    return damage
 
 
 # Damage to the files, and the message that must name it.
@@ -70,24 +90,30 @@ DAMAGES = [
      "%s/fout1.txt: line 6171: 44 is outside 0 to 40"),
     ("a coordinate out of grid order", damage_line("fout3.txt", 12, b"40"),
      "%s/fout3.txt: line 12: 40 where the grid in grid order has 20"),
-    ("a last line without its line end",
-     lambda d: open(os.path.join(d, "fout8.txt"), "ab").truncate(os.path.getsize(os.path.join(d, "fout8.txt")) - 1),
+    ("a last line without its line end", lambda d: os.truncate(os.path.join(d, "fout8.txt"),
+                                                                os.path.getsize(os.path.join(d, "fout8.txt")) - 1),
      "%s/fout8.txt: line 6171: no line end"),
+    ("a file of 200 MB", grow_by("fout4.txt", 100000000), "%s/fout4.txt: 100006171 lines where 6171 are due"),
 ]
 
 
-class Checks:
-    def __init__(self):
-        self.passed = self.failed = 0
-
-    def report(self, name, problems):
-        print(("FAIL  %s: %s" % (name, "; ".join(problems))) if problems else "PASS  " + name)
-        self.passed += not problems
-        self.failed += bool(problems)
+# Python, numpy and matplotlib take about 100 MiB; the files of a run add little.
+MEMORY_CEILING_KIB = 256 << 10
 
 
-def run_tool(tool, arguments, cwd=None):
-    return subprocess.run([sys.executable, tool] + arguments, cwd=cwd, capture_output=True)
+def run_tool(arguments, cwd=None, **options):
+    return subprocess.run([sys.executable, TOOL] + arguments, cwd=cwd, capture_output=True, **options)
+
+
+def run_tool_measured(arguments):
+    """Runs the tool; gives what subprocess.run would, and its peak resident memory in KiB."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        process = subprocess.Popen([sys.executable, TOOL] + arguments, stdout=out, stderr=err)
+        _, status, usage = os.wait4(process.pid, 0)
+        process.returncode = os.waitstatus_to_exitcode(status)
+        out.seek(0)
+        err.seek(0)
+        return subprocess.CompletedProcess(process.args, process.returncode, out.read(), err.read()), usage.ru_maxrss
 
 
 def read_column(folder, name):
@@ -95,115 +121,168 @@ def read_column(folder, name):
         return f.read().decode().splitlines()
 
 
-def check_outputs(folder, done):
-    """What a successful run of the tool must leave: every output, large
-    enough, the tables equal to the files and the crisp brake right."""
-    problems = []
-    if done.returncode != 0:
-        return ["status %d: %s" % (done.returncode, done.stderr.decode())]
-    plots = os.path.join(folder, "plots")
-    listed = [os.path.basename(line) for line in done.stdout.decode().splitlines()]
-    if listed != OUTPUTS:
-        problems.append("listed %s" % listed)
-    for name in OUTPUTS:
-        if not os.path.isfile(os.path.join(plots, name)):
-            problems.append(name + " missing")
-        elif name.endswith(".png"):
-            size = png_size(os.path.join(plots, name))
-            if size is None or size[0] < 1200 or size[1] < 800:
-                problems.append("%s is %s, not at least 1200x800" % (name, size))
-    if problems:
-        return problems
-    with open(os.path.join(plots, "grid.csv"), newline="") as f:
-        rows = list(csv.reader(f))
-    if rows[0] != GRID_HEADER:
-        problems.append("grid.csv header %s" % rows[0])
-    columns = [read_column(folder, name) for name in GRID_FILES]
-    if rows[1:] != [list(row) for row in zip(*columns)]:
-        problems.append("grid.csv differs from the files")
-    with open(os.path.join(plots, "control-surface.csv"), newline="") as f:
-        surface = list(csv.reader(f))
-    if surface[0] != ["speed", "distance", "crisp_brake"] or len(surface) != 562:
-        problems.append("control-surface.csv has %d rows under %s" % (len(surface) - 1, surface[0]))
-    crisp = {(int(s), int(d)): b for s, d, b in surface[1:]}
-    for point, expected in CRISP.items():
-        if crisp.get(point) != expected:
-            problems.append("crisp brake at %s is %r, expected %r" % (point, crisp.get(point), expected))
-    return problems
+class PlotToolTest(unittest.TestCase):
+    """Each test works on copies of the files of one real run."""
 
-
-def main():
-    program, tool = (os.path.abspath(p) for p in sys.argv[1:3])
-    checks = Checks()
-    with tempfile.TemporaryDirectory(prefix="fuzzybrake-plot-") as work:
-        run = os.path.join(work, "run")
-        os.mkdir(run)
-        done = subprocess.run([program], input=b"20 700 4 ok\n", cwd=run, capture_output=True)
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="fuzzybrake-plot-")
+        cls.run_folder = os.path.join(cls.work, "run")
+        os.mkdir(cls.run_folder)
+        done = subprocess.run([PROGRAM], input=b"20 700 4 ok\n", cwd=cls.run_folder, capture_output=True)
         assert done.returncode == 0, done
 
-        for label, arguments, cwd in (("a folder argument", [run], work), ("the current folder", [], run)):
-            shutil.rmtree(os.path.join(run, "plots"), ignore_errors=True)
-            checks.report("the outputs of a real run, " + label,
-                          check_outputs(run, run_tool(tool, arguments, cwd)))
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
 
-        crlf = os.path.join(work, "crlf")
-        shutil.copytree(run, crlf, ignore=shutil.ignore_patterns("plots"))
+    def copy_of_run(self, name):
+        folder = os.path.join(self.work, name)
+        shutil.rmtree(folder, ignore_errors=True)
+        shutil.copytree(self.run_folder, folder, ignore=shutil.ignore_patterns("plots"))
+        return folder
+
+    def assertOutputs(self, folder, done, crisp=CRISP):
+        """What a successful run of the tool must leave: every output, large
+        enough, the tables equal to the files and the crisp brake right."""
+        self.assertEqual(done.returncode, 0, done.stderr.decode())
+        self.assertEqual(done.stderr, b"")
+        plots = os.path.join(folder, "plots")
+        listed = [os.path.basename(line) for line in done.stdout.decode().splitlines()]
+        self.assertEqual(listed, OUTPUTS)
+        for name in OUTPUTS:
+            self.assertTrue(os.path.isfile(os.path.join(plots, name)), name + " missing")
+            if name.endswith(".png"):
+                size = png_size(os.path.join(plots, name))
+                self.assertTrue(size and size[0] >= 1200 and size[1] >= 800,
+                                "%s is %s, not at least 1200x800" % (name, size))
+        with open(os.path.join(plots, "grid.csv"), newline="") as f:
+            rows = list(csv.reader(f))
+        self.assertEqual(rows[0], GRID_HEADER)
+        columns = [read_column(folder, name) for name in GRID_FILES]
+        self.assertTrue(rows[1:] == [list(row) for row in zip(*columns)], "grid.csv differs from the files")
+        with open(os.path.join(plots, "control-surface.csv"), newline="") as f:
+            surface = list(csv.reader(f))
+        self.assertEqual(surface[0], ["speed", "distance", "crisp_brake"])
+        self.assertEqual(len(surface), 562)
+        brakes = {(int(s), int(d)): b for s, d, b in surface[1:]}
+        for point, expected in crisp.items():
+            self.assertEqual(brakes.get(point), expected, "crisp brake at %s" % (point,))
+        return brakes
+
+    def assertRefused(self, done, message, folder):
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr.decode(), "fuzzybrake-plot: " + message + "\n")
+        self.assertEqual(done.stdout, b"")
+
+    # -- the files of a run ----------------------------------------------------
+
+    def test_outputs_of_a_real_run(self):
+        for label, folder_argument, cwd in (("a folder argument", True, self.work), ("the current folder", False, None)):
+            with self.subTest(label):
+                folder = self.copy_of_run("real")
+                self.assertOutputs(folder, run_tool([folder] if folder_argument else [], cwd or folder))
+
+    def test_files_with_crlf_line_ends(self):
+        folder = self.copy_of_run("crlf")
         for n in range(1, 9):
-            path = os.path.join(crlf, "fout%d.txt" % n)
+            path = os.path.join(folder, "fout%d.txt" % n)
             with open(path, "rb") as f:
                 data = f.read()
             with open(path, "wb") as f:
                 f.write(data.replace(b"\n", b"\r\n"))
-        checks.report("files with CR LF line ends", check_outputs(crlf, run_tool(tool, [crlf])))
+        self.assertOutputs(folder, run_tool([folder]))
 
-        # A reader of the list that has gone away: every file is still made.
-        gone = os.path.join(work, "gone")
-        shutil.copytree(run, gone, ignore=shutil.ignore_patterns("plots"))
+    def test_a_list_nobody_reads_still_leaves_every_file(self):
+        folder = self.copy_of_run("gone")
         reader, writer = os.pipe()
         os.close(reader)
-        done = subprocess.run([sys.executable, tool, gone], stdout=writer, stderr=subprocess.PIPE)
+        done = subprocess.run([sys.executable, TOOL, folder], stdout=writer, stderr=subprocess.PIPE)
         os.close(writer)
-        problems = [] if done.returncode == 1 else ["status %d" % done.returncode]
-        if done.stderr != b"fuzzybrake-plot: cannot write standard output: Broken pipe\n":
-            problems.append("stderr %r" % done.stderr)
-        missing = [name for name in OUTPUTS if not os.path.isfile(os.path.join(gone, "plots", name))]
-        checks.report("a list nobody reads still leaves every file", problems + ["missing " + n for n in missing])
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr, b"fuzzybrake-plot: cannot write standard output: Broken pipe\n")
+        for name in OUTPUTS:
+            self.assertTrue(os.path.isfile(os.path.join(folder, "plots", name)), name + " missing")
 
+    def test_other_formats(self):
         for extension, signature in (("svg", b"<?xml"), ("pdf", b"%PDF")):
-            folder = os.path.join(work, extension)
-            shutil.copytree(run, folder, ignore=shutil.ignore_patterns("plots"))
-            done = run_tool(tool, [folder, "--format", extension])
-            problems = [] if done.returncode == 0 else ["status %d" % done.returncode]
-            for name in ("memberships", "rule1-output", "total-mui", "control-surface"):
-                path = os.path.join(folder, "plots", name + "." + extension)
-                if not os.path.isfile(path) or open(path, "rb").read(len(signature)) != signature:
-                    problems.append(name + "." + extension + " missing or not " + extension)
-            checks.report("--format " + extension, problems)
+            with self.subTest(extension):
+                folder = self.copy_of_run(extension)
+                done = run_tool([folder, "--format", extension])
+                self.assertEqual(done.returncode, 0, done.stderr.decode())
+                for name in ("memberships", "rule1-output", "total-mui", "control-surface"):
+                    path = os.path.join(folder, "plots", name + "." + extension)
+                    self.assertTrue(os.path.isfile(path), path)
+                    with open(path, "rb") as f:
+                        self.assertEqual(f.read(len(signature)), signature, path)
 
-        # Damaged input is refused before anything is written; a plots folder
-        # with a file of the user's own stays exactly as it was.
+    # -- valid relations of unusual shape --------------------------------------
+
+    def test_a_relation_in_which_no_rule_fires(self):
+        folder = self.copy_of_run("silent")
+        for name in ("fout7.txt", "fout8.txt"):
+            write_lines(os.path.join(folder, name), [b"0"] * POINTS)
+        brakes = self.assertOutputs(folder, run_tool([folder]), crisp={(20, 700): "", (28, 500): ""})
+        self.assertEqual(set(brakes.values()), {""})
+
+    def test_a_relation_that_fires_at_one_brake_only(self):
+        folder = self.copy_of_run("one-brake")
+        for name in ("fout7.txt", "fout8.txt"):
+            # Grid order has brake fastest: line k is brake k % 11.
+            edit_lines(os.path.join(folder, name),
+                       lambda lines: [line if k % 11 == 4 else b"0" for k, line in enumerate(lines)])
+        self.assertOutputs(folder, run_tool([folder]), crisp={(20, 700): "4", (24, 600): "4", (0, 0): ""})
+
+    # -- damaged files and plots folders it cannot use ---------------------------
+
+    def test_damaged_files_are_refused_before_anything_is_written(self):
+        # A plots folder with a file of the user's own stays exactly as it was.
         for label, damage, message in DAMAGES:
-            folder = os.path.join(work, "damaged")
-            shutil.rmtree(folder, ignore_errors=True)
-            shutil.copytree(run, folder, ignore=shutil.ignore_patterns("plots"))
-            os.mkdir(os.path.join(folder, "plots"))
-            with open(os.path.join(folder, "plots", "mine.png"), "wb") as f:
-                f.write(USERS_OWN)
-            damage(folder)
-            done = run_tool(tool, [folder])
-            problems = []
-            if done.returncode != 1:
-                problems.append("status %d" % done.returncode)
-            expected = ("fuzzybrake-plot: " + message % folder).encode() + b"\n"
-            if done.stderr != expected:
-                problems.append("stderr %r, expected %r" % (done.stderr, expected))
-            if os.listdir(os.path.join(folder, "plots")) != ["mine.png"] or \
-                    open(os.path.join(folder, "plots", "mine.png"), "rb").read() != USERS_OWN:
-                problems.append("the plots folder was changed: %s" % os.listdir(os.path.join(folder, "plots")))
-            checks.report("refuses " + label, problems)
-    print("%d passed, %d failed" % (checks.passed, checks.failed))
-    return 1 if checks.failed else 0
+            with self.subTest(label):
+                folder = self.copy_of_run("damaged")
+                os.mkdir(os.path.join(folder, "plots"))
+                with open(os.path.join(folder, "plots", "mine.png"), "wb") as f:
+                    f.write(USERS_OWN)
+                damage(folder)
+                done, peak_kib = run_tool_measured([folder])
+                self.assertRefused(done, message % folder, folder)
+                self.assertLess(peak_kib, MEMORY_CEILING_KIB, "peak resident memory in KiB")
+                self.assertEqual(os.listdir(os.path.join(folder, "plots")), ["mine.png"])
+                with open(os.path.join(folder, "plots", "mine.png"), "rb") as f:
+                    self.assertEqual(f.read(), USERS_OWN)
+
+    def test_plots_a_regular_file(self):
+        folder = self.copy_of_run("plots-file")
+        with open(os.path.join(folder, "plots"), "wb") as f:
+            f.write(USERS_OWN)
+        self.assertRefused(run_tool([folder]), "%s/plots: not a folder" % folder, folder)
+        with open(os.path.join(folder, "plots"), "rb") as f:
+            self.assertEqual(f.read(), USERS_OWN)
+
+    def test_plots_a_folder_that_cannot_be_written(self):
+        folder = self.copy_of_run("plots-read-only")
+        plots = os.path.join(folder, "plots")
+        os.mkdir(plots)
+        os.chmod(plots, 0o555)
+        command = [sys.executable, TOOL, folder]
+        if os.geteuid() == 0:
+            # Root writes anywhere: run the tool as a user who is not.
+            setpriv = shutil.which("setpriv")
+            if setpriv is None:
+                self.skipTest("running as root and setpriv is missing, so write protection cannot hold")
+            os.chmod(self.work, 0o755)
+            command = [setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + command
+        # matplotlib's own cache, somewhere this user may write.
+        cache = tempfile.mkdtemp(prefix="fuzzybrake-plot-cache-")
+        os.chmod(cache, 0o777)
+        try:
+            done = subprocess.run(command, capture_output=True, env=dict(os.environ, MPLCONFIGDIR=cache))
+        finally:
+            shutil.rmtree(cache, ignore_errors=True)
+        self.assertRefused(done, "%s/plots: cannot write: Permission denied" % folder, folder)
+        self.assertEqual(os.listdir(plots), [])
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    PROGRAM, TOOL = (os.path.abspath(p) for p in sys.argv[1:3])
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
