@@ -59,6 +59,17 @@ else()
 endif()
 
 install(TARGETS fuzzybrake RUNTIME DESTINATION ${program_dir})
+# The viewer page: beside the program in the zip, as data on Linux.
+if(WIN32)
+  set(data_dir .)
+else()
+  set(data_dir ${CMAKE_INSTALL_DATADIR}/fuzzybrake)
+endif()
+if(FUZZYBRAKE_VIEW_PAGE)
+  install(FILES ${FUZZYBRAKE_VIEW_PAGE} DESTINATION ${data_dir})
+else()
+  message(STATUS "Packages left without fuzzybrake-view.html: no viewer page was made")
+endif()
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/fuzzybrake-plot DESTINATION ${program_dir} RENAME ${plot_name})
 install(FILES ${doc_files} ${PROJECT_SOURCE_DIR}/share/fuzzybrake.fis DESTINATION ${doc_dir})
 # The README's pictures, where its links look for them.

@@ -12,7 +12,8 @@ elseif(MINGW_CXX AND WINE_EXECUTABLE)
   add_test(NAME windows_configure
     COMMAND ${CMAKE_COMMAND} -E env --unset=CXX --unset=CC
             ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR} -B ${windows_build}
-            -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/toolchains/mingw-w64-x86_64.cmake)
+            -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/toolchains/mingw-w64-x86_64.cmake
+            -DFUZZYBRAKE_VIEW_PAGE=${FUZZYBRAKE_VIEW_PAGE})
   set_tests_properties(windows_configure PROPERTIES FIXTURES_SETUP windows_configured)
   add_test(NAME windows_build COMMAND ${CMAKE_COMMAND} --build ${windows_build} --parallel)
   set_tests_properties(windows_build PROPERTIES

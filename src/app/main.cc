@@ -28,9 +28,9 @@ using TableBlock = std::unique_ptr<Table, FreeBlock>;
 // machinery, which itself needs memory and ends the process when it has none.
 template <typename Table>
 TableBlock<Table> obtainTable() {
-  static_assert(std::is_trivially_default_constructible_v<Table> &&
-                    std::is_trivially_destructible_v<Table>,
-                "a table is plain data, filled before it is read");
+  static_assert(
+      std::is_trivially_default_constructible_v<Table> && std::is_trivially_destructible_v<Table>,
+      "a table is plain data, filled before it is read");
   void* block = std::malloc(sizeof(Table));
   return TableBlock<Table>(block != nullptr ? new (block) Table : nullptr);
 }

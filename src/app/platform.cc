@@ -66,8 +66,8 @@ static long writeSome(int fd, const char* data, std::size_t size) {
   }
   constexpr std::size_t kLargestWrite = 1u << 30;
   DWORD written = 0;
-  const BOOL done = WriteFile(handle, data, static_cast<DWORD>(std::min(size, kLargestWrite)),
-                              &written, nullptr);
+  const BOOL done =
+      WriteFile(handle, data, static_cast<DWORD>(std::min(size, kLargestWrite)), &written, nullptr);
   // A part that went before a failure counts; the next write tells why.
   if (done || written > 0) return static_cast<long>(written);
   errno = writeError(GetLastError());

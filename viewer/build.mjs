@@ -1,0 +1,71 @@
+// Makes fuzzybrake-view.html: the page's markup with the relation's data and
+// one script, the page's own modules bundled with the parts of plotly.js they
+// use (and their licences), all inline, under a Content-Security-Policy that
+// admits that script by its hash and nothing from outside.
+//
+//     node build.mjs --data RELATION.json --out fuzzybrake-view.html
+
+import { createHash } from 'node:crypto';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
+import * as esbuild from 'esbuild';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const require = createRequire(import.meta.url);
+
+const { values: options } = parseArgs({ options: { data: { type: 'string' }, out: { type: 'string' } } });
+if (!options.data || !options.out) {
+  console.error('usage: node build.mjs --data RELATION.json --out PAGE.html');
+  process.exit(2);
+}
+
+const plotlyFolder = dirname(require.resolve('plotly.js/package.json'));
+const plotlyVersion = JSON.parse(readFileSync(join(plotlyFolder, 'package.json'), 'utf8')).version;
+const plotlyLicence = readFileSync(join(plotlyFolder, 'LICENSE'), 'utf8');
+
+// The page's modules and the parts of plotly.js they import, in one script;
+// the licence comments of every package bundled are kept at its end.
+const bundled = await esbuild.build({
+  entryPoints: [join(here, 'page', 'main.js')],
+  bundle: true,
+  minify: true,
+  format: 'iife',
+  target: ['chrome100', 'firefox100', 'edge100'],
+  define: { global: 'window', 'define.amd': 'false' },
+  // Only the map traces, which the page leaves out, load a style sheet.
+  loader: { '.css': 'empty' },
+  legalComments: 'eof',
+  write: false,
+  logLevel: 'warning',
+});
+const pageScript = `/*! fuzzybrake-view, with plotly.js ${plotlyVersion}:\n${plotlyLicence.replaceAll('*/', '* /')}*/\n` +
+                   bundled.outputFiles[0].text;
+
+// Inline text must not close its element early.
+function inline(text, what) {
+  if (/<\/script/i.test(text)) throw new Error(`${what} holds "</script", which would end it inline`);
+  return text;
+}
+
+const script = inline(pageScript, 'the page script');
+const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+const policy = [
+  "default-src 'none'",
+  `script-src ${hash(script)}`,
+  // plotly.js sets styles from script, and draws images of its charts from data: and blob: URLs.
+  "style-src 'unsafe-inline'",
+  'img-src data: blob:',
+  "base-uri 'none'",
+  "form-action 'none'",
+].join('; ');
+
+const data = readFileSync(options.data, 'utf8').trim();
+const template = readFileSync(join(here, 'page', 'index.html'), 'utf8');
+const page = template
+  .replace('@CONTENT_SECURITY_POLICY@', () => policy)
+  .replace('@RELATION_DATA@', () => inline(data, 'the relation data'))
+  .replace('@PAGE_SCRIPT@', () => `<script>${script}</script>`);
+writeFileSync(options.out, page);

@@ -1,0 +1,97 @@
+// The point query as the program answers it, its explanation in the manner
+// of a rule viewer, and the crisp brake: the one computation the page does
+// itself, the centroid, done as fuzzybrake-plot does it so that the tables
+// it offers are byte for byte the tool's.
+
+// printf's %.Ng for the magnitudes shown here (0 to 1000): N significant
+// digits, trailing zeros dropped.
+function general(value, digits) {
+  return String(Number(value.toPrecision(digits)));
+}
+
+// The line the program prints for the grid point.
+export function answerLine(relation, s, d, b) {
+  return 'Total_Mui = ' + relation.totalMui.text[relation.index(s, d, b)];
+}
+
+// The centroid of Total_Mui over the brake samples at (s, d), or null where
+// no rule fires; summed in brake order from zero, like the tool's sum().
+export function crispBrake(relation, s, d) {
+  const brakes = relation.axes.brake;
+  const first = relation.index(s, d, brakes[0]);
+  let weight = 0;
+  let moment = 0;
+  brakes.forEach((b, k) => {
+    weight += relation.totalMui.values[first + k];
+    moment += b * relation.totalMui.values[first + k];
+  });
+  return weight > 0 ? moment / weight : null;
+}
+
+// What makes up the answer at (s, d, b): each rule's grades, firing strength
+// and output over the brake samples, and their aggregate.
+export function explain(relation, s, d, b) {
+  const brakes = relation.axes.brake;
+  const first = relation.index(s, d, brakes[0]);
+  const at = relation.index(s, d, b);
+  const samples = (column) => brakes.map((_, k) => column.values[first + k]);
+  const rules = relation.rules.map((rule) => ({
+    name: rule.name,
+    sets: rule.sets,
+    muSpeed: rule.columns.muSpeed.text[at],
+    muDistance: rule.columns.muDistance.text[at],
+    muBrake: rule.columns.muBrake.text[at],
+    firing: rule.firing.text[relation.pairIndex(s, d)],
+    fires: rule.firing.values[relation.pairIndex(s, d)] > 0,
+    output: rule.columns.muRule.text[at],
+    outputs: samples(rule.columns.muRule),
+  }));
+  const crisp = crispBrake(relation, s, d);
+  return {
+    s, d, b, rules,
+    total: relation.totalMui.text[at],
+    totals: samples(relation.totalMui),
+    crisp,
+    crispText: crisp === null ? null : general(crisp, 6),
+  };
+}
+
+// The explanation in words, one line each.
+export function explanationLines(why) {
+  const lines = why.rules.map((rule) =>
+    `${rule.name} fires ${rule.firing}: speed ${rule.muSpeed}, distance ${rule.muDistance} ` +
+    `(the grades in ${rule.sets.speed.name} and ${rule.sets.distance.name}; AND takes the smaller)`);
+  if (why.rules.every((rule) => !rule.fires)) {
+    lines.push(`no rule fires at speed ${why.s}, distance ${why.d}: Total_Mui is 0 at every brake, ` +
+               'and the rule base commands no brake here');
+    return lines;
+  }
+  const outputs = why.rules.map((rule) =>
+    `${rule.name} gives ${rule.firing} \u00d7 ${rule.muBrake} = ${rule.output}`);
+  lines.push(`at brake ${why.b}: ${outputs.join(', ')}; Total_Mui = ${why.total}, the larger`);
+  lines.push(`crisp brake ${why.crispText} (the centroid of Total_Mui over brake 0 to 10)`);
+  return lines;
+}
+
+// grid.csv as fuzzybrake-plot writes it: the coordinates, their grades, the
+// first rule's output and the aggregate, the files' own text, CR LF line ends.
+export function gridCsv(relation) {
+  const columns = relation.rules[0].columns;
+  const order = [columns.speed, columns.distance, columns.brake, columns.muSpeed, columns.muDistance,
+                 columns.muBrake, columns.muRule, relation.totalMui];
+  const rows = ['speed,distance,brake,mu_speed,mu_distance,mu_brake,rule1_output,total_mui'];
+  for (let i = 0; i < relation.totalMui.text.length; ++i) rows.push(order.map((c) => c.text[i]).join(','));
+  return rows.map((row) => row + '\r\n').join('');
+}
+
+// control-surface.csv as fuzzybrake-plot writes it: %.12g, empty where no rule fires.
+export function controlSurfaceCsv(relation) {
+  const rows = ['speed,distance,crisp_brake'];
+  for (const s of relation.axes.speed) {
+    for (const d of relation.axes.distance) {
+      const crisp = crispBrake(relation, s, d);
+      rows.push(`${s},${d},${crisp === null ? '' : general(crisp, 12)}`);
+    }
+  }
+  return rows.map((row) => row + '\r\n').join('');
+}
