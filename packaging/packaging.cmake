@@ -5,7 +5,29 @@ include(GNUInstallDirs)
 set(FUZZYBRAKE_MAINTAINER "the fuzzybrake authors <fuzzybrake@example.org>" CACHE STRING
     "The maintainer named in the Debian package and its changelog")
 set(FUZZYBRAKE_RELEASE_DATE 2026-12-20)
-set(FUZZYBRAKE_RELEASE_DATE_RFC2822 "Sun, 20 Dec 2026 12:00:00 +0000")
+
+# The date as Debian's changelog writes it, "Sun, 20 Dec 2026 12:00:00 +0000",
+# worked out from the one above; the weekday by Sakamoto's method.
+string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" release "${FUZZYBRAKE_RELEASE_DATE}")
+if(NOT release)
+  message(FATAL_ERROR "FUZZYBRAKE_RELEASE_DATE must read YYYY-MM-DD, not '${FUZZYBRAKE_RELEASE_DATE}'")
+endif()
+math(EXPR year "${CMAKE_MATCH_1}")
+math(EXPR month "${CMAKE_MATCH_2}")
+math(EXPR day "${CMAKE_MATCH_3}")
+set(month_offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+set(weekday_names Sun Mon Tue Wed Thu Fri Sat)
+math(EXPR month_index "${month} - 1")
+list(GET month_offsets ${month_index} month_offset)
+list(GET month_names ${month_index} month_name)
+if(month LESS 3)
+  math(EXPR year "${year} - 1")
+endif()
+math(EXPR weekday "(${year} + ${year} / 4 - ${year} / 100 + ${year} / 400 + ${month_offset} + ${day}) % 7")
+list(GET weekday_names ${weekday} weekday_name)
+set(FUZZYBRAKE_RELEASE_DATE_RFC2822
+    "${weekday_name}, ${CMAKE_MATCH_3} ${month_name} ${CMAKE_MATCH_1} 12:00:00 +0000")
 set(packaging ${CMAKE_CURRENT_LIST_DIR})
 set(generated ${CMAKE_BINARY_DIR}/packaging)
 
@@ -15,10 +37,10 @@ if(WIN32)
   set(program_dir .)
   set(doc_dir .)
   set(plot_name fuzzybrake-plot.py)
-  foreach(text README LICENSE NEWS)
-    file(GLOB source ${PROJECT_SOURCE_DIR}/${text} ${PROJECT_SOURCE_DIR}/${text}.md)
-    file(READ ${source} content)
+  foreach(source README.md LICENSE NEWS.md)
+    file(READ ${PROJECT_SOURCE_DIR}/${source} content)
     string(REPLACE "\n" "\r\n" content "${content}")
+    get_filename_component(text ${source} NAME_WE)
     file(WRITE ${generated}/${text}.txt "${content}")
     list(APPEND doc_files ${generated}/${text}.txt)
   endforeach()
@@ -34,8 +56,14 @@ else()
   foreach(page fuzzybrake.1 fuzzybrake-plot.1)
     configure_file(${packaging}/${page}.in ${generated}/${page} @ONLY)
   endforeach()
+  # Debian's copyright file holds the licence's terms, which begin with the
+  # MIT licence's grant.
   file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
   string(FIND "${license}" "Permission is hereby" terms_start)
+  if(terms_start EQUAL -1)
+    message(FATAL_ERROR "LICENSE: no \"Permission is hereby\" to start the terms that "
+                        "packaging/copyright.in takes; mend LICENSE or the search in packaging.cmake")
+  endif()
   string(SUBSTRING "${license}" ${terms_start} -1 license)
   string(STRIP "${license}" license)
   string(REPLACE "\n\n" "\n.\n" license "${license}")
@@ -59,19 +87,29 @@ else()
 endif()
 
 install(TARGETS fuzzybrake RUNTIME DESTINATION ${program_dir})
-# The viewer page: beside the program in the zip, as data on Linux.
+# The rule base and the viewer page are data the tools use: beside the
+# program in the zip, under share/fuzzybrake/ on Linux (not the docs, which
+# minimal systems strip).
 if(WIN32)
   set(data_dir .)
 else()
   set(data_dir ${CMAKE_INSTALL_DATADIR}/fuzzybrake)
 endif()
+install(FILES ${PROJECT_SOURCE_DIR}/share/fuzzybrake.fis DESTINATION ${data_dir})
 if(FUZZYBRAKE_VIEW_PAGE)
   install(FILES ${FUZZYBRAKE_VIEW_PAGE} DESTINATION ${data_dir})
 else()
   message(STATUS "Packages left without fuzzybrake-view.html: no viewer page was made")
 endif()
+# The plotting tool's pictures and tables of a run, for readers without Python.
+if(FUZZYBRAKE_PICTURES_DIR)
+  install(DIRECTORY ${FUZZYBRAKE_PICTURES_DIR}/ DESTINATION ${doc_dir}/plots
+          FILES_MATCHING PATTERN "*.png" PATTERN "*.csv")
+else()
+  message(STATUS "Packages left without the pictures of a run: they are made where matplotlib is")
+endif()
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/fuzzybrake-plot DESTINATION ${program_dir} RENAME ${plot_name})
-install(FILES ${doc_files} ${PROJECT_SOURCE_DIR}/share/fuzzybrake.fis DESTINATION ${doc_dir})
+install(FILES ${doc_files} DESTINATION ${doc_dir})
 # The README's pictures, where its links look for them.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${doc_dir}/docs FILES_MATCHING PATTERN "*.png")
 
@@ -108,5 +146,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS python3)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-matplotlib, python3-numpy")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The libc dependency, also where dpkg-shlibdeps is missing.
+file(GENERATE OUTPUT ${generated}/cpack_checks.cmake INPUT ${packaging}/cpack_checks.cmake.in)
+set(CPACK_PROJECT_CONFIG_FILE ${generated}/cpack_checks.cmake)
+
+# `package_source`: the sources as git holds them, without what builds and runs leave.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES
+    "/\\.git/" "/\\.git$" "/build[^/]*/" "/fout[1-8]\\.txt$" "/__pycache__/" "/node_modules/"
+    "/plots/" "\\.pyc$")
 
 include(CPack)

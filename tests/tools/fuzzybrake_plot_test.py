@@ -2,7 +2,7 @@
 """tools/fuzzybrake-plot on the files of a real run, on damaged copies of them,
 on valid relations of unusual shape, and with a plots folder it cannot use.
 
-    fuzzybrake_plot_test.py PROGRAM PLOT_TOOL [unittest options]
+    fuzzybrake_plot_test.py PROGRAM PLOT_TOOL VERSION [unittest options]
 
 Run it with the interpreter that has matplotlib and numpy; the tool runs
 under the same one.
@@ -17,7 +17,7 @@ import sys
 import tempfile
 import unittest
 
-PROGRAM = TOOL = ""  # set from the command line
+PROGRAM = TOOL = VERSION = ""  # set from the command line
 OUTPUTS = ["memberships.png", "rule1-output.png", "total-mui.png", "control-surface.png",
            "grid.csv", "control-surface.csv"]
 GRID_HEADER = ["speed", "distance", "brake", "mu_speed", "mu_distance", "mu_brake", "rule1_output",
@@ -215,6 +215,32 @@ class PlotToolTest(unittest.TestCase):
                     self.assertTrue(os.path.isfile(path), path)
                     with open(path, "rb") as f:
                         self.assertEqual(f.read(len(signature)), signature, path)
+                    # The maps' cells as one image each: a vector cell apiece was 485 KB.
+                    self.assertLess(os.path.getsize(path), 200 << 10, path)
+
+    def test_version(self):
+        done = run_tool(["--version"])
+        self.assertEqual((done.returncode, done.stdout.decode()), (0, "fuzzybrake-plot %s\n" % VERSION))
+
+    def test_both_rules_sets_come_from_the_fis_file(self):
+        # A copy of the tool alone finds no FIS file, and says so; --fis names one.
+        folder = self.copy_of_run("lone-tool")
+        lone = os.path.join(self.work, "lone")
+        os.makedirs(lone, exist_ok=True)
+        shutil.copy(TOOL, os.path.join(lone, "fuzzybrake-plot"))
+        alone = subprocess.run([sys.executable, os.path.join(lone, "fuzzybrake-plot"), folder], capture_output=True)
+        self.assertRefused(alone, "fuzzybrake.fis not found beside the tool or in ../share/fuzzybrake/; "
+                                  "name it with --fis", folder)
+        self.assertFalse(os.path.exists(os.path.join(folder, "plots")))
+        fis = os.path.join(os.path.dirname(TOOL), "..", "share", "fuzzybrake.fis")
+        named = subprocess.run([sys.executable, os.path.join(lone, "fuzzybrake-plot"), folder, "--fis", fis],
+                               capture_output=True)
+        self.assertOutputs(folder, named)
+        damaged = os.path.join(self.work, "damaged.fis")
+        with open(fis) as f, open(damaged, "w") as g:
+            g.write(f.read().replace("'trimf',[3 5 7]", "'gaussmf',[1 5]"))
+        self.assertRefused(run_tool([folder, "--fis", damaged]),
+                           "%s: not a triangular set: MF2='near5':'gaussmf',[1 5]" % damaged, folder)
 
     # -- valid relations of unusual shape --------------------------------------
 
@@ -285,4 +311,5 @@ class PlotToolTest(unittest.TestCase):
 
 if __name__ == "__main__":
     PROGRAM, TOOL = (os.path.abspath(p) for p in sys.argv[1:3])
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+    VERSION = sys.argv[3]
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)

@@ -1,0 +1,71 @@
+# The tests of a native build: each unit test on its own, the end-to-end
+# table, the fuzz corpus, and the optional groups, each with its option and
+# the Debian packages that it needs.
+if(TARGET fuzzybrake_unit_tests)
+  include(GoogleTest)
+  gtest_discover_tests(fuzzybrake_unit_tests DISCOVERY_MODE PRE_TEST)
+endif()
+add_end_to_end_test("$<TARGET_FILE:fuzzybrake>" --line-end lf --platform posix)
+
+# Every saved fuzz input, those that once crashed included, replayed as a test.
+add_executable(fuzz_corpus_replay fuzz/dialogue_fuzzer.cc fuzz/replay_main.cc)
+target_link_libraries(fuzz_corpus_replay PRIVATE fuzzybrake_app fuzzybrake_options)
+add_test(NAME fuzz_corpus_replay COMMAND fuzz_corpus_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus)
+
+set(plot_tool ${PROJECT_SOURCE_DIR}/tools/fuzzybrake-plot)
+set(no_plot_python "no Python with matplotlib and numpy: python3-matplotlib python3-numpy")
+
+# The plotting tool, on the files of a real run and damaged copies of them.
+if(NOT FUZZYBRAKE_PLOT_TESTS)
+  list(APPEND turned_off "plotting tool (FUZZYBRAKE_PLOT_TESTS=OFF)")
+elseif(NOT FUZZYBRAKE_PLOT_PYTHON)
+  list(APPEND left_out "plotting tool (${no_plot_python})")
+else()
+  add_test(NAME plot_tool
+    COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/fuzzybrake_plot_test.py
+            $<TARGET_FILE:fuzzybrake> ${plot_tool} ${PROJECT_VERSION})
+endif()
+
+# The FIS file, evaluated by Octave's fuzzy-logic toolkit.
+if(NOT FUZZYBRAKE_FIS_TESTS)
+  list(APPEND turned_off "FIS file (FUZZYBRAKE_FIS_TESTS=OFF)")
+else()
+  find_program(OCTAVE_EXECUTABLE NAMES octave-cli octave)
+  if(OCTAVE_EXECUTABLE AND NOT FUZZYBRAKE_OCTAVE_HAS_FUZZY)
+    execute_process(COMMAND ${OCTAVE_EXECUTABLE} --no-gui --quiet --norc --eval "pkg load fuzzy-logic-toolkit"
+                    RESULT_VARIABLE missing OUTPUT_QUIET ERROR_QUIET)
+    if(missing EQUAL 0)
+      set(FUZZYBRAKE_OCTAVE_HAS_FUZZY TRUE CACHE INTERNAL "Octave loads its fuzzy-logic toolkit")
+    endif()
+  endif()
+  if(NOT FUZZYBRAKE_OCTAVE_HAS_FUZZY)
+    list(APPEND left_out "FIS file (no Octave with its fuzzy-logic toolkit: octave octave-fuzzy-logic-toolkit)")
+  elseif(NOT FUZZYBRAKE_PLOT_PYTHON)
+    list(APPEND left_out "FIS file (${no_plot_python})")
+  else()
+    add_test(NAME fis_file
+      COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/fis_test.py
+              $<TARGET_FILE:fuzzybrake> ${plot_tool} ${PROJECT_SOURCE_DIR}/share/fuzzybrake.fis ${OCTAVE_EXECUTABLE})
+  endif()
+endif()
+
+# The viewer page in two browser engines, compared with the plotting tool's tables.
+if(NOT FUZZYBRAKE_VIEWER)
+  list(APPEND turned_off "viewer (FUZZYBRAKE_VIEWER=OFF)")
+else()
+  find_program(CHROMIUM_EXECUTABLE NAMES chromium chromium-browser)
+  find_program(FIREFOX_EXECUTABLE NAMES firefox-esr firefox)
+  if(NOT FUZZYBRAKE_VIEW_PAGE)
+    list(APPEND left_out "viewer (no Node.js and npm to make the page: nodejs npm)")
+  elseif(NOT CHROMIUM_EXECUTABLE OR NOT FIREFOX_EXECUTABLE)
+    list(APPEND left_out "viewer (no Chromium or Firefox: chromium firefox-esr)")
+  elseif(NOT FUZZYBRAKE_PLOT_PYTHON)
+    list(APPEND left_out "viewer (${no_plot_python})")
+  else()
+    add_test(NAME viewer COMMAND ${NODE_EXECUTABLE} --test test/ WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/viewer)
+    set_tests_properties(viewer PROPERTIES ENVIRONMENT
+      "FUZZYBRAKE_VIEW_PAGE=${FUZZYBRAKE_VIEW_PAGE};CHROMIUM=${CHROMIUM_EXECUTABLE};FIREFOX=${FIREFOX_EXECUTABLE};FUZZYBRAKE_PROGRAM=$<TARGET_FILE:fuzzybrake>;FUZZYBRAKE_PLOT_TOOL=${plot_tool};FUZZYBRAKE_PLOT_PYTHON=${FUZZYBRAKE_PLOT_PYTHON};FUZZYBRAKE_SCREENSHOTS=${CMAKE_BINARY_DIR}/viewer/screenshots")
+  endif()
+endif()
+
+include(windows.cmake)
