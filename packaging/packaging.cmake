@@ -4,30 +4,37 @@ include(GNUInstallDirs)
 
 set(FUZZYBRAKE_MAINTAINER "the fuzzybrake authors <fuzzybrake@example.org>" CACHE STRING
     "The maintainer named in the Debian package and its changelog")
-set(FUZZYBRAKE_RELEASE_DATE 2026-12-20)
+# The release's date and time (UTC). Each Debian changelog entry needs a time
+# of its own: 1.0.0 was dated 12:00 on the same day.
+set(FUZZYBRAKE_RELEASE "2026-12-20 18:00")
 
-# The date as Debian's changelog writes it, "Sun, 20 Dec 2026 12:00:00 +0000",
-# worked out from the one above; the weekday by Sakamoto's method.
-string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" release "${FUZZYBRAKE_RELEASE_DATE}")
+# The date alone for the manual pages, and the date as Debian's changelog
+# writes it ("Sun, 20 Dec 2026 18:00:00 +0000"); the weekday by Sakamoto's method.
+string(REGEX MATCH "^(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])) ([0-9][0-9]:[0-9][0-9])$" release
+       "${FUZZYBRAKE_RELEASE}")
 if(NOT release)
-  message(FATAL_ERROR "FUZZYBRAKE_RELEASE_DATE must read YYYY-MM-DD, not '${FUZZYBRAKE_RELEASE_DATE}'")
+  message(FATAL_ERROR "FUZZYBRAKE_RELEASE must read YYYY-MM-DD HH:MM, not '${FUZZYBRAKE_RELEASE}'")
 endif()
-math(EXPR year "${CMAKE_MATCH_1}")
-math(EXPR month "${CMAKE_MATCH_2}")
-math(EXPR day "${CMAKE_MATCH_3}")
+set(FUZZYBRAKE_RELEASE_DATE ${CMAKE_MATCH_1})
+set(release_year ${CMAKE_MATCH_2})
+set(release_month ${CMAKE_MATCH_3})
+set(release_day ${CMAKE_MATCH_4})
+set(release_time ${CMAKE_MATCH_5})
 set(month_offsets 0 3 2 5 0 3 5 1 4 6 2 4)
 set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 set(weekday_names Sun Mon Tue Wed Thu Fri Sat)
-math(EXPR month_index "${month} - 1")
+math(EXPR month_index "${release_month} - 1")
 list(GET month_offsets ${month_index} month_offset)
 list(GET month_names ${month_index} month_name)
-if(month LESS 3)
+math(EXPR year "${release_year}")
+if(month_index LESS 2)
   math(EXPR year "${year} - 1")
 endif()
-math(EXPR weekday "(${year} + ${year} / 4 - ${year} / 100 + ${year} / 400 + ${month_offset} + ${day}) % 7")
+math(EXPR weekday "(${year} + ${year} / 4 - ${year} / 100 + ${year} / 400 + ${month_offset} + ${release_day}) % 7")
 list(GET weekday_names ${weekday} weekday_name)
 set(FUZZYBRAKE_RELEASE_DATE_RFC2822
-    "${weekday_name}, ${CMAKE_MATCH_3} ${month_name} ${CMAKE_MATCH_1} 12:00:00 +0000")
+    "${weekday_name}, ${release_day} ${month_name} ${release_year} ${release_time}:00 +0000")
+
 set(packaging ${CMAKE_CURRENT_LIST_DIR})
 set(generated ${CMAKE_BINARY_DIR}/packaging)
 
