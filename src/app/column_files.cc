@@ -1,6 +1,5 @@
 #include "app/column_files.h"
 
-#include <algorithm>
 #include <cerrno>
 
 #include "app/line_buffer.h"
@@ -24,40 +23,35 @@ constexpr double fuzzy::GridRecord::*kRecordColumns[kColumnFileCount - 1] = {
 
 }  // namespace
 
-ColumnFiles createColumnFiles() {
+ColumnFiles createColumnFiles(Reporter& reporter) {
   ColumnFiles columnFiles;
   for (int p = 0; p < kColumnFileCount; ++p) {
     LineOutput& file = columnFiles.files[p];
     file.name = kColumnFileNames[p];
     file.keepsWholeLines = true;
     file.fd = platform::createFile(kColumnFileNames[p]);
-    if (file.fd < 0) failOutput(file, "cannot create", errno);
+    if (file.fd < 0) failOutput(file, "cannot create", errno, reporter);
   }
   return columnFiles;
 }
 
 void writeColumnFiles(ColumnFiles& columnFiles, const fuzzy::RuleTable& rule1Table,
-                      const fuzzy::TotalMuiColumn& totalMui) {
+                      const fuzzy::TotalMuiColumn& totalMui, Reporter& reporter) {
   RealLineCache lines;
   for (int i = 0; i < fuzzy::kGridPointCount; ++i) {
     for (int p = 0; p < kColumnFileCount; ++p) {
       const bool isRecordColumn = p < kColumnFileCount - 1;
       const double value = isRecordColumn ? rule1Table[i].*kRecordColumns[p] : totalMui[i];
-      writeLine(columnFiles.files[p], lines.lineOf(value));
+      writeLine(columnFiles.files[p], lines.lineOf(value), reporter);
     }
   }
 }
 
-void closeColumnFiles(ColumnFiles& columnFiles) {
+void closeColumnFiles(ColumnFiles& columnFiles, Reporter& reporter) {
   for (LineOutput& file : columnFiles.files) {
     if (file.fd < 0) continue;  // never opened: already reported when it was created
     const int error = platform::closeFile(file.fd);
     file.fd = -1;
-    if (error != 0) failOutput(file, "cannot close", error);
+    if (error != 0) failOutput(file, "cannot close", error, reporter);
   }
-}
-
-bool allColumnFilesWritten(const ColumnFiles& columnFiles) {
-  return std::none_of(columnFiles.files.begin(), columnFiles.files.end(),
-                      [](const LineOutput& file) { return file.failed; });
 }

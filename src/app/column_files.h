@@ -16,18 +16,15 @@ struct ColumnFiles {
 
 // Creates the eight files empty, or empties them. A file that cannot be
 // created is reported and passed over.
-ColumnFiles createColumnFiles();
+ColumnFiles createColumnFiles(Reporter& reporter);
 
 // Writes one line per grid point to every file, each line handed to the system
 // on its own so that a file only ever holds complete lines. A file whose write
 // fails is reported and keeps the whole lines that reached it.
 void writeColumnFiles(ColumnFiles& columnFiles, const fuzzy::RuleTable& rule1Table,
-                      const fuzzy::TotalMuiColumn& totalMui);
+                      const fuzzy::TotalMuiColumn& totalMui, Reporter& reporter);
 
 // Closes the files in position order, reporting a close that fails.
-void closeColumnFiles(ColumnFiles& columnFiles);
-
-// Whether every file was created, written and closed.
-bool allColumnFilesWritten(const ColumnFiles& columnFiles);
+void closeColumnFiles(ColumnFiles& columnFiles, Reporter& reporter);
 
 #endif  // FUZZYBRAKE_APP_COLUMN_FILES_H_

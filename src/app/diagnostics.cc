@@ -3,7 +3,7 @@
 #include "app/line_buffer.h"
 #include "app/platform.h"
 
-void report(int errorFd, const Diagnostic& diagnostic) {
+void report(Reporter& reporter, const Diagnostic& diagnostic) {
   LineBuffer line;
   line.append("fuzzybrake: ");
   if (!diagnostic.value.empty()) {
@@ -18,6 +18,8 @@ void report(int errorFd, const Diagnostic& diagnostic) {
   }
   line.append(diagnostic.error != 0 ? platform::errorText(diagnostic.error) : diagnostic.reason);
   line.endLine();
-  // Nothing is left to tell anyone if the error stream itself fails.
-  (void)platform::writeAll(errorFd, line.data(), line.size());
+  // Nothing is left to tell anyone if the error stream itself fails; the
+  // problem still counts.
+  (void)platform::writeAll(reporter.fd, line.data(), line.size());
+  ++reporter.count;
 }

@@ -3,9 +3,7 @@
 
 #include <string_view>
 
-// Exit statuses of a run.
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;
+#include "app/platform.h"
 
 // One problem worth telling the user, written as
 // "fuzzybrake: [<value>: ][<action> <object>: ]<reason>", for example
@@ -19,7 +17,15 @@ struct Diagnostic {
   std::string_view reason;  // the reason where there is no errno value
 };
 
-// Writes the diagnostic as one line on `errorFd`, normally the error stream.
-void report(int errorFd, const Diagnostic& diagnostic);
+// Where a run tells its problems, and how many it has told: the one place
+// every diagnostic goes through, so that a run that reported anything is
+// the run that fails.
+struct Reporter {
+  int fd = platform::kStandardError;  // the error stream, or a test's capture
+  int count = 0;                      // diagnostics written so far
+};
+
+// Writes the diagnostic as one line on the reporter's stream, and counts it.
+void report(Reporter& reporter, const Diagnostic& diagnostic);
 
 #endif  // FUZZYBRAKE_APP_DIAGNOSTICS_H_

@@ -26,7 +26,8 @@ constexpr Prompt kPrompts[] = {
 constexpr std::string_view kResultLead = "Total_Mui = ";
 
 // Tells why the value of `prompt` could not be read.
-void reportUnreadValue(const Console& console, const Prompt& prompt, ReadStatus status) {
+void reportUnreadValue(const Console& console, const Prompt& prompt, ReadStatus status,
+                       Reporter& reporter) {
   Diagnostic diagnostic;
   diagnostic.value = prompt.valueName;
   if (status == ReadStatus::ReadError) {
@@ -40,11 +41,11 @@ void reportUnreadValue(const Console& console, const Prompt& prompt, ReadStatus 
   } else {
     diagnostic.reason = "not a number";
   }
-  report(console.errorFd, diagnostic);
+  report(reporter, diagnostic);
 }
 
-void writeConsoleLine(Console& console, const LineBuffer& line) {
-  writeLine(console.output, std::string_view(line.data(), line.size()));
+void writeConsoleLine(Console& console, const LineBuffer& line, Reporter& reporter) {
+  writeLine(console.output, std::string_view(line.data(), line.size()), reporter);
 }
 
 // The integer part of `value`, or nothing when it lies outside the 32-bit
@@ -59,25 +60,23 @@ std::optional<std::int32_t> integerPart(double value) {
 
 void openConsole(Console& console) {
   openInputStream(console.input, platform::kStandardInput);
-  console.errorFd = platform::kStandardError;
   console.output = LineOutput();
   console.output.name = "standard output";
   console.output.fd = platform::kStandardOutput;
-  console.output.errorFd = console.errorFd;
 }
 
-TypedQuery askForQuery(Console& console) {
+TypedQuery askForQuery(Console& console, Reporter& reporter) {
   TypedQuery query;
   query.complete = true;
   for (const Prompt& prompt : kPrompts) {
     LineBuffer line;
     line.append(prompt.text);
     line.endLine();
-    writeConsoleLine(console, line);
+    writeConsoleLine(console, line, reporter);
     const ReadStatus status = readNumber(console.input, query.*prompt.value);
     if (status == ReadStatus::Number) continue;
     // Only the first failure has a cause worth telling; the reads after it are skipped.
-    if (status != ReadStatus::Skipped) reportUnreadValue(console, prompt, status);
+    if (status != ReadStatus::Skipped) reportUnreadValue(console, prompt, status, reporter);
     query.complete = false;
   }
   return query;
@@ -101,7 +100,7 @@ int findQueriedPoint(const fuzzy::RuleTable& rule1Table, const TypedQuery& query
 }
 
 void answerQuery(Console& console, const TypedQuery& query, const fuzzy::RuleTable& rule1Table,
-                 const fuzzy::TotalMuiColumn& totalMui) {
+                 const fuzzy::TotalMuiColumn& totalMui, Reporter& reporter) {
   // A query that was not read in full names no point that anybody typed.
   if (!query.complete) return;
   const int index = findQueriedPoint(rule1Table, query);
@@ -110,7 +109,7 @@ void answerQuery(Console& console, const TypedQuery& query, const fuzzy::RuleTab
   line.append(kResultLead);
   line.appendReal(totalMui[index]);
   line.endLine();
-  writeConsoleLine(console, line);
+  writeConsoleLine(console, line, reporter);
 }
 
 void pauseForWord(Console& console) { skipWord(console.input); }

@@ -5,15 +5,14 @@
 #include "app/line_output.h"
 #include "fuzzy/rule_base.h"
 
-// The console: standard input read item by item, the output that carries the
-// prompts and the result line, and the stream on which its problems are told.
+// The console: standard input read item by item, and the output that carries
+// the prompts and the result line.
 struct Console {
   InputStream input;
   LineOutput output;
-  int errorFd = platform::kStandardError;
 };
 
-// A console over standard input, standard output and the error stream.
+// A console over standard input and standard output.
 void openConsole(Console& console);
 
 // The point typed at the three prompts.
@@ -26,8 +25,8 @@ struct TypedQuery {
 
 // Writes each prompt and reads its number. The first value that cannot be
 // read is reported, and the later prompts are still written. A query that is
-// not complete is never answered and fails the run.
-TypedQuery askForQuery(Console& console);
+// not complete is never answered and, being reported, fails the run.
+TypedQuery askForQuery(Console& console, Reporter& reporter);
 
 // The index of the grid point whose coordinates equal the integer parts of
 // the typed values, or -1 when there is none. A value whose integer part lies
@@ -37,7 +36,7 @@ int findQueriedPoint(const fuzzy::RuleTable& rule1Table, const TypedQuery& query
 // Writes "Total_Mui = <value>" for the queried point, when the query was read
 // in full and matches a grid point.
 void answerQuery(Console& console, const TypedQuery& query, const fuzzy::RuleTable& rule1Table,
-                 const fuzzy::TotalMuiColumn& totalMui);
+                 const fuzzy::TotalMuiColumn& totalMui, Reporter& reporter);
 
 // Waits for one word and discards it.
 void pauseForWord(Console& console);

@@ -1,8 +1,6 @@
 #include "app/line_output.h"
 
-#include "app/diagnostics.h"
-
-void writeLine(LineOutput& output, std::string_view line) {
+void writeLine(LineOutput& output, std::string_view line, Reporter& reporter) {
   if (output.failed) return;
   const int error = platform::writeAll(output.fd, line.data(), line.size());
   if (error == 0) {
@@ -14,15 +12,15 @@ void writeLine(LineOutput& output, std::string_view line) {
   // write that only partly fitted). Should the cut fail too, the write's own
   // failure is the one worth telling.
   if (output.keepsWholeLines) (void)platform::cutFile(output.fd, output.size);
-  failOutput(output, "cannot write", error);
+  failOutput(output, "cannot write", error, reporter);
 }
 
-void failOutput(LineOutput& output, std::string_view action, int error) {
+void failOutput(LineOutput& output, std::string_view action, int error, Reporter& reporter) {
   if (output.failed) return;
   Diagnostic diagnostic;
   diagnostic.action = action;
   diagnostic.object = output.name;
   diagnostic.error = error;
-  report(output.errorFd, diagnostic);
+  report(reporter, diagnostic);
   output.failed = true;
 }

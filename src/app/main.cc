@@ -10,6 +10,7 @@
 #include "app/column_files.h"
 #include "app/diagnostics.h"
 #include "app/dialogue.h"
+#include "app/exit_status.h"
 #include "app/platform.h"
 #include "fuzzy/rule_base.h"
 
@@ -53,12 +54,12 @@ bool obtainTables(RunTables& tables) {
   return tables.totalMui != nullptr;
 }
 
-void reportNoStorage() {
+void reportNoStorage(Reporter& reporter) {
   Diagnostic diagnostic;
   diagnostic.action = "cannot obtain storage for";
   diagnostic.object = "the rule tables";
   diagnostic.reason = "out of memory";
-  report(platform::kStandardError, diagnostic);
+  report(reporter, diagnostic);
 }
 
 }  // namespace
@@ -66,16 +67,17 @@ void reportNoStorage() {
 int main() {
   platform::prepareStandardStreams();
 
+  Reporter reporter;
   RunTables tables;
   if (!obtainTables(tables)) {
-    reportNoStorage();
+    reportNoStorage(reporter);
     return kExitFailure;
   }
   fuzzy::RuleTable& rule1Table = *tables.rule1;
   fuzzy::RuleTable& rule2Table = *tables.rule2;
   fuzzy::TotalMuiColumn& totalMui = *tables.totalMui;
 
-  ColumnFiles columnFiles = createColumnFiles();
+  ColumnFiles columnFiles = createColumnFiles(reporter);
 
   fuzzy::fillSampleGrid(rule1Table);
   fuzzy::fillSampleGrid(rule2Table);
@@ -84,14 +86,14 @@ int main() {
 
   Console console;
   openConsole(console);
-  const TypedQuery query = askForQuery(console);
+  const TypedQuery query = askForQuery(console, reporter);
   fuzzy::aggregateRules(rule1Table, rule2Table, totalMui);
-  answerQuery(console, query, rule1Table, totalMui);
+  answerQuery(console, query, rule1Table, totalMui, reporter);
   pauseForWord(console);
 
-  writeColumnFiles(columnFiles, rule1Table, totalMui);
-  closeColumnFiles(columnFiles);
+  writeColumnFiles(columnFiles, rule1Table, totalMui, reporter);
+  closeColumnFiles(columnFiles, reporter);
 
-  const bool sound = query.complete && !console.output.failed && allColumnFilesWritten(columnFiles);
-  return sound ? kExitSuccess : kExitFailure;
+  // An unread query, a failed prompt and a failed file are each reported.
+  return reporter.count == 0 ? kExitSuccess : kExitFailure;
 }

@@ -46,18 +46,20 @@ const std::string kPrompts = "Write speed (0, 4, 8 ... 40)" + kLineEnd +
                              "Write distance (0, 20, 40 ... 1000)" + kLineEnd +
                              "Write brake (0, 1, 2 ... 10)" + kLineEnd;
 
-// Asks for a query over `console`'s input, with its output and its error
-// stream captured; gives what each received.
-TypedQuery askCaptured(Console& console, std::string& shown, std::string& told) {
+// Asks for a query over `console`'s input, with its output and its
+// reporter's stream captured; gives what each received, and the count of
+// problems reported.
+TypedQuery askCaptured(Console& console, std::string& shown, std::string& told, int& reported) {
   Capture output;
   Capture errors;
   console.output.name = "standard output";
   console.output.fd = output.fd();
-  console.output.errorFd = errors.fd();
-  console.errorFd = errors.fd();
-  const TypedQuery query = askForQuery(console);
+  Reporter reporter;
+  reporter.fd = errors.fd();
+  const TypedQuery query = askForQuery(console, reporter);
   shown = output.text();
   told = errors.text();
+  reported = reporter.count;
   return query;
 }
 
@@ -78,10 +80,12 @@ TEST(AskForQuery, ReportsTheFirstUnreadValueOnTheConsolesErrorStream) {
     openInputStream(console.input, reinterpret_cast<const unsigned char*>(c.input.data()),
                     c.input.size());
     std::string shown, told;
-    const TypedQuery query = askCaptured(console, shown, told);
+    int reported;
+    const TypedQuery query = askCaptured(console, shown, told, reported);
     EXPECT_EQ(shown, kPrompts) << c.input;
     EXPECT_EQ(told, c.diagnostic.empty() ? "" : c.diagnostic + kLineEnd) << c.input;
     EXPECT_EQ(query.complete, c.diagnostic.empty()) << c.input;
+    EXPECT_EQ(reported, c.diagnostic.empty() ? 0 : 1) << c.input;
   }
 }
 
@@ -92,12 +96,14 @@ TEST(AskForQuery, NamesAReadErrorWithTheSystemsReason) {
   Console console;
   openInputStream(console.input, directory);
   std::string shown, told;
-  const TypedQuery query = askCaptured(console, shown, told);
+  int reported;
+  const TypedQuery query = askCaptured(console, shown, told, reported);
   close(directory);
   EXPECT_EQ(shown, kPrompts);
   EXPECT_EQ(told, "fuzzybrake: speed: cannot read standard input: " +
                       std::string(platform::errorText(EISDIR)) + kLineEnd);
   EXPECT_FALSE(query.complete);
+  EXPECT_EQ(reported, 1);
 }
 #endif
 

@@ -186,10 +186,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   openInputStream(console.input, data, size);
   console.output.name = "standard output";
   console.output.fd = output.writeFd;
-  console.output.errorFd = errors.writeFd;
-  console.errorFd = errors.writeFd;
-  const TypedQuery query = askForQuery(console);
-  answerQuery(console, query, grid->rule1, grid->totalMui);
+  Reporter reporter;
+  reporter.fd = errors.writeFd;
+  const TypedQuery query = askForQuery(console, reporter);
+  answerQuery(console, query, grid->rule1, grid->totalMui, reporter);
   pauseForWord(console);
 
   require(query.complete == expected.query.complete,
@@ -210,5 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(told == expected.diagnostic, "the first unread value is reported, once",
           quoted(told) + " where " + quoted(expected.diagnostic) + " was due");
   require(!console.output.failed, "the console's output never fails here");
+  require(reporter.count == (expected.diagnostic.empty() ? 0 : 1),
+          "a run reports exactly its one unread value, or nothing");
   return 0;
 }
