@@ -11,6 +11,11 @@ add_end_to_end_test("$<TARGET_FILE:fuzzybrake>" --line-end lf --platform posix)
 add_executable(fuzz_corpus_replay fuzz/dialogue_fuzzer.cc fuzz/replay_main.cc)
 target_link_libraries(fuzz_corpus_replay PRIVATE fuzzybrake_app fuzzybrake_options)
 add_test(NAME fuzz_corpus_replay COMMAND fuzz_corpus_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus)
+# tests/fuzz/ holds the corpus folder among its files: an input it cannot read.
+add_test(NAME fuzz_corpus_replay_refuses_what_it_cannot_read
+         COMMAND fuzz_corpus_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
+set_tests_properties(fuzz_corpus_replay_refuses_what_it_cannot_read PROPERTIES
+                     PASS_REGULAR_EXPRESSION "corpus: cannot be read: ")
 
 set(plot_tool ${PROJECT_SOURCE_DIR}/tools/fuzzybrake-plot)
 set(no_plot_python "no Python with matplotlib and numpy: python3-matplotlib python3-numpy")
