@@ -24,14 +24,11 @@ import make_floor_script  # noqa: E402
 TYPED = b"20\n700\n4\nw\n"
 
 
-LAUNCHER = None
-
-
-def timed_run(command, folder, input_path):
+def timed_run(launcher, command, folder, input_path):
     """Wall time in seconds and peak resident memory in KiB of one run, as the
     small launcher measures them: a child forked from Python would count
     Python's own pages in its peak."""
-    done = subprocess.run([LAUNCHER, input_path] + command, cwd=folder, stdout=subprocess.PIPE, check=True)
+    done = subprocess.run([launcher, input_path] + command, cwd=folder, stdout=subprocess.PIPE, check=True)
     nanoseconds, peak_kib, status = (int(field) for field in done.stdout.split())
     if status != 0:
         sys.exit("%s failed with status %d" % (command[0], status))
@@ -46,8 +43,7 @@ def main():
     parser.add_argument("--pairs", type=int, default=31)
     parser.add_argument("--warmup", type=int, default=3)
     arguments = parser.parse_args()
-    global LAUNCHER
-    LAUNCHER = os.path.abspath(arguments.launcher)
+    launcher = os.path.abspath(arguments.launcher)
     if arguments.pairs < 15:
         print("fewer than 15 pairs: a check that the benchmark runs, not a figure to report")
 
@@ -65,8 +61,8 @@ def main():
         floor = [os.path.abspath(arguments.floor), script]
 
         # The floor must leave exactly the files the program leaves.
-        timed_run(program, program_folder, input_path)
-        timed_run(floor, floor_folder, input_path)
+        timed_run(launcher, program, program_folder, input_path)
+        timed_run(launcher, floor, floor_folder, input_path)
         for n in range(1, 9):
             name = "fout%d.txt" % n
             with open(os.path.join(program_folder, name), "rb") as a, open(os.path.join(floor_folder, name), "rb") as b:
@@ -74,12 +70,12 @@ def main():
                     sys.exit("the floor writes a different %s than the program" % name)
 
         for _ in range(arguments.warmup):
-            timed_run(program, program_folder, input_path)
-            timed_run(floor, floor_folder, input_path)
+            timed_run(launcher, program, program_folder, input_path)
+            timed_run(launcher, floor, floor_folder, input_path)
         ratios, program_times, floor_times, program_rss, floor_rss = [], [], [], [], []
         for _ in range(arguments.pairs):
-            a, a_rss = timed_run(program, program_folder, input_path)
-            b, b_rss = timed_run(floor, floor_folder, input_path)
+            a, a_rss = timed_run(launcher, program, program_folder, input_path)
+            b, b_rss = timed_run(launcher, floor, floor_folder, input_path)
             ratios.append(a / b)
             program_times.append(a)
             floor_times.append(b)

@@ -48,11 +48,19 @@ void writeConsoleLine(Console& console, const LineBuffer& line, Reporter& report
   writeLine(console.output, std::string_view(line.data(), line.size()), reporter);
 }
 
+// The open bounds of the doubles whose integer part is a 32-bit integer:
+// one below the smallest and the first power of two past the largest, both exact.
+constexpr double kBelowInt32 = -2147483649.0;
+constexpr double kAboveInt32 = 2147483648.0;
+static_assert(kBelowInt32 == static_cast<double>(INT32_MIN) - 1 &&
+                  kAboveInt32 == static_cast<double>(INT32_MAX) + 1,
+              "the bounds lie just outside the 32-bit range");
+
 // The integer part of `value`, or nothing when it lies outside the 32-bit
 // range. The range is checked first because converting a value beyond it is
 // undefined; a NaN fails both comparisons.
 std::optional<std::int32_t> integerPart(double value) {
-  if (!(value > -2147483649.0 && value < 2147483648.0)) return std::nullopt;
+  if (!(value > kBelowInt32 && value < kAboveInt32)) return std::nullopt;
   return static_cast<std::int32_t>(value);
 }
 
@@ -87,6 +95,9 @@ int findQueriedPoint(const fuzzy::RuleTable& rule1Table, const TypedQuery& query
   const std::optional<std::int32_t> distance = integerPart(query.distance);
   const std::optional<std::int32_t> brake = integerPart(query.brake);
   if (!speed || !distance || !brake) return -1;
+  // The match is looked up in the table's own coordinates rather than
+  // computed from the grid formula, so the answer is the table's, whatever
+  // its order; the whole table is scanned and the last match kept.
   int match = -1;
   for (int i = 0; i < fuzzy::kGridPointCount; ++i) {
     const fuzzy::GridRecord& record = rule1Table[i];

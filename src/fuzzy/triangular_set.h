@@ -38,6 +38,19 @@ inline constexpr TriangularSet SpeedNear28{20, 28, 36, ScaleKind::Multiply, 0.12
 inline constexpr TriangularSet DistanceNear500{300, 500, 700, ScaleKind::Divide, 200};
 inline constexpr TriangularSet BrakeNear5{3, 5, 7, ScaleKind::Multiply, 0.5};
 
+// Each set is symmetric, and its scale brings a foot to exactly 1.
+constexpr bool isSymmetricWithMatchingScale(const TriangularSet& set) {
+  return set.peak - set.lowerFoot == set.upperFoot - set.peak &&
+         scaledDistance(set, set.peak - set.lowerFoot) == 1.0;
+}
+static_assert(isSymmetricWithMatchingScale(SpeedNear20) &&
+                  isSymmetricWithMatchingScale(DistanceNear700) &&
+                  isSymmetricWithMatchingScale(BrakeNear4) &&
+                  isSymmetricWithMatchingScale(SpeedNear28) &&
+                  isSymmetricWithMatchingScale(DistanceNear500) &&
+                  isSymmetricWithMatchingScale(BrakeNear5),
+              "a set's scale must match its half-width, and both halves must be equal");
+
 }  // namespace fuzzy
 
 #endif  // FUZZYBRAKE_FUZZY_TRIANGULAR_SET_H_

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "support/evaluated_tables.h"
 
@@ -13,8 +14,8 @@ namespace {
 // The whole rule base evaluated once, as a run evaluates it.
 class EvaluatedRuleBase : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { tables_ = evaluatedTables().release(); }
-  static void TearDownTestSuite() { delete tables_; }
+  static void SetUpTestSuite() { tables_ = evaluatedTables(); }
+  static void TearDownTestSuite() { tables_.reset(); }
 
   static const RuleTable& rule1() { return tables_->rule1; }
   static const RuleTable& rule2() { return tables_->rule2; }
@@ -30,10 +31,10 @@ class EvaluatedRuleBase : public ::testing::Test {
   }
 
  private:
-  static EvaluatedTables* tables_;
+  static std::unique_ptr<EvaluatedTables> tables_;
 };
 
-EvaluatedTables* EvaluatedRuleBase::tables_ = nullptr;
+std::unique_ptr<EvaluatedTables> EvaluatedRuleBase::tables_;
 
 TEST(GridIndex, CornersAndStrides) {
   struct Case {
