@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
       std::vector<char> bytes;
       errno = 0;
       if (const int error = readInput(path, bytes); error != 0) {
-        std::fprintf(stderr, "%s: cannot be read: %s\n", path.string().c_str(), std::strerror(error));
+        std::fprintf(stderr, "%s: cannot be read: %s\n", path.string().c_str(),
+                     std::strerror(error));
         return 1;
       }
       LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
