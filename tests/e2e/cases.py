@@ -9,6 +9,7 @@ each a record of SETUPS, INPUTS or OUTPUTS below; the runner knows how to
 carry them out.
 """
 
+import contextlib
 import os
 import select
 import subprocess
@@ -211,29 +212,81 @@ SETUPS = {
 }
 
 
+# -- how standard input and standard output are connected ----------------------
+
+LATE_INPUT_DELAY = 0.3
+
+
 @dataclass(frozen=True)
 class Input:
-    kind: str  # "late pipe": a non-blocking pipe written after the start; "directory": the folder itself
+    """Standard input other than a pipe that holds the case's bytes at once."""
+    # (folder, bytes) -> (the descriptor the program gets, feed(): called once it runs)
+    start: Callable[[str, bytes], Tuple[int, Callable[[], None]]]
     posix_only: bool = True
 
 
+def late_pipe(folder, data):
+    """A pipe that does not block, written only after the program has started reading."""
+    reader, writer = os.pipe()
+    os.set_blocking(reader, False)
+
+    def feed():
+        time.sleep(LATE_INPUT_DELAY)
+        try:
+            os.write(writer, data)
+        except BrokenPipeError:
+            pass  # it took the empty pipe for the end of input and has gone
+        finally:
+            os.close(writer)
+    return reader, feed
+
+
+def the_folder(folder, data):
+    return os.open(folder, os.O_RDONLY), lambda: None
+
+
 INPUTS = {
-    "a non-blocking pipe written late": Input("late pipe"),
-    "a directory": Input("directory"),
+    "a non-blocking pipe written late": Input(late_pipe),
+    "a directory": Input(the_folder),
 }
 
 
 @dataclass(frozen=True)
 class Output:
-    kind: str  # "device": the path below; "closed": no descriptor 1; "broken pipe": a pipe without reader
-    device: str = ""
+    """Standard output other than a pipe that is read."""
+    # (command) -> a context manager giving (what the program's stdout is, the command that gives it that)
+    connect: Callable
     posix_only: bool = False
+    needs: str = ""  # a path that must exist for the case to run
+
+
+def device(path):
+    @contextlib.contextmanager
+    def connect(command):
+        with open(path, "wb") as opened:
+            yield opened, command
+    return connect
+
+
+@contextlib.contextmanager
+def closed(command):
+    yield None, ["sh", "-c", 'exec "$@" >&-', "sh"] + command
+
+
+@contextlib.contextmanager
+def broken_pipe(command):
+    reader, writer = os.pipe()
+    os.close(reader)
+    try:
+        yield writer, command
+    finally:
+        os.close(writer)
 
 
 OUTPUTS = {
-    "full": Output("device", device="/dev/full"),
-    "closed": Output("closed", posix_only=True),
-    "broken pipe": Output("broken pipe"),
+    "full": Output(device("/dev/full"), needs="/dev/full"),
+    "closed": Output(closed, posix_only=True),
+    "broken pipe": Output(broken_pipe),
 }
 
 

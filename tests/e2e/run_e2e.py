@@ -2,11 +2,14 @@
 """Runs the built program as a user would, case by case, each in a fresh folder.
 
     run_e2e.py --program "COMMAND" --line-end lf|crlf [--platform posix|windows]
+               [--only TEXT] [--keep] [--jobs N]
 
 COMMAND starts the program (for example "build/fuzzybrake" or
 "wine build-windows/fuzzybrake.exe"); the line end is the one the platform
-stores. Ends with "N passed, N failed, N skipped" and a non-zero status when a
-case failed.
+stores. Every case is a test of unittest's, named after the behaviour it
+pins down; the cases run side by side in a pool of threads, which pays off
+where each start is slow (under wine), and are reported in order. --keep
+leaves the folder of a failing case in place and names it.
 """
 
 import argparse
@@ -24,6 +27,7 @@ import sys
 import tempfile
 import threading
 import time
+import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -32,7 +36,6 @@ import expected_columns  # noqa: E402
 
 COLUMN_NAMES = case_table.COLUMN_NAMES
 TIMEOUT = 120
-LATE_INPUT_DELAY = 0.3
 
 # The system's text for each failure, as the C runtime of each platform words it.
 REASONS = {
@@ -59,17 +62,54 @@ class Failure(Exception):
     pass
 
 
+KEEP_FAILED_FOLDERS = False  # --keep
+
+
+def remove_folder(folder):
+    for root, dirs, _ in os.walk(folder):
+        for d in dirs:
+            os.chmod(os.path.join(root, d), 0o755)
+    shutil.rmtree(folder, ignore_errors=True)
+
+
 @contextlib.contextmanager
 def fresh_folder():
-    """A folder of the case's own, removed afterwards whatever the case left in it."""
+    """A folder of the case's own, removed afterwards whatever the case left in
+    it; with --keep, a failing case's folder stays, and its failure names it."""
     folder = tempfile.mkdtemp(prefix="fuzzybrake-e2e-")
     try:
         yield folder
+    except Failure as failure:
+        if not KEEP_FAILED_FOLDERS:
+            remove_folder(folder)
+            raise
+        raise Failure("%s (its folder is kept: %s)" % (failure, folder)) from None
+    except BaseException:
+        remove_folder(folder)
+        raise
+    remove_folder(folder)
+
+
+@contextlib.contextmanager
+def live_process(command, folder, **streams):
+    """The program started in `folder` with the given streams, for a case that
+    drives it while it runs; killed if it still runs when the block ends, then
+    reaped, and its pipes closed."""
+    process = subprocess.Popen(command, cwd=folder, **streams)
+    try:
+        yield process
     finally:
-        for root, dirs, _ in os.walk(folder):
-            for d in dirs:
-                os.chmod(os.path.join(root, d), 0o755)
-        shutil.rmtree(folder, ignore_errors=True)
+        if process.poll() is None:
+            process.kill()
+        process.wait()
+        for stream in (process.stdin, process.stdout, process.stderr):
+            if stream is not None:
+                stream.close()
+
+
+@contextlib.contextmanager
+def piped(command):
+    yield subprocess.PIPE, command
 
 
 # How standard input and standard output of one case are connected: records
@@ -83,7 +123,6 @@ class Runner:
         self.line_end = line_end
         self.platform = platform
         self.expected_files = expected_columns.column_files(line_end)
-        self.passed = self.failed = self.skipped = 0
 
     # -- helpers ---------------------------------------------------------------
 
@@ -135,53 +174,20 @@ class Runner:
         command = command[:-1] + [program]
         return [setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + command
 
-    @contextlib.contextmanager
-    def standard_output(self, output, command):
-        """What the program's standard output leads to, and the command that gives it that."""
-        if output is None:
-            yield subprocess.PIPE, command
-        elif output.kind == "device":
-            with open(output.device, "wb") as device:
-                yield device, command
-        elif output.kind == "closed":
-            yield None, ["sh", "-c", 'exec "$@" >&-', "sh"] + command
-        elif output.kind == "broken pipe":
-            reader, writer = os.pipe()
-            os.close(reader)
-            try:
-                yield writer, command
-            finally:
-                os.close(writer)
-        else:
-            raise ValueError("unknown output kind " + output.kind)
-
     def run_program(self, command, folder, case, feed):
         """Runs the program once; gives its stdout, stderr and exit status."""
-        with self.standard_output(feed.output, command) as (stdout, command):
+        connect = feed.output.connect if feed.output else piped
+        with connect(command) as (stdout, command):
             if feed.input is None:
                 done = subprocess.run(command, input=case.stdin, stdout=stdout, stderr=subprocess.PIPE,
                                       cwd=folder, timeout=TIMEOUT)
                 return done.stdout, done.stderr, done.returncode
-            if feed.input.kind == "directory":
-                descriptor = os.open(folder, os.O_RDONLY)
-            elif feed.input.kind == "late pipe":
-                descriptor, writer = os.pipe()
-                os.set_blocking(descriptor, False)
-            else:
-                raise ValueError("unknown input kind " + feed.input.kind)
-            process = subprocess.Popen(command, stdin=descriptor, stdout=stdout, stderr=subprocess.PIPE,
-                                       cwd=folder)
-            os.close(descriptor)
-            if feed.input.kind == "late pipe":
-                # The program must wait for bytes that come after it started reading.
-                time.sleep(LATE_INPUT_DELAY)
-                try:
-                    os.write(writer, case.stdin)
-                except BrokenPipeError:
-                    pass  # it took the empty pipe for the end of input and has gone
-                os.close(writer)
-            out, err = process.communicate(timeout=TIMEOUT)
-            return out, err, process.returncode
+            descriptor, feed_input = feed.input.start(folder, case.stdin)
+            with live_process(command, folder, stdin=descriptor, stdout=stdout, stderr=subprocess.PIPE) as process:
+                os.close(descriptor)
+                feed_input()
+                out, err = process.communicate(timeout=TIMEOUT)
+                return out, err, process.returncode
 
     # -- the table -------------------------------------------------------------
 
@@ -189,7 +195,7 @@ class Runner:
         setup = case_table.SETUPS[case.setup] if case.setup else NO_SETUP
         feed = Feed(case_table.INPUTS[case.input] if case.input else None,
                     case_table.OUTPUTS[case.output] if case.output else None)
-        needs = [setup.needs, feed.output.device if feed.output else ""]
+        needs = [setup.needs, feed.output.needs if feed.output else ""]
         if setup.posix_only or any(part and part.posix_only for part in feed):
             self.only_posix()
         for path in needs:
@@ -242,9 +248,8 @@ class Runner:
     def files_empty_while_waiting(self):
         with fresh_folder() as folder:
             case_table.stale_files(folder)
-            process = subprocess.Popen(self.command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                       stderr=subprocess.PIPE, cwd=folder, bufsize=0)
-            try:
+            with live_process(self.command, folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, bufsize=0) as process:
                 for prompt, answer in zip(case_table.PROMPTS, [b"20\n", b"700\n", b"4\n"]):
                     line = self.read_line(process, "at a prompt")
                     self.check(line == self.lines([prompt]), "prompt %r" % line)
@@ -262,12 +267,6 @@ class Runner:
                 self.check(process.wait(TIMEOUT) == 0, "exit status %s" % process.returncode)
                 self.check(process.stderr.read() == b"", "something on the error stream")
                 self.check_complete_files(folder)
-            finally:
-                if process.poll() is None:
-                    process.kill()
-                process.wait()
-                process.stdout.close()
-                process.stderr.close()
 
     def interrupt_while_waiting(self, signal_number, answers):
         """Sends a signal once the program waits after the given answers; the
@@ -278,9 +277,8 @@ class Runner:
             # An ignored signal stays ignored across exec (as in a background
             # job): start the program with the default dispositions.
             command = ["env", "--default-signal=INT,TERM"] + self.command
-            process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                       stderr=subprocess.PIPE, cwd=folder, bufsize=0)
-            try:
+            with live_process(command, folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, bufsize=0) as process:
                 self.read_line(process, "at the first prompt")
                 for answer in answers:
                     process.stdin.write(answer)
@@ -291,12 +289,6 @@ class Runner:
                 self.check(process.wait(TIMEOUT) == -signal_number,
                            "exit status %s after signal %d" % (process.returncode, signal_number))
                 self.check_empty_files(folder, "after the signal")
-            finally:
-                if process.poll() is None:
-                    process.kill()
-                process.wait()
-                for stream in (process.stdin, process.stdout, process.stderr):
-                    stream.close()
 
     def peak_memory_kib(self, stdin_chunks):
         """Peak resident memory of one run fed the given chunks through a pipe."""
@@ -377,19 +369,10 @@ class Runner:
             raise Failure("under an address-space limit of %d KiB: exit status %d, stderr %r, stdout %r, files %s"
                           % (limit >> 10, done.returncode, done.stderr[:200], done.stdout[:200], listing))
 
-    # -- driver ------------------------------------------------------------------
+    # -- the checks ------------------------------------------------------------
 
-    @staticmethod
-    def attempt(action):
-        try:
-            action()
-        except Skip as reason:
-            return "SKIP", str(reason)
-        except (Failure, subprocess.TimeoutExpired) as problem:
-            return "FAIL", str(problem)
-        return "PASS", None
-
-    def run_all(self, selected, jobs):
+    def checks(self):
+        """(name, action) for every check, in the order they are reported."""
         checks = [(case.name, lambda case=case: self.run_case(case)) for case in case_table.CASES]
         checks += [
             ("the column files are empty while the program waits", self.files_empty_while_waiting),
@@ -402,34 +385,69 @@ class Runner:
             for where, answers in waits:
                 checks.append(("%s %s leaves the files empty" % (signal_name, where),
                                lambda n=signal_number, a=answers: self.interrupt_while_waiting(n, a)))
-        checks = [(name, action) for name, action in checks if selected in name]
-        # Cases are independent, each in its own folder: run them side by side,
-        # which matters where every start of the program is slow (under wine).
-        with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-            outcomes = pool.map(lambda check: self.attempt(check[1]), checks)
-            for (name, _), (verdict, detail) in zip(checks, outcomes):
-                print("%-5s %s%s" % (verdict, name, ": " + detail if detail else ""))
-                sys.stdout.flush()
-                self.passed += verdict == "PASS"
-                self.failed += verdict == "FAIL"
-                self.skipped += verdict == "SKIP"
-        print("%d passed, %d failed, %d skipped" % (self.passed, self.failed, self.skipped))
-        return self.failed == 0
+        return checks
+
+
+def attempt(action):
+    """Runs one check in a worker thread; gives its verdict for the test to report."""
+    try:
+        action()
+    except Skip as reason:
+        return "skip", str(reason)
+    except (Failure, subprocess.TimeoutExpired) as problem:
+        return "fail", str(problem)
+    return "pass", None
+
+
+class EndToEnd(unittest.TestCase):
+    """One test per check, named after it; make_tests fills the class in."""
+
+    checks = []  # (name, action), set by main
+    jobs = 1
+    outcomes = {}
+
+    @classmethod
+    def setUpClass(cls):
+        # Cases are independent, each in its own folder: run them side by side.
+        with concurrent.futures.ThreadPoolExecutor(max_workers=cls.jobs) as pool:
+            verdicts = pool.map(attempt, (action for _, action in cls.checks))
+            cls.outcomes = dict(zip((name for name, _ in cls.checks), verdicts))
+
+
+def make_tests(names):
+    for number, name in enumerate(names):
+        def test(self, name=name):
+            verdict, detail = self.outcomes[name]
+            if verdict == "skip":
+                self.skipTest(detail)
+            if verdict == "fail":
+                self.fail(detail)
+        test.__doc__ = name
+        slug = re.sub(r"[^a-z0-9]+", "_", name.lower()).strip("_")
+        setattr(EndToEnd, "test_%02d_%s" % (number, slug), test)
 
 
 def main():
+    global KEEP_FAILED_FOLDERS
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True, help="the command that starts the program")
     parser.add_argument("--line-end", choices=["lf", "crlf"], required=True)
     parser.add_argument("--platform", choices=["posix", "windows"], default="posix")
     parser.add_argument("--jobs", type=int, default=4, help="cases run side by side")
     parser.add_argument("--only", default="", help="run only the checks whose name contains this text")
+    parser.add_argument("--keep", action="store_true", help="keep the folder of a failing case, and name it")
     arguments = parser.parse_args()
+    KEEP_FAILED_FOLDERS = arguments.keep
     command = shlex.split(arguments.program)
     command[-1] = os.path.abspath(command[-1])
     line_end = b"\r\n" if arguments.line_end == "crlf" else b"\n"
     runner = Runner(command, line_end, arguments.platform)
-    return 0 if runner.run_all(arguments.only, max(1, arguments.jobs)) else 1
+    checks = [(name, action) for name, action in runner.checks() if arguments.only in name]
+    make_tests([name for name, _ in checks])
+    EndToEnd.checks, EndToEnd.jobs = checks, max(1, arguments.jobs)
+    suite = unittest.defaultTestLoader.loadTestsFromTestCase(EndToEnd)
+    result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
+    return 0 if result.wasSuccessful() and result.testsRun > 0 else 1
 
 
 if __name__ == "__main__":
