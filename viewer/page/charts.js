@@ -3,6 +3,7 @@
 // an element from data it is given; none computes the relation.
 
 import Plotly from './plotly.js';
+import { crispBrakeText } from './query.js';
 
 const NO_RULE_GREY = '#d9d9d9';
 const RULE_COLOURS = ['#2a788e', '#e07b39'];
@@ -92,6 +93,16 @@ export function setsTable(relation) {
   return html;
 }
 
+// A value over speed x distance as a text table: a row per distance, a column per speed.
+export function gridTable(relation, textAt, caption) {
+  const { speed, distance } = relation.axes;
+  const head = '<tr><th scope="col">distance \\ speed</th>' + speed.map((s) => `<th scope="col">${s}</th>`).join('') +
+               '</tr>';
+  const rows = distance.map((d) => `<tr><th scope="row">${d}</th>` +
+                                   speed.map((s) => `<td>${textAt(s, d)}</td>`).join('') + '</tr>');
+  return `<table><caption>${caption}</caption>${head}${rows.join('')}</table>`;
+}
+
 // -- the maps for one brake ----------------------------------------------------
 
 function chosenPoint(s, d) {
@@ -127,7 +138,7 @@ export function drawSurfaceMap(element, relation, crispAt, chosen) {
   const commanded = crisp.flat().filter((c) => c !== null);
   const heatmap = {
     type: 'heatmap', x: relation.axes.speed, y: relation.axes.distance, z: crisp,
-    text: crisp.map((row) => row.map((c) => (c === null ? 'no rule fires' : String(Number(c.toPrecision(6)))))),
+    text: byDistance(relation, (s, d) => crispBrakeText(relation, s, d) ?? 'no rule fires'),
     colorscale: 'Viridis', zmin: Math.min(...commanded), zmax: Math.max(...commanded), hoverongaps: true,
     colorbar: { title: { text: 'crisp brake' }, thickness: 14 },
     hovertemplate: 'speed %{x}, distance %{y}: crisp brake %{text}<extra></extra>',

@@ -2,8 +2,12 @@
 // on a map change and every view reads.
 
 import { readRelation } from './data.js';
-import { answerLine, controlSurfaceCsv, crispBrake, explain, explanationLines, gridCsv } from './query.js';
-import { drawGradeMap, drawSets, drawSurface3d, drawSurfaceMap, drawWhy, hasWebGL, setsTable } from './charts.js';
+import {
+  answerLine, controlSurfaceCsv, crispBrake, crispBrakeText, explain, explanationLines, gridCsv,
+} from './query.js';
+import {
+  drawGradeMap, drawSets, drawSurface3d, drawSurfaceMap, drawWhy, gridTable, hasWebGL, setsTable,
+} from './charts.js';
 
 const relation = readRelation(document.getElementById('relation-data').textContent);
 const state = { s: 20, d: 700, b: 4 };
@@ -25,6 +29,8 @@ function showPoint() {
   element('answer').value = answerLine(relation, s, d, b);
   const why = explain(relation, s, d, b);
   element('why-text').textContent = explanationLines(why).join('\n');
+  element('maps-table').innerHTML = gridTable(relation, (ts, td) => relation.totalMui.text[relation.index(ts, td, b)],
+                                              `Total_Mui at brake ${b}`);
   return Promise.all([
     drawWhy(element('why-chart'), relation, why),
     drawGradeMap(element('map-total'), relation, relation.totalMui, b, state, 'Total_Mui', 'no rule fires'),
@@ -91,6 +97,8 @@ const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => set
 async function start() {
   fillControls();
   element('sets-table').innerHTML = setsTable(relation);
+  element('surface-table').innerHTML = gridTable(relation, (s, d) => crispBrakeText(relation, s, d) ?? '',
+                                                 'The crisp brake; empty where no rule fires');
   const drawn = [showPoint()];
   connectControls();
   await nextFrame();

@@ -9,6 +9,12 @@ function general(value, digits) {
   return String(Number(value.toPrecision(digits)));
 }
 
+// The crisp brake at (s, d) in six significant digits, or null where no rule fires.
+export function crispBrakeText(relation, s, d) {
+  const crisp = crispBrake(relation, s, d);
+  return crisp === null ? null : general(crisp, 6);
+}
+
 // The line the program prints for the grid point.
 export function answerLine(relation, s, d, b) {
   return 'Total_Mui = ' + relation.totalMui.text[relation.index(s, d, b)];

@@ -122,6 +122,21 @@ for (const { name, options } of BROWSERS) {
       }
     });
 
+    test('the maps and the control surface can be read as text tables', async () => {
+      const { page } = opened;
+      await ask(page, [20, 700, 4]);
+      const cell = (table, row, column) => page.$eval(`#${table} table`, (t, r, c) => {
+        const rows = [...t.rows];
+        const header = [...rows[0].cells].map((h) => h.textContent);
+        const line = rows.find((x) => x.cells[0].textContent === r);
+        return line.cells[header.indexOf(c)].textContent;
+      }, row, column);
+      assert.equal(await cell('maps-table', '700', '20'), '1');
+      assert.equal(await cell('maps-table', '500', '28'), '0.5');  // rule 2 fires 1 x brake near 5 at 4, 0.5
+      assert.equal(await cell('surface-table', '600', '24'), '4.5');
+      assert.equal(await cell('surface-table', '0', '0'), '');
+    });
+
     test('a click on a map asks the query there', async () => {
       const { page } = opened;
       await ask(page, [20, 700, 5]);
