@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include "app/line_buffer.h"
 #include "app/platform.h"
 
 namespace {
@@ -35,9 +34,9 @@ ColumnFiles createColumnFiles(Reporter& reporter) {
   return columnFiles;
 }
 
-void writeColumnFiles(ColumnFiles& columnFiles, const fuzzy::RuleTable& rule1Table,
-                      const fuzzy::TotalMuiColumn& totalMui, Reporter& reporter) {
-  RealLineCache lines;
+void writeColumnFiles(ColumnFiles& columnFiles, RealLineCache& lines,
+                      const fuzzy::RuleTable& rule1Table, const fuzzy::TotalMuiColumn& totalMui,
+                      Reporter& reporter) {
   for (int i = 0; i < fuzzy::kGridPointCount; ++i) {
     for (int p = 0; p < kColumnFileCount; ++p) {
       const bool isRecordColumn = p < kColumnFileCount - 1;

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "app/line_buffer.h"
 #include "app/line_output.h"
 #include "fuzzy/rule_base.h"
 
@@ -20,9 +21,11 @@ ColumnFiles createColumnFiles(Reporter& reporter);
 
 // Writes one line per grid point to every file, each line handed to the system
 // on its own so that a file only ever holds complete lines. A file whose write
-// fails is reported and keeps the whole lines that reached it.
-void writeColumnFiles(ColumnFiles& columnFiles, const fuzzy::RuleTable& rule1Table,
-                      const fuzzy::TotalMuiColumn& totalMui, Reporter& reporter);
+// fails is reported and keeps the whole lines that reached it. `lines` is
+// the caller's, being too large for the stack.
+void writeColumnFiles(ColumnFiles& columnFiles, RealLineCache& lines,
+                      const fuzzy::RuleTable& rule1Table, const fuzzy::TotalMuiColumn& totalMui,
+                      Reporter& reporter);
 
 // Closes the files in position order, reporting a close that fails.
 void closeColumnFiles(ColumnFiles& columnFiles, Reporter& reporter);

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <type_traits>
 
 #include "app/column_files.h"
 #include "app/diagnostics.h"
@@ -16,42 +15,34 @@
 
 namespace {
 
-struct FreeBlock {
-  void operator()(void* block) const { std::free(block); }
+// Everything a run holds that is too large for the stack: the tables, the
+// console's input buffer and the column files' line cache. The program then
+// needs only a few KiB of stack, so any stack limit under which the process
+// starts at all lets the run complete.
+struct RunStorage {
+  fuzzy::RuleTable rule1Table;
+  fuzzy::RuleTable rule2Table;
+  fuzzy::TotalMuiColumn totalMui;
+  Console console;
+  RealLineCache lineCache;
 };
 
-// A table in a block of its own from std::malloc.
-template <typename Table>
-using TableBlock = std::unique_ptr<Table, FreeBlock>;
-
-// A table's block, or null when the storage cannot be had. Not operator new,
-// even the nothrow one: inside, it goes through the C++ runtime's exception
-// machinery, which itself needs memory and ends the process when it has none.
-template <typename Table>
-TableBlock<Table> obtainTable() {
-  static_assert(
-      std::is_trivially_default_constructible_v<Table> && std::is_trivially_destructible_v<Table>,
-      "a table is plain data, filled before it is read");
-  void* block = std::malloc(sizeof(Table));
-  return TableBlock<Table>(block != nullptr ? new (block) Table : nullptr);
-}
-
-// Everything the rule base computes in one run, each table one block.
-struct RunTables {
-  TableBlock<fuzzy::RuleTable> rule1;
-  TableBlock<fuzzy::RuleTable> rule2;
-  TableBlock<fuzzy::TotalMuiColumn> totalMui;
+struct FreeStorage {
+  void operator()(RunStorage* storage) const {
+    storage->~RunStorage();
+    std::free(storage);
+  }
 };
 
-// Obtains the three tables at their full size, in order. Gives false when the
-// storage cannot be had.
-bool obtainTables(RunTables& tables) {
-  tables.rule1 = obtainTable<fuzzy::RuleTable>();
-  if (!tables.rule1) return false;
-  tables.rule2 = obtainTable<fuzzy::RuleTable>();
-  if (!tables.rule2) return false;
-  tables.totalMui = obtainTable<fuzzy::TotalMuiColumn>();
-  return tables.totalMui != nullptr;
+// The run's storage in one block from std::malloc, or null when it cannot be
+// had. Not operator new, even the nothrow one: inside, it goes through the
+// C++ runtime's exception machinery, which itself needs memory and ends the
+// process when it has none. The tables are left unset: each is filled before
+// it is read.
+std::unique_ptr<RunStorage, FreeStorage> obtainRunStorage() {
+  void* block = std::malloc(sizeof(RunStorage));
+  return std::unique_ptr<RunStorage, FreeStorage>(block != nullptr ? new (block) RunStorage
+                                                                   : nullptr);
 }
 
 void reportNoStorage(Reporter& reporter) {
@@ -68,14 +59,15 @@ int main() {
   platform::prepareStandardStreams();
 
   Reporter reporter;
-  RunTables tables;
-  if (!obtainTables(tables)) {
+  const auto storage = obtainRunStorage();
+  if (!storage) {
     reportNoStorage(reporter);
     return kExitFailure;
   }
-  fuzzy::RuleTable& rule1Table = *tables.rule1;
-  fuzzy::RuleTable& rule2Table = *tables.rule2;
-  fuzzy::TotalMuiColumn& totalMui = *tables.totalMui;
+  fuzzy::RuleTable& rule1Table = storage->rule1Table;
+  fuzzy::RuleTable& rule2Table = storage->rule2Table;
+  fuzzy::TotalMuiColumn& totalMui = storage->totalMui;
+  Console& console = storage->console;
 
   ColumnFiles columnFiles = createColumnFiles(reporter);
 
@@ -84,14 +76,13 @@ int main() {
   fuzzy::evaluateRule(fuzzy::Rule1, rule1Table);
   fuzzy::evaluateRule(fuzzy::Rule2, rule2Table);
 
-  Console console;
   openConsole(console);
   const TypedQuery query = askForQuery(console, reporter);
   fuzzy::aggregateRules(rule1Table, rule2Table, totalMui);
   answerQuery(console, query, rule1Table, totalMui, reporter);
   pauseForWord(console);
 
-  writeColumnFiles(columnFiles, rule1Table, totalMui, reporter);
+  writeColumnFiles(columnFiles, storage->lineCache, rule1Table, totalMui, reporter);
   closeColumnFiles(columnFiles, reporter);
 
   // An unread query, a failed prompt and a failed file are each reported.

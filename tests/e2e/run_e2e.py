@@ -369,6 +369,42 @@ class Runner:
             raise Failure("under an address-space limit of %d KiB: exit status %d, stderr %r, stdout %r, files %s"
                           % (limit >> 10, done.returncode, done.stderr[:200], done.stdout[:200], listing))
 
+    def stack_limits(self):
+        """Every stack limit under which the program starts ends in a complete
+        run: a sweep in 1 KiB steps from below where anything shows (a prompt
+        or a file) until 16 complete runs in a row. Where the process starts
+        varies from run to run with the stack's random placement, so a limit
+        may let one run start and the next not. The environment is emptied,
+        since it lives on the stack too."""
+        self.only_posix()
+        if os.environ.get("FUZZYBRAKE_SANITIZED"):
+            raise Skip("the sanitizer runtimes need far more stack than the program")
+        step = 1 << 10
+        limit, runs_in_a_row = 4 * step, 0
+        while runs_in_a_row < 16:
+            self.check(limit <= 256 * step, "no complete run up to a stack limit of %d KiB" % (limit >> 10))
+            outcome = self.run_with_stack_limit(limit)
+            if outcome not in ("ran", "did not start"):
+                raise Failure("under a stack limit of %d KiB: %s" % (limit >> 10, outcome))
+            runs_in_a_row = runs_in_a_row + 1 if outcome == "ran" else 0
+            limit += step
+
+    def run_with_stack_limit(self, limit):
+        """"ran", "did not start" (no output and no file), or what went wrong."""
+        with fresh_folder() as folder:
+            command = ["env", "-i", "prlimit", "--stack=%d" % limit, "--"] + self.command
+            done = subprocess.run(command, input=b"20 700 4 w\n", stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, cwd=folder, timeout=TIMEOUT)
+            listing = sorted(os.listdir(folder))
+            if done.returncode < 0 and done.stdout == b"" and listing == []:
+                return "did not start"
+            if done.returncode == 0 and done.stderr == b"" and done.stdout == self.lines(case_table.result("1")):
+                self.check_complete_files(folder)
+                return "ran"
+            return "exit status %d, stderr %r, stdout %r, files %s" % (
+                done.returncode, done.stderr[:200], done.stdout[:200],
+                ["%s (%d bytes)" % (name, os.path.getsize(os.path.join(folder, name))) for name in listing])
+
     # -- the checks ------------------------------------------------------------
 
     def checks(self):
@@ -378,6 +414,7 @@ class Runner:
             ("the column files are empty while the program waits", self.files_empty_while_waiting),
             ("memory stays flat however long the pause word", self.pause_word_memory_stays_flat),
             ("storage that cannot be obtained is reported before any file", self.storage_that_cannot_be_obtained),
+            ("every stack limit at which the program starts ends in a complete run", self.stack_limits),
         ]
         waits = [("at the speed prompt", []), ("at the distance prompt", [b"20\n"]),
                  ("at the brake prompt", [b"20\n", b"700\n"]), ("at the pause", [b"20\n", b"700\n", b"4\n"])]
