@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "fuzzy/rule_base.h"
 #include "support/evaluated_tables.h"
@@ -24,17 +25,27 @@ struct BrakeEngine {
   fl::RuleBlock* rules = nullptr;
 };
 
+fl::Triangle* triangle(int rule, const fuzzy::TriangularSet& set) {
+  return new fl::Triangle("rule" + std::to_string(rule), set.lowerFoot, set.peak, set.upperFoot);
+}
+
+fl::InputVariable* inputVariable(const fuzzy::FuzzyVariable& variable) {
+  return new fl::InputVariable(variable.name, variable.axis.first, variable.axis.last);
+}
+
+// The program's rule base, one term per rule and variable.
 std::unique_ptr<BrakeEngine> makeEngine() {
   auto e = std::make_unique<BrakeEngine>();
-  e->speed = new fl::InputVariable("speed", 0, 40);
-  e->speed->addTerm(new fl::Triangle("near20", 12, 20, 28));
-  e->speed->addTerm(new fl::Triangle("near28", 20, 28, 36));
-  e->distance = new fl::InputVariable("distance", 0, 1000);
-  e->distance->addTerm(new fl::Triangle("near700", 500, 700, 900));
-  e->distance->addTerm(new fl::Triangle("near500", 300, 500, 700));
-  e->brake = new fl::OutputVariable("brake", 0, 10);
-  e->brake->addTerm(new fl::Triangle("near4", 2, 4, 6));
-  e->brake->addTerm(new fl::Triangle("near5", 3, 5, 7));
+  e->speed = inputVariable(fuzzy::kSpeed);
+  e->distance = inputVariable(fuzzy::kDistance);
+  e->brake =
+      new fl::OutputVariable(fuzzy::kBrake.name, fuzzy::kBrake.axis.first, fuzzy::kBrake.axis.last);
+  for (int r = 1; r <= fuzzy::kRuleCount; ++r) {
+    const fuzzy::FuzzyRule& rule = fuzzy::kRules[r - 1];
+    e->speed->addTerm(triangle(r, rule.speedSet));
+    e->distance->addTerm(triangle(r, rule.distanceSet));
+    e->brake->addTerm(triangle(r, rule.brakeSet));
+  }
   e->brake->setAggregation(new fl::Maximum);
   e->brake->setDefuzzifier(new fl::Centroid(100));
   e->engine.addInputVariable(e->speed);
@@ -45,23 +56,29 @@ std::unique_ptr<BrakeEngine> makeEngine() {
   e->rules->setImplication(new fl::AlgebraicProduct);
   e->rules->setActivation(new fl::General);
   // Rules name the variables, so they are parsed once the engine holds them.
-  e->rules->addRule(fl::Rule::parse(
-      "if speed is near20 and distance is near700 then brake is near4", &e->engine));
-  e->rules->addRule(fl::Rule::parse(
-      "if speed is near28 and distance is near500 then brake is near5", &e->engine));
+  for (int r = 1; r <= fuzzy::kRuleCount; ++r) {
+    const std::string term = "rule" + std::to_string(r);
+    e->rules->addRule(fl::Rule::parse(
+        "if speed is " + term + " and distance is " + term + " then brake is " + term, &e->engine));
+  }
   e->engine.addRuleBlock(e->rules);
   return e;
 }
 
 void evaluateWithEngine(BrakeEngine& e, fuzzy::TotalMuiColumn& totalMui) {
+  using fuzzy::SampleGrid;
   int i = 0;
-  for (int s = 0; s <= 40; s += 4) {
-    for (int d = 0; d <= 1000; d += 20) {
+  for (int s = SampleGrid::speed.first; s <= SampleGrid::speed.last; s += SampleGrid::speed.step) {
+    for (int d = SampleGrid::distance.first; d <= SampleGrid::distance.last;
+         d += SampleGrid::distance.step) {
       e.speed->setValue(s);
       e.distance->setValue(d);
       e.brake->fuzzyOutput()->clear();
       e.rules->activate();
-      for (int b = 0; b <= 10; ++b) totalMui[i++] = e.brake->fuzzyOutput()->membership(b);
+      for (int b = SampleGrid::brake.first; b <= SampleGrid::brake.last;
+           b += SampleGrid::brake.step) {
+        totalMui[i++] = e.brake->fuzzyOutput()->membership(b);
+      }
     }
   }
 }
@@ -83,9 +100,8 @@ double bestSecondsPerGrid(Work work) {
 
 int main() {
   auto engine = makeEngine();
-  auto tables = std::make_unique<EvaluatedTables>();
+  auto tables = evaluatedTables();
   auto engineColumn = std::make_unique<fuzzy::TotalMuiColumn>();
-  evaluateTables(*tables);
   evaluateWithEngine(*engine, *engineColumn);
   for (int i = 0; i < fuzzy::kGridPointCount; ++i) {
     if (std::fabs((*engineColumn)[i] - tables->totalMui[i]) > 1e-12) {
@@ -94,7 +110,7 @@ int main() {
       return 1;
     }
   }
-  const double ruleBase = bestSecondsPerGrid([&] { evaluateTables(*tables); });
+  const double ruleBase = bestSecondsPerGrid([&] { fuzzy::evaluateRuleBase(*tables); });
   const double library = bestSecondsPerGrid([&] { evaluateWithEngine(*engine, *engineColumn); });
   std::printf(
       "whole grid: fuzzybrake %.1f us, fuzzylite engine %.1f us, ratio fuzzylite/fuzzybrake %.1f\n",

@@ -1,4 +1,4 @@
-// The rule base alone, per whole grid: the grid fill, the two rule passes and
+// The rule base alone, per whole grid: the grid fill, the rule passes and
 // the aggregation.
 
 #include <benchmark/benchmark.h>
@@ -11,26 +11,26 @@ namespace {
 void BM_FillSampleGrid(benchmark::State& state) {
   auto tables = evaluatedTables();
   for (auto _ : state) {
-    fuzzy::fillSampleGrid(tables->rule1);
+    fuzzy::fillSampleGrid(tables->ruleTables[0]);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * fuzzy::kGridPointCount);
 }
 
-void BM_EvaluateBothRules(benchmark::State& state) {
+void BM_EvaluateEveryRule(benchmark::State& state) {
   auto tables = evaluatedTables();
   for (auto _ : state) {
-    fuzzy::evaluateRule(fuzzy::Rule1, tables->rule1);
-    fuzzy::evaluateRule(fuzzy::Rule2, tables->rule2);
+    for (int r = 0; r < fuzzy::kRuleCount; ++r)
+      fuzzy::evaluateRule(fuzzy::kRules[r], tables->ruleTables[r]);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * 2 * fuzzy::kGridPointCount);
+  state.SetItemsProcessed(state.iterations() * fuzzy::kRuleCount * fuzzy::kGridPointCount);
 }
 
 void BM_AggregateRules(benchmark::State& state) {
   auto tables = evaluatedTables();
   for (auto _ : state) {
-    fuzzy::aggregateRules(tables->rule1, tables->rule2, tables->totalMui);
+    fuzzy::aggregateRules(tables->ruleTables, fuzzy::kRuleCount, tables->totalMui);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * fuzzy::kGridPointCount);
@@ -39,14 +39,14 @@ void BM_AggregateRules(benchmark::State& state) {
 void BM_WholeRuleBase(benchmark::State& state) {
   auto tables = evaluatedTables();
   for (auto _ : state) {
-    evaluateTables(*tables);
+    fuzzy::evaluateRuleBase(*tables);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * fuzzy::kGridPointCount);
 }
 
 BENCHMARK(BM_FillSampleGrid);
-BENCHMARK(BM_EvaluateBothRules);
+BENCHMARK(BM_EvaluateEveryRule);
 BENCHMARK(BM_AggregateRules);
 BENCHMARK(BM_WholeRuleBase);
 

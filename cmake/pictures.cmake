@@ -14,8 +14,9 @@ set(pictures memberships.png rule1-output.png total-mui.png control-surface.png 
 list(TRANSFORM pictures PREPEND ${FUZZYBRAKE_PICTURES_DIR}/ OUTPUT_VARIABLE picture_files)
 add_custom_command(OUTPUT ${picture_files}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${run}
-  COMMAND sh -c [[cd "$1" && echo 20 700 4 x | "$2" >/dev/null && "$3" "$4" . >/dev/null]] sh
+  COMMAND sh -c [[cd "$1" && echo 20 700 4 x | "$2" >/dev/null && "$3" "$4" --fis "$5" . >/dev/null]] sh
           ${run} $<TARGET_FILE:fuzzybrake> ${FUZZYBRAKE_PLOT_PYTHON} ${PROJECT_SOURCE_DIR}/tools/fuzzybrake-plot
-  DEPENDS fuzzybrake ${PROJECT_SOURCE_DIR}/tools/fuzzybrake-plot ${PROJECT_SOURCE_DIR}/share/fuzzybrake.fis
+          ${FUZZYBRAKE_FIS_FILE}
+  DEPENDS fuzzybrake ${PROJECT_SOURCE_DIR}/tools/fuzzybrake-plot ${FUZZYBRAKE_FIS_FILE}
   COMMENT "Drawing the pictures of a run" VERBATIM)
 add_custom_target(pictures ALL DEPENDS ${picture_files})

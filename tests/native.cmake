@@ -50,7 +50,7 @@ else()
   else()
     add_test(NAME fis_file
       COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/fis_test.py
-              $<TARGET_FILE:fuzzybrake> ${plot_tool} ${PROJECT_SOURCE_DIR}/share/fuzzybrake.fis ${OCTAVE_EXECUTABLE})
+              $<TARGET_FILE:fuzzybrake> ${plot_tool} ${FUZZYBRAKE_FIS_FILE} ${OCTAVE_EXECUTABLE})
   endif()
 endif()
 

@@ -92,7 +92,7 @@ void appendRule(std::string& out, const char* name, const fuzzy::FuzzyRule& rule
   out += "}";
 }
 
-std::string relationJson(const EvaluatedTables& tables) {
+std::string relationJson(const fuzzy::RuleBaseTables& tables) {
   const char* rule1Sets[3] = {"speed near 20", "distance near 700", "brake near 4"};
   const char* rule2Sets[3] = {"speed near 28", "distance near 500", "brake near 5"};
   std::string out = "{\"axes\": {";
@@ -102,9 +102,9 @@ std::string relationJson(const EvaluatedTables& tables) {
   out += ", ";
   appendAxis(out, "brake", fuzzy::SampleGrid::brake);
   out += "},\n\"rules\": [";
-  appendRule(out, "rule 1", fuzzy::Rule1, rule1Sets, tables.rule1);
+  appendRule(out, "rule 1", fuzzy::kRules[0], rule1Sets, tables.ruleTables[0]);
   out += ",\n";
-  appendRule(out, "rule 2", fuzzy::Rule2, rule2Sets, tables.rule2);
+  appendRule(out, "rule 2", fuzzy::kRules[1], rule2Sets, tables.ruleTables[1]);
   out += "],\n\"totalMui\": ";
   appendLines(out, fuzzy::kGridPointCount, [&](int i) { return tables.totalMui[i]; });
   out += "}\n";

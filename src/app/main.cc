@@ -1,4 +1,4 @@
-// fuzzybrake: evaluates a two-rule fuzzy braking relation on its sample grid,
+// fuzzybrake: evaluates a fuzzy braking rule base on its sample grid,
 // answers one point query typed at the console and leaves the evaluation
 // behind as eight one-column text files.
 
@@ -20,9 +20,7 @@ namespace {
 // needs only a few KiB of stack, so any stack limit under which the process
 // starts at all lets the run complete.
 struct RunStorage {
-  fuzzy::RuleTable rule1Table;
-  fuzzy::RuleTable rule2Table;
-  fuzzy::TotalMuiColumn totalMui;
+  fuzzy::RuleBaseTables tables;
   Console console;
   RealLineCache lineCache;
 };
@@ -64,21 +62,19 @@ int main() {
     reportNoStorage(reporter);
     return kExitFailure;
   }
-  fuzzy::RuleTable& rule1Table = storage->rule1Table;
-  fuzzy::RuleTable& rule2Table = storage->rule2Table;
-  fuzzy::TotalMuiColumn& totalMui = storage->totalMui;
+  fuzzy::RuleTable* ruleTables = storage->tables.ruleTables;
+  // The console and the column files show the first rule's grades.
+  const fuzzy::RuleTable& rule1Table = ruleTables[0];
+  fuzzy::TotalMuiColumn& totalMui = storage->tables.totalMui;
   Console& console = storage->console;
 
   ColumnFiles columnFiles = createColumnFiles(reporter);
 
-  fuzzy::fillSampleGrid(rule1Table);
-  fuzzy::fillSampleGrid(rule2Table);
-  fuzzy::evaluateRule(fuzzy::Rule1, rule1Table);
-  fuzzy::evaluateRule(fuzzy::Rule2, rule2Table);
+  fuzzy::evaluateRules(fuzzy::kRules, fuzzy::kRuleCount, ruleTables);
 
   openConsole(console);
   const TypedQuery query = askForQuery(console, reporter);
-  fuzzy::aggregateRules(rule1Table, rule2Table, totalMui);
+  fuzzy::aggregateRules(ruleTables, fuzzy::kRuleCount, totalMui);
   answerQuery(console, query, rule1Table, totalMui, reporter);
   pauseForWord(console);
 

@@ -31,11 +31,30 @@ void evaluateRule(const FuzzyRule& rule, RuleTable& table) {
   }
 }
 
-void aggregateRules(const RuleTable& rule1Table, const RuleTable& rule2Table,
-                    TotalMuiColumn& totalMui) {
+void evaluateRules(const FuzzyRule* rules, int count, RuleTable* tables) {
+  for (int r = 0; r < count; ++r) fillSampleGrid(tables[r]);
+  for (int r = 0; r < count; ++r) evaluateRule(rules[r], tables[r]);
+}
+
+void aggregateRules(const RuleTable* tables, int count, TotalMuiColumn& totalMui) {
   for (int i = 0; i < kGridPointCount; ++i) {
-    totalMui[i] = fuzzyMax(rule1Table[i].muRule, rule2Table[i].muRule);
+    double total = tables[0][i].muRule;
+    for (int r = 1; r < count; ++r) total = fuzzyMax(total, tables[r][i].muRule);
+    totalMui[i] = total;
   }
+}
+
+CrispBrake crispBrake(const TotalMuiColumn& totalMui, int speedIndex, int distanceIndex) {
+  const int first =
+      speedIndex * SampleGrid::speedStride + distanceIndex * SampleGrid::distanceStride;
+  double weight = 0;
+  double moment = 0;
+  for (int k = 0; k < SampleGrid::brake.count(); ++k) {
+    const double grade = totalMui[first + k * SampleGrid::brakeStride];
+    weight += grade;
+    moment += (SampleGrid::brake.first + k * SampleGrid::brake.step) * grade;
+  }
+  return weight > 0 ? CrispBrake{true, moment / weight} : CrispBrake{false, 0};
 }
 
 }  // namespace fuzzy

@@ -3,24 +3,39 @@
 
 #include <array>
 
-#include "fuzzy/triangular_set.h"
+#include "fuzzy/rule_base_types.h"
+
+// The rule base itself; a build may swap in another one to test that
+// everything made from it follows.
+#ifdef FUZZYBRAKE_RULE_BASE_FILE
+#include FUZZYBRAKE_RULE_BASE_FILE
+#else
+#include "fuzzy/braking_rules.h"
+#endif
 
 namespace fuzzy {
 
-// One sampled variable: an integer counter from `first` to `last` by `step`.
-struct SampleAxis {
-  int first;
-  int step;
-  int last;
+inline constexpr int kRuleCount = static_cast<int>(sizeof kRules / sizeof kRules[0]);
 
-  constexpr int count() const { return (last - first) / step + 1; }
-};
+constexpr bool isWellFormed(const FuzzyRule& rule) {
+  return isWellFormed(rule.speedSet) && isWellFormed(rule.distanceSet) &&
+         isWellFormed(rule.brakeSet);
+}
+
+constexpr bool allWellFormed(const FuzzyRule* rules, int count) {
+  for (int r = 0; r < count; ++r) {
+    if (!isWellFormed(rules[r])) return false;
+  }
+  return count > 0;
+}
+static_assert(allWellFormed(kRules, kRuleCount),
+              "every set needs its feet in order around its peak, with some width between them");
 
 // The sampling of the relation; grid order has speed slowest and brake fastest.
 struct SampleGrid {
-  static constexpr SampleAxis speed{0, 4, 40};
-  static constexpr SampleAxis distance{0, 20, 1000};
-  static constexpr SampleAxis brake{0, 1, 10};
+  static constexpr SampleAxis speed = kSpeed.axis;
+  static constexpr SampleAxis distance = kDistance.axis;
+  static constexpr SampleAxis brake = kBrake.axis;
 
   static constexpr int brakeStride = 1;
   static constexpr int distanceStride = brake.count() * brakeStride;
@@ -29,7 +44,6 @@ struct SampleGrid {
 };
 
 inline constexpr int kGridPointCount = SampleGrid::pointCount;
-static_assert(kGridPointCount == 6171, "the column files hold one line per grid point");
 
 // The grid index of the sample point (speed, distance, brake), all on the grid.
 constexpr int gridIndex(int speed, int distance, int brake) {
@@ -56,16 +70,6 @@ using RuleTable = std::array<GridRecord, kGridPointCount>;
 // The aggregated grade (Total_Mui) of every grid point, entry i being grid point i.
 using TotalMuiColumn = std::array<double, kGridPointCount>;
 
-// IF speed is `speedSet` AND distance is `distanceSet` THEN brake is `brakeSet`.
-struct FuzzyRule {
-  TriangularSet speedSet;
-  TriangularSet distanceSet;
-  TriangularSet brakeSet;
-};
-
-inline constexpr FuzzyRule Rule1{SpeedNear20, DistanceNear700, BrakeNear4};
-inline constexpr FuzzyRule Rule2{SpeedNear28, DistanceNear500, BrakeNear5};
-
 // Writes the coordinates of every record in grid order; the grades are left alone.
 void fillSampleGrid(RuleTable& table);
 
@@ -73,10 +77,41 @@ void fillSampleGrid(RuleTable& table);
 // table whose coordinates are filled.
 void evaluateRule(const FuzzyRule& rule, RuleTable& table);
 
-// Writes every entry of `totalMui` as the larger of the two rules' outputs,
-// the Rule2 value on a tie.
-void aggregateRules(const RuleTable& rule1Table, const RuleTable& rule2Table,
-                    TotalMuiColumn& totalMui);
+// Fills the coordinates of `count` tables, then evaluates rule r over table r,
+// in rule order.
+void evaluateRules(const FuzzyRule* rules, int count, RuleTable* tables);
+
+// Writes every entry of `totalMui` as the largest of the rules' outputs: the
+// first rule's, then each next rule's where it is not less (the later rule on
+// a tie).
+void aggregateRules(const RuleTable* tables, int count, TotalMuiColumn& totalMui);
+
+// The whole rule base: every rule's table, then their aggregate. A run does
+// the two steps apart, the aggregate after the query is read.
+inline void evaluateRuleBase(const FuzzyRule* rules, int count, RuleTable* tables,
+                             TotalMuiColumn& totalMui) {
+  evaluateRules(rules, count, tables);
+  aggregateRules(tables, count, totalMui);
+}
+
+// Every table of the program's rule base.
+struct RuleBaseTables {
+  RuleTable ruleTables[kRuleCount];
+  TotalMuiColumn totalMui;
+};
+
+inline void evaluateRuleBase(RuleBaseTables& tables) {
+  evaluateRuleBase(kRules, kRuleCount, tables.ruleTables, tables.totalMui);
+}
+
+// The crisp brake at one (speed, distance): the centroid of Total_Mui over
+// the brake samples, summed in brake order. `fires` is false, and the brake
+// 0, where Total_Mui is 0 at every brake.
+struct CrispBrake {
+  bool fires;
+  double brake;
+};
+CrispBrake crispBrake(const TotalMuiColumn& totalMui, int speedIndex, int distanceIndex);
 
 }  // namespace fuzzy
 

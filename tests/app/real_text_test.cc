@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "app/line_buffer.h"
 #include "app/platform.h"
+#include "support/evaluated_tables.h"
 
 namespace {
 
@@ -37,6 +44,40 @@ TEST(FormatReal, SixSignificantDigitsInGeneralNotation) {
   for (const TextCase& c : kTextCases) {
     char text[kMaxRealTextLength];
     EXPECT_EQ(std::string(text, formatReal(c.value, text)), c.text) << c.value;
+  }
+}
+
+// The page's WebAssembly build writes its numbers with snprintf: both ways
+// must give the same bytes, at every value the rule base writes, at ties of
+// the sixth digit and across the whole range of doubles.
+TEST(FormatReal, SnprintfGivesTheBytesOfToChars) {
+  std::vector<double> values = {0.0,           -0.0,      DBL_MAX, -DBL_MAX, DBL_MIN,
+                                5e-324,        0.1234565, 1234565, 999999.5, 9999995,
+                                0.00099999951, 1e-5,      123456.5};
+  const auto tables = evaluatedTables();
+  for (const fuzzy::RuleTable& table : tables->ruleTables) {
+    for (const fuzzy::GridRecord& r : table) {
+      values.insert(values.end(),
+                    {r.speed, r.distance, r.brake, r.muSpeed, r.muDistance, r.muBrake, r.muRule});
+    }
+  }
+  values.insert(values.end(), tables->totalMui.begin(), tables->totalMui.end());
+  std::mt19937_64 bits(20261220);
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t pattern = bits();
+    double value;
+    std::memcpy(&value, &pattern, sizeof value);
+    if (std::isfinite(value)) values.push_back(value);
+    // And decimals near the rounding of the sixth digit.
+    values.push_back(static_cast<double>(pattern % 2000001) / 2000000 *
+                     std::pow(10.0, int(pattern >> 59) - 8));
+  }
+  for (double value : values) {
+    char byToChars[kMaxRealTextLength];
+    char bySnprintf[kMaxRealTextLength];
+    ASSERT_EQ(std::string(byToChars, formatRealByToChars(value, byToChars)),
+              std::string(bySnprintf, formatRealBySnprintf(value, bySnprintf)))
+        << std::hexfloat << value;
   }
 }
 

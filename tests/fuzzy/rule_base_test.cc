@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -17,8 +18,8 @@ class EvaluatedRuleBase : public ::testing::Test {
   static void SetUpTestSuite() { tables_ = evaluatedTables(); }
   static void TearDownTestSuite() { tables_.reset(); }
 
-  static const RuleTable& rule1() { return tables_->rule1; }
-  static const RuleTable& rule2() { return tables_->rule2; }
+  static const RuleTable& rule1() { return tables_->ruleTables[0]; }
+  static const RuleTable& rule2() { return tables_->ruleTables[1]; }
   static const TotalMuiColumn& totalMui() { return tables_->totalMui; }
 
   // How often each value occurs, counted in twentieths: every output on the
@@ -31,10 +32,10 @@ class EvaluatedRuleBase : public ::testing::Test {
   }
 
  private:
-  static std::unique_ptr<EvaluatedTables> tables_;
+  static std::unique_ptr<RuleBaseTables> tables_;
 };
 
-std::unique_ptr<EvaluatedTables> EvaluatedRuleBase::tables_;
+std::unique_ptr<RuleBaseTables> EvaluatedRuleBase::tables_;
 
 TEST(GridIndex, CornersAndStrides) {
   struct Case {
@@ -218,6 +219,50 @@ TEST_F(EvaluatedRuleBase, BothRulesFireOnEighteenRecordsAtSpeed24) {
     EXPECT_DOUBLE_EQ(rule1()[i].muRule, c.rule1) << c.distance << " " << c.brake;
     EXPECT_DOUBLE_EQ(rule2()[i].muRule, c.rule2) << c.distance << " " << c.brake;
     EXPECT_DOUBLE_EQ(totalMui()[i], c.total) << c.distance << " " << c.brake;
+  }
+}
+
+TEST_F(EvaluatedRuleBase, CrispBrakeIsTheCentroidOverTheBrakeSamples) {
+  struct Case {
+    int speed, distance;
+    bool fires;
+    double brake;
+  };
+  // (24, 520): Total_Mui 0.05, 0.25, 0.5, 0.25 at brakes 3 to 6 (0.25 at 4
+  // from rule 2, 0.5 at 5): 5.15 / 1.05.
+  const Case cases[] = {{20, 700, true, 4}, {24, 600, true, 4.5}, {24, 520, true, 5.15 / 1.05},
+                        {28, 500, true, 5}, {0, 0, false, 0},     {40, 1000, false, 0}};
+  for (const Case& c : cases) {
+    const CrispBrake crisp = crispBrake(totalMui(), c.speed / 4, c.distance / 20);
+    EXPECT_EQ(crisp.fires, c.fires) << c.speed << " " << c.distance;
+    EXPECT_NEAR(crisp.brake, c.brake, 1e-12) << c.speed << " " << c.distance;
+  }
+}
+
+// Any number of rules: the aggregate is the largest output, the later rule on a tie.
+TEST(RuleBase, AggregatesEveryRuleOfALargerRuleBase) {
+  const FuzzyRule rules[] = {
+      {{12, 20, 28}, {500, 700, 900}, {2, 4, 6}},
+      {{20, 28, 36}, {300, 500, 700}, {3, 5, 7}},
+      {{32, 40, 40}, {0, 0, 200}, {8, 10, 10}},  // shoulders: a foot on the peak
+  };
+  auto tables = std::make_unique<RuleTable[]>(3);
+  auto totalMui = std::make_unique<TotalMuiColumn>();
+  evaluateRuleBase(rules, 3, tables.get(), *totalMui);
+  struct Case {
+    int speed, distance, brake;
+    double totalMui;
+  };
+  const Case cases[] = {{20, 700, 4, 1}, {28, 500, 5, 1},   {40, 0, 10, 1}, {36, 100, 9, 0.25},
+                        {36, 0, 8, 0},   {24, 600, 4, 0.5}, {0, 1000, 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ((*totalMui)[gridIndex(c.speed, c.distance, c.brake)], c.totalMui)
+        << c.speed << " " << c.distance << " " << c.brake;
+  }
+  for (int i = 0; i < kGridPointCount; ++i) {
+    EXPECT_EQ((*totalMui)[i],
+              std::max({tables[0][i].muRule, tables[1][i].muRule, tables[2][i].muRule}))
+        << i;
   }
 }
 

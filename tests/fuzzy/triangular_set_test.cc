@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzzy/operators.h"
+#include "fuzzy/rule_base.h"
 
 namespace fuzzy {
 namespace {
@@ -83,6 +84,33 @@ TEST(Membership, NonFiniteValuesGradeZero) {
   for (const TriangularSet* set : sets) {
     for (double value : values) EXPECT_EQ(membership(*set, value), 0.0) << value;
   }
+}
+
+// Sets that a user may draw: edges of different widths, and an edge of no
+// width (a shoulder), whose grade is never a NaN.
+TEST(Membership, AsymmetricSetsAndShoulders) {
+  struct Case {
+    TriangularSet set;
+    double value, grade;
+  };
+  const Case cases[] = {
+      {{260, 460, 660}, 460, 1}, {{260, 460, 660}, 360, 0.5}, {{0, 10, 50}, 5, 0.5},
+      {{0, 10, 50}, 30, 0.5},    {{0, 10, 50}, 50, 0},        {{0, 0, 200}, 0, 1},
+      {{0, 0, 200}, 100, 0.5},   {{0, 0, 200}, -1, 0},        {{32, 40, 40}, 40, 1},
+      {{32, 40, 40}, 40.5, 0},   {{32, 40, 40}, 36, 0.5},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(membership(c.set, c.value), c.grade)
+        << c.set.lowerFoot << " " << c.set.peak << " " << c.set.upperFoot << " at " << c.value;
+  }
+}
+
+TEST(Membership, WellFormedSetsHaveOrderedFeetAndWidth) {
+  EXPECT_TRUE(isWellFormed(TriangularSet{12, 20, 28}));
+  EXPECT_TRUE(isWellFormed(TriangularSet{0, 0, 200}));
+  EXPECT_FALSE(isWellFormed(TriangularSet{20, 12, 28}));
+  EXPECT_FALSE(isWellFormed(TriangularSet{12, 30, 28}));
+  EXPECT_FALSE(isWellFormed(TriangularSet{5, 5, 5}));
 }
 
 TEST(Operators, TiesAndNaNPickTheDocumentedOperand) {

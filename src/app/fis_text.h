@@ -1,0 +1,18 @@
+#ifndef FUZZYBRAKE_APP_FIS_TEXT_H_
+#define FUZZYBRAKE_APP_FIS_TEXT_H_
+
+#include <cstddef>
+
+#include "fuzzy/rule_base.h"
+
+// A rule base as a FIS file, the text that Octave's fuzzy-logic toolkit and
+// MATLAB read: the variables with their ranges, one set per rule and
+// variable (named after its peak, 'near20'), the rules, and the methods of
+// the program (min for AND, product implication, max aggregation). Numbers
+// are in the program's own text.
+//
+// Writes the text to `out`, which has room for `capacity` bytes, and gives
+// its length, or 0 when it does not fit.
+std::size_t writeFisText(const fuzzy::FuzzyRule* rules, int count, char* out, std::size_t capacity);
+
+#endif  // FUZZYBRAKE_APP_FIS_TEXT_H_
