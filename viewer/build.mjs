@@ -1,9 +1,10 @@
-// Makes fuzzybrake-view.html: the page's markup with the relation's data and
-// one script, the page's own modules bundled with the parts of plotly.js they
-// use (and their licences), all inline, under a Content-Security-Policy that
-// admits that script by its hash and nothing from outside.
+// Makes fuzzybrake-view.html: the page's markup with the program's rule base
+// as a WebAssembly module (base64) and one script, the page's own modules
+// bundled with the parts of plotly.js they use (and their licences), all
+// inline, under a Content-Security-Policy that admits that script by its
+// hash, the compilation of that module, and nothing from outside.
 //
-//     node build.mjs --data RELATION.json --out fuzzybrake-view.html
+//     node build.mjs --module RULE_BASE.wasm --out fuzzybrake-view.html
 
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
@@ -16,9 +17,9 @@ import * as esbuild from 'esbuild';
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
 
-const { values: options } = parseArgs({ options: { data: { type: 'string' }, out: { type: 'string' } } });
-if (!options.data || !options.out) {
-  console.error('usage: node build.mjs --data RELATION.json --out PAGE.html');
+const { values: options } = parseArgs({ options: { module: { type: 'string' }, out: { type: 'string' } } });
+if (!options.module || !options.out) {
+  console.error('usage: node build.mjs --module RULE_BASE.wasm --out PAGE.html');
   process.exit(2);
 }
 
@@ -54,7 +55,8 @@ const script = inline(pageScript, 'the page script');
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 const policy = [
   "default-src 'none'",
-  `script-src ${hash(script)}`,
+  // The rule base is compiled from the page's own bytes, never fetched.
+  `script-src ${hash(script)} 'wasm-unsafe-eval'`,
   // plotly.js sets styles from script, and draws images of its charts from data: and blob: URLs.
   "style-src 'unsafe-inline'",
   'img-src data: blob:',
@@ -62,10 +64,10 @@ const policy = [
   "form-action 'none'",
 ].join('; ');
 
-const data = readFileSync(options.data, 'utf8').trim();
+const ruleBase = readFileSync(options.module).toString('base64');
 const template = readFileSync(join(here, 'page', 'index.html'), 'utf8');
 const page = template
   .replace('@CONTENT_SECURITY_POLICY@', () => policy)
-  .replace('@RELATION_DATA@', () => inline(data, 'the relation data'))
+  .replace('@RULE_BASE_MODULE@', () => ruleBase)
   .replace('@PAGE_SCRIPT@', () => `<script>${script}</script>`);
 writeFileSync(options.out, page);

@@ -3,10 +3,11 @@
 // an element from data it is given; none computes the relation.
 
 import Plotly from './plotly.js';
-import { crispBrakeText } from './query.js';
+import { crispBrakeText, largest } from './query.js';
 
 const NO_RULE_GREY = '#d9d9d9';
-const RULE_COLOURS = ['#2a788e', '#e07b39'];
+// One colour a rule, as many as the page lets a rule base have.
+const RULE_COLOURS = ['#2a788e', '#e07b39', '#6a3d9a', '#33a02c', '#b15928', '#1f78b4', '#e31a1c', '#7f7f7f'];
 const TOTAL_COLOUR = '#440154';
 const CHOSEN_COLOUR = '#d62728';
 const FONT = { family: 'system-ui, "Segoe UI", Roboto, "DejaVu Sans", sans-serif', size: 13 };
@@ -48,7 +49,7 @@ function byDistance(relation, valueAt) {
 
 // -- the sets ------------------------------------------------------------------
 
-// The sets of both rules for one variable, with the program's grades at the
+// The sets of every rule for one variable, with the program's grades at the
 // grid samples as dots.
 export function drawSets(element, relation, variable, gradeField) {
   const values = relation.axes[variable];
@@ -242,7 +243,7 @@ export function drawWhy(element, relation, why) {
   traces.push({ x: relation.axes.brake, y: why.totals, ...aggregate, type: 'bar', width: 0.6,
                 marker: { color: relation.axes.brake.map((b) => (b === why.b ? CHOSEN_COLOUR : TOTAL_COLOUR)) },
                 hovertemplate: 'brake %{x}: Total_Mui %{y}<extra></extra>' });
-  annotations.push({ text: `<b>aggregate</b> (the larger): Total_Mui = ${why.total} at brake ${why.b}`,
+  annotations.push({ text: `<b>aggregate</b> (${largest(why.rules.length)}): Total_Mui = ${why.total} at brake ${why.b}`,
                      xref: 'paper', yref: 'paper', x: domainX(2)[0] - 0.03, y: domainY(why.rules.length)[1] + 0.03,
                      xanchor: 'left', yanchor: 'bottom', showarrow: false, font: { size: 14 } });
   if (why.crisp === null) {

@@ -1,32 +1,102 @@
-// The relation as the build wrote it from the rule base: the grid's axes, both
-// rules (their sets, their tables as columns of the program's own text, their
-// firing strength at each (speed, distance)) and the aggregated Total_Mui.
+// The relation, computed at load by the program's own rule-base code: the
+// WebAssembly module that the build makes from src/fuzzy/ and the program's
+// number text, inlined in the page as base64. Every number the page shows
+// comes from the module, as the text the program writes; the names, the
+// axes, the rule count and the digits are the rule base's own.
 
-function linesOf(column) {
-  return column.split('\n').slice(0, -1);
+const RECORD_FIELDS = ['speed', 'distance', 'brake', 'muSpeed', 'muDistance', 'muBrake', 'muRule'];
+const VARIABLES = ['speed', 'distance', 'brake'];
+const POINTS = ['lowerFoot', 'peak', 'upperFoot'];
+
+function decodeBase64(text) {
+  const binary = atob(text.trim());
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+// The module's exports with views of its memory, taken afresh on each call
+// since memory may grow.
+export async function instantiateRuleBase(base64) {
+  const { instance } = await WebAssembly.instantiate(decodeBase64(base64), {});
+  const x = instance.exports;
+  x._initialize?.();
+  const doubles = (pointer, count) => new Float64Array(x.memory.buffer, pointer, count);
+  const bytes = (pointer, count) => new Uint8Array(x.memory.buffer, pointer, count);
+  const decoder = new TextDecoder();
+  const cString = (pointer) => {
+    const all = new Uint8Array(x.memory.buffer);
+    let end = pointer;
+    while (all[end] !== 0) ++end;
+    return decoder.decode(all.subarray(pointer, end));
+  };
+  const textOf = (length) => decoder.decode(bytes(x.textBuffer(), length));
+  return {
+    exports: x,
+    doubles,
+    cString,
+    // The program's text of `count` numbers from `pointer`, `stride` doubles apart.
+    lines: (pointer, count, stride = 1) => textOf(x.formatLines(pointer, count, stride)).split('\n').slice(0, -1),
+    fisText: () => textOf(x.fisText()),
+  };
 }
 
 // A column both as the text the program writes and as numbers.
-function readColumn(column) {
-  const text = linesOf(column);
-  return { text, values: text.map(Number) };
+function column(module, pointer, count, stride = 1) {
+  const all = module.doubles(pointer, (count - 1) * stride + 1);
+  const values = new Array(count);
+  for (let i = 0; i < count; ++i) values[i] = all[i * stride];
+  return { text: module.lines(pointer, count, stride), values };
 }
 
-function readRule(rule) {
-  const columns = {};
-  for (const [name, column] of Object.entries(rule.columns)) columns[name] = readColumn(column);
-  return { name: rule.name, sets: rule.sets, columns, firing: readColumn(rule.firing) };
-}
-
-export function readRelation(json) {
-  const raw = JSON.parse(json);
-  const { speed, distance, brake } = raw.axes;
+// The relation of the rule base in the module's rulePoints(), `count` rules:
+// the shape the views read.
+export function evaluateRelation(module, count) {
+  const x = module.exports;
+  if (x.evaluate(count) !== 0) return null;
+  const axes = {};
+  VARIABLES.forEach((name, v) => {
+    const [first, step, last] = [0, 1, 2].map((which) => x.axisValue(v, which));
+    axes[module.cString(x.variableName(v))] = Array.from({ length: (last - first) / step + 1 }, (_, k) => first + k * step);
+  });
+  const names = VARIABLES.map((_, v) => module.cString(x.variableName(v)));
+  const pointCount = axes[names[0]].length * axes[names[1]].length * axes[names[2]].length;
+  const pairCount = axes[names[0]].length * axes[names[1]].length;
+  const points = module.doubles(x.rulePoints(), count * 9);
+  const pointText = module.lines(x.rulePoints(), count * 9);
+  const rules = [];
+  for (let r = 0; r < count; ++r) {
+    const sets = {};
+    names.forEach((variable, v) => {
+      const set = { name: `${variable} near ${pointText[r * 9 + v * 3 + 1]}` };
+      POINTS.forEach((point, p) => { set[point] = points[r * 9 + v * 3 + p]; });
+      sets[variable] = set;
+    });
+    const table = x.ruleTable(r);
+    const columns = {};
+    RECORD_FIELDS.forEach((field, f) => {
+      columns[field] = column(module, table + f * 8, pointCount, RECORD_FIELDS.length);
+    });
+    rules.push({ name: `rule ${r + 1}`, sets, columns, firing: column(module, x.firing(r), pairCount) });
+  }
+  const crisp = column(module, x.crispBrakes(), pairCount);
+  const { speed, distance, brake } = axes;
   return {
-    axes: raw.axes,
-    rules: raw.rules.map(readRule),
-    totalMui: readColumn(raw.totalMui),
+    axes,
+    digits: x.significantDigits(),
+    rules,
+    totalMui: column(module, x.totalMuiColumn(), pointCount),
+    // NaN where no rule fires: the module writes it as "nan".
+    crisp: { values: crisp.values.map((v) => (Number.isNaN(v) ? null : v)),
+             text: crisp.text.map((t, i) => (Number.isNaN(crisp.values[i]) ? null : t)) },
     // Grid order has speed slowest and brake fastest.
     index: (s, d, b) => (speed.indexOf(s) * distance.length + distance.indexOf(d)) * brake.length + brake.indexOf(b),
     pairIndex: (s, d) => speed.indexOf(s) * distance.length + distance.indexOf(d),
   };
+}
+
+// The program's own rule base, evaluated.
+export async function loadRelation(base64) {
+  const module = await instantiateRuleBase(base64);
+  return { module, relation: evaluateRelation(module, module.exports.loadProgramRules()) };
 }

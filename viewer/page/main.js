@@ -1,15 +1,15 @@
 // The page: one state (the chosen grid point) that the controls and a click
 // on a map change and every view reads.
 
-import { readRelation } from './data.js';
+import { loadRelation } from './data.js';
 import {
-  answerLine, controlSurfaceCsv, crispBrake, crispBrakeText, explain, explanationLines, gridCsv,
+  answerLine, controlSurfaceCsv, crispBrake, crispBrakeText, explain, explanationLines, gridCsv, ruleBaseSentence,
 } from './query.js';
 import {
   drawGradeMap, drawSets, drawSurface3d, drawSurfaceMap, drawWhy, gridTable, hasWebGL, setsTable,
 } from './charts.js';
 
-const relation = readRelation(document.getElementById('relation-data').textContent);
+let relation;
 const state = { s: 20, d: 700, b: 4 };
 const element = (id) => document.getElementById(id);
 const crispAt = (s, d) => crispBrake(relation, s, d);
@@ -95,6 +95,8 @@ function drawSurface() {
 const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 
 async function start() {
+  ({ relation } = await loadRelation(element('rule-base-module').textContent));
+  element('rule-base').textContent = ruleBaseSentence(relation);
   fillControls();
   element('sets-table').innerHTML = setsTable(relation);
   element('surface-table').innerHTML = gridTable(relation, (s, d) => crispBrakeText(relation, s, d) ?? '',

@@ -1,7 +1,5 @@
 // The point query as the program answers it, its explanation in the manner
-// of a rule viewer, and the crisp brake: the one computation the page does
-// itself, the centroid, done as fuzzybrake-plot does it so that the tables
-// it offers are byte for byte the tool's.
+// of a rule viewer, and the tables fuzzybrake-plot writes, byte for byte.
 
 // printf's %.Ng for the magnitudes shown here (0 to 1000): N significant
 // digits, trailing zeros dropped.
@@ -9,10 +7,30 @@ function general(value, digits) {
   return String(Number(value.toPrecision(digits)));
 }
 
-// The crisp brake at (s, d) in six significant digits, or null where no rule fires.
+// The crisp brake at (s, d) in the program's text, or null where no rule fires.
 export function crispBrakeText(relation, s, d) {
-  const crisp = crispBrake(relation, s, d);
-  return crisp === null ? null : general(crisp, 6);
+  return relation.crisp.text[relation.pairIndex(s, d)];
+}
+
+const COUNT_WORDS = ['No', 'One', 'Two', 'Three', 'Four', 'Five', 'Six', 'Seven', 'Eight'];
+
+// The rule base in one paragraph: its rules, its operators and its grid.
+export function ruleBaseSentence(relation) {
+  const count = relation.rules.length;
+  const rules = relation.rules.map(({ name, sets }) =>
+    `${name}, ${sets.speed.name} and ${sets.distance.name} give ${sets.brake.name}`);
+  const axis = (name) => {
+    const values = relation.axes[name];
+    return `${name} ${values[0]}\u2013${values[values.length - 1]} in steps of ${values[1] - values[0]}`;
+  };
+  const points = relation.totalMui.text.length;
+  const aggregate = count === 1 ? 'the one rule\'s output'
+    : count === 2 ? 'the larger of the two outputs' : `the largest of the ${count} outputs`;
+  return `${COUNT_WORDS[count] ?? count} rule${count === 1 ? ' relates' : 's relate'} the speed of a vehicle ` +
+    `and its distance to an obstacle to a brake setting: ${rules.join('; ')}. AND is the minimum, a rule's ` +
+    `output is its brake set scaled by its firing strength, and Total_Mui is ${aggregate}, on a grid of ` +
+    `${points} points (${['speed', 'distance', 'brake'].map(axis).join(', ')}). Every number on this page ` +
+    `is the program's own, as it writes them to its files, with ${relation.digits} significant digits.`;
 }
 
 // The line the program prints for the grid point.
@@ -20,18 +38,10 @@ export function answerLine(relation, s, d, b) {
   return 'Total_Mui = ' + relation.totalMui.text[relation.index(s, d, b)];
 }
 
-// The centroid of Total_Mui over the brake samples at (s, d), or null where
-// no rule fires; summed in brake order from zero, like the tool's sum().
+// The centroid of Total_Mui over the brake samples at (s, d), as the rule
+// base computes it, or null where no rule fires.
 export function crispBrake(relation, s, d) {
-  const brakes = relation.axes.brake;
-  const first = relation.index(s, d, brakes[0]);
-  let weight = 0;
-  let moment = 0;
-  brakes.forEach((b, k) => {
-    weight += relation.totalMui.values[first + k];
-    moment += b * relation.totalMui.values[first + k];
-  });
-  return weight > 0 ? moment / weight : null;
+  return relation.crisp.values[relation.pairIndex(s, d)];
 }
 
 // What makes up the answer at (s, d, b): each rule's grades, firing strength
@@ -58,8 +68,13 @@ export function explain(relation, s, d, b) {
     total: relation.totalMui.text[at],
     totals: samples(relation.totalMui),
     crisp,
-    crispText: crisp === null ? null : general(crisp, 6),
+    crispText: crispBrakeText(relation, s, d),
   };
+}
+
+// How Total_Mui is taken from the rules' outputs.
+export function largest(ruleCount) {
+  return ruleCount === 1 ? 'the one output' : ruleCount === 2 ? 'the larger' : 'the largest';
 }
 
 // The explanation in words, one line each.
@@ -74,7 +89,7 @@ export function explanationLines(why) {
   }
   const outputs = why.rules.map((rule) =>
     `${rule.name} gives ${rule.firing} \u00d7 ${rule.muBrake} = ${rule.output}`);
-  lines.push(`at brake ${why.b}: ${outputs.join(', ')}; Total_Mui = ${why.total}, the larger`);
+  lines.push(`at brake ${why.b}: ${outputs.join(', ')}; Total_Mui = ${why.total}, ${largest(why.rules.length)}`);
   lines.push(`crisp brake ${why.crispText} (the centroid of Total_Mui over brake 0 to 10)`);
   return lines;
 }

@@ -6,7 +6,7 @@
 //     node --test test/
 //
 // with FUZZYBRAKE_VIEW_PAGE (the page), CHROMIUM and FIREFOX (the browsers'
-// executables), FUZZYBRAKE_PROGRAM, FUZZYBRAKE_PLOT_TOOL and
+// executables), FUZZYBRAKE_PROGRAM, FUZZYBRAKE_PLOT_TOOL, FUZZYBRAKE_FIS and
 // FUZZYBRAKE_PLOT_PYTHON (for the reference tables), FUZZYBRAKE_SCREENSHOTS
 // (where the screenshots go) in the environment.
 
@@ -58,6 +58,29 @@ const EXPLANATIONS = [
   [[0, 0, 0], ['rule 1 fires 0:', 'rule 2 fires 0:', 'no rule fires']],
 ];
 const SECTIONS = ['query', 'sets', 'maps', 'surface', 'downloads'];
+
+// The program's eight files from a real run, as grid.csv orders them:
+// speed, distance, brake, their grades, rule 1's output, Total_Mui.
+function programColumns() {
+  const run = mkdtempSync(join(tmpdir(), 'fuzzybrake-run-'));
+  try {
+    execFileSync(env.FUZZYBRAKE_PROGRAM, [], { cwd: run, input: '20 700 4 x\n', stdio: 'pipe' });
+    return [1, 3, 5, 2, 4, 6, 7, 8].map((n) => readFileSync(join(run, `fout${n}.txt`), 'utf8').split('\n').slice(0, -1));
+  } finally {
+    rmSync(run, { recursive: true, force: true });
+  }
+}
+
+// What a download button hands the browser, taken from the blob it makes.
+async function offeredDownload(page, label) {
+  await page.evaluate(() => {
+    window.offered = null;
+    const make = URL.createObjectURL;
+    URL.createObjectURL = (blob) => { window.offered = blob.text(); return make(blob); };
+  });
+  await (await page.waitForSelector(`::-p-text(${label})`)).click();
+  return page.evaluate(() => window.offered);
+}
 
 // A browser with the page open, and what the page asked of the outside world.
 async function openPage(options) {
@@ -120,6 +143,17 @@ for (const { name, options } of BROWSERS) {
         const why = await text(opened.page, '#why-text');
         for (const line of expected) assert.ok(why.includes(line), `at ${point}: "${line}" in\n${why}`);
       }
+    });
+
+    test('every column the page computes is the program\'s file, byte for byte, at every grid point', async () => {
+      const csv = await offeredDownload(opened.page, 'Download grid.csv');
+      const rows = csv.split('\r\n').slice(1, -1).map((row) => row.split(','));
+      const files = programColumns();
+      assert.equal(rows.length, files[0].length);
+      files.forEach((lines, c) => {
+        const differing = lines.findIndex((line, i) => rows[i][c] !== line);
+        assert.equal(differing, -1, `column ${c + 1} of grid.csv at line ${differing + 1}`);
+      });
     });
 
     test('the maps and the control surface can be read as text tables', async () => {
@@ -235,7 +269,8 @@ describe('the downloads, in chromium', { timeout: 2 * TIMEOUT }, () => {
     // The tables of a real run, as fuzzybrake-plot writes them.
     mkdirSync(join(work, 'run'));
     execFileSync(env.FUZZYBRAKE_PROGRAM, [], { cwd: join(work, 'run'), input: '20 700 4 x\n', stdio: 'pipe' });
-    execFileSync(env.FUZZYBRAKE_PLOT_PYTHON, [env.FUZZYBRAKE_PLOT_TOOL, join(work, 'run')], { stdio: 'pipe' });
+    execFileSync(env.FUZZYBRAKE_PLOT_PYTHON, [env.FUZZYBRAKE_PLOT_TOOL, '--fis', env.FUZZYBRAKE_FIS, join(work, 'run')],
+                 { stdio: 'pipe' });
     opened = await openPage(BROWSERS[0].options);
   });
   after(async () => {

@@ -1,0 +1,148 @@
+// The page's rule base: the program's own rule-base code and number text,
+// compiled to WebAssembly, with a few plain C functions for the page to call.
+// The module holds one rule base at a time (the program's, or one the page
+// was given), its evaluated tables, and a text buffer for what it writes.
+
+#include <emscripten.h>
+
+#include <cmath>
+
+#include "app/fis_text.h"
+#include "app/real_text.h"
+#include "fuzzy/operators.h"
+#include "fuzzy/rule_base.h"
+
+namespace {
+
+// Enough for any rule base a person edits by hand, small enough to evaluate at once.
+constexpr int kMaxRules = 8;
+constexpr int kTextCapacity = 1 << 17;
+constexpr int kPairCount = fuzzy::SampleGrid::speed.count() * fuzzy::SampleGrid::distance.count();
+
+fuzzy::FuzzyRule rules[kMaxRules];
+int ruleCount = 0;
+fuzzy::RuleTable tables[kMaxRules];
+fuzzy::TotalMuiColumn totalMui;
+double values[fuzzy::kGridPointCount];
+char text[kTextCapacity];
+
+const fuzzy::FuzzyVariable* const kVariables[] = {&fuzzy::kSpeed, &fuzzy::kDistance, &fuzzy::kBrake};
+using SetOf = fuzzy::TriangularSet fuzzy::FuzzyRule::*;
+const SetOf kSetOf[] = {&fuzzy::FuzzyRule::speedSet, &fuzzy::FuzzyRule::distanceSet,
+                        &fuzzy::FuzzyRule::brakeSet};
+
+// Why a set cannot be used, if it cannot.
+enum SetProblem { kSetUsable = 0, kNotANumber, kOutOfOrder, kNoWidth, kOutsideRange };
+
+SetProblem problemOf(int variable, const fuzzy::TriangularSet& set) {
+  const fuzzy::SampleAxis& axis = kVariables[variable]->axis;
+  if (!std::isfinite(set.lowerFoot) || !std::isfinite(set.peak) || !std::isfinite(set.upperFoot))
+    return kNotANumber;
+  if (!(set.lowerFoot <= set.peak && set.peak <= set.upperFoot)) return kOutOfOrder;
+  if (!fuzzy::isWellFormed(set)) return kNoWidth;
+  if (set.lowerFoot < axis.first || set.upperFoot > axis.last) return kOutsideRange;
+  return kSetUsable;
+}
+
+bool isVariable(int variable) { return variable >= 0 && variable < 3; }
+
+}  // namespace
+
+// What the page calls; each is kept and exported by name.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int maxRules() { return kMaxRules; }
+EMSCRIPTEN_KEEPALIVE int significantDigits() { return fuzzy::kSignificantDigits; }
+EMSCRIPTEN_KEEPALIVE int variableCount() { return 3; }
+
+// The variable's name as a NUL-ended string, and its grid: 0 first, 1 step, 2 last.
+EMSCRIPTEN_KEEPALIVE const char* variableName(int variable) { return isVariable(variable) ? kVariables[variable]->name : ""; }
+EMSCRIPTEN_KEEPALIVE int axisValue(int variable, int which) {
+  if (!isVariable(variable)) return 0;
+  const fuzzy::SampleAxis& axis = kVariables[variable]->axis;
+  return which == 0 ? axis.first : which == 1 ? axis.step : axis.last;
+}
+
+// The rule base in use, nine doubles a rule (speed, distance, brake; each
+// lower foot, peak, upper foot), which the page may overwrite before it
+// calls evaluate().
+EMSCRIPTEN_KEEPALIVE double* rulePoints() { return &rules[0].speedSet.lowerFoot; }
+EMSCRIPTEN_KEEPALIVE int usedRuleCount() { return ruleCount; }
+
+// Puts the program's own rule base in use and gives its rule count.
+EMSCRIPTEN_KEEPALIVE int loadProgramRules() {
+  for (int r = 0; r < fuzzy::kRuleCount; ++r) rules[r] = fuzzy::kRules[r];
+  ruleCount = fuzzy::kRuleCount;
+  return ruleCount;
+}
+
+// Whether rule `rule`'s set of `variable` can be used: a SetProblem.
+EMSCRIPTEN_KEEPALIVE int setProblem(int rule, int variable) {
+  if (rule < 0 || rule >= kMaxRules || !isVariable(variable)) return kOutOfOrder;
+  return problemOf(variable, rules[rule].*kSetOf[variable]);
+}
+
+// Evaluates the first `count` rules of rulePoints(): every table and
+// Total_Mui. Gives 0, or -1 when the count or a set cannot be used (the
+// tables are then left as they were).
+EMSCRIPTEN_KEEPALIVE int evaluate(int count) {
+  if (count < 1 || count > kMaxRules) return -1;
+  for (int r = 0; r < count; ++r) {
+    for (int v = 0; v < 3; ++v) {
+      if (setProblem(r, v) != kSetUsable) return -1;
+    }
+  }
+  ruleCount = count;
+  fuzzy::evaluateRuleBase(rules, count, tables, totalMui);
+  return 0;
+}
+
+// The evaluated tables: rule r's records (seven doubles each, in the order
+// of a record) and Total_Mui.
+EMSCRIPTEN_KEEPALIVE const fuzzy::GridRecord* ruleTable(int rule) { return tables[rule].data(); }
+EMSCRIPTEN_KEEPALIVE const double* totalMuiColumn() { return totalMui.data(); }
+
+// Rule r's firing strength (the AND of its speed and distance grades) at each
+// (speed, distance) pair, into values().
+EMSCRIPTEN_KEEPALIVE const double* firing(int rule) {
+  for (int pair = 0; pair < kPairCount; ++pair) {
+    const fuzzy::GridRecord& record = tables[rule][pair * fuzzy::SampleGrid::distanceStride];
+    values[pair] = fuzzy::fuzzyMin(record.muSpeed, record.muDistance);
+  }
+  return values;
+}
+
+// The crisp brake at each (speed, distance) pair, into values(); NaN where no rule fires.
+EMSCRIPTEN_KEEPALIVE const double* crispBrakes() {
+  for (int pair = 0; pair < kPairCount; ++pair) {
+    const fuzzy::CrispBrake crisp = fuzzy::crispBrake(totalMui, pair / fuzzy::SampleGrid::distance.count(),
+                                                      pair % fuzzy::SampleGrid::distance.count());
+    values[pair] = crisp.fires ? crisp.brake : NAN;
+  }
+  return values;
+}
+
+// The grade of `x` in rule r's set of `variable`, for values between the grid points.
+EMSCRIPTEN_KEEPALIVE double grade(int rule, int variable, double x) {
+  if (rule < 0 || rule >= kMaxRules || !isVariable(variable)) return 0;
+  return fuzzy::membership(rules[rule].*kSetOf[variable], x);
+}
+
+EMSCRIPTEN_KEEPALIVE char* textBuffer() { return text; }
+
+// Writes `count` numbers from `first`, `stride` doubles apart, one a line in
+// the program's text, to textBuffer(); gives the length.
+EMSCRIPTEN_KEEPALIVE int formatLines(const double* first, int count, int stride) {
+  char* end = text;
+  for (int i = 0; i < count; ++i) {
+    if (text + kTextCapacity - end < kMaxRealTextLength + 1) break;
+    end = formatReal(first[i * stride], end);
+    *end++ = '\n';
+  }
+  return static_cast<int>(end - text);
+}
+
+// The rule base in use as a FIS file, in textBuffer(); gives the length.
+EMSCRIPTEN_KEEPALIVE int fisText() { return static_cast<int>(writeFisText(rules, ruleCount, text, kTextCapacity)); }
+
+}  // extern "C"
