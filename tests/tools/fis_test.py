@@ -40,7 +40,7 @@ class FisFileTest(unittest.TestCase):
     def setUpClass(cls):
         with tempfile.TemporaryDirectory(prefix="fuzzybrake-fis-") as run:
             subprocess.run([PROGRAM], input=b"20 700 4 ok\n", cwd=run, capture_output=True, check=True)
-            subprocess.run([sys.executable, TOOL, run], capture_output=True, check=True)
+            subprocess.run([sys.executable, TOOL, "--fis", FIS, run], capture_output=True, check=True)
             evaluated = os.path.join(run, "octave.txt")
             octave(EVALUATE, FIS, evaluated, cwd=run)
             with open(os.path.join(run, "fout8.txt")) as f:
