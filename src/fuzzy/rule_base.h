@@ -70,6 +70,11 @@ using RuleTable = std::array<GridRecord, kGridPointCount>;
 // The aggregated grade (Total_Mui) of every grid point, entry i being grid point i.
 using TotalMuiColumn = std::array<double, kGridPointCount>;
 
+// The record of `rule` at one point: its coordinates, its three grades and its
+// output. The rule passes make every record of a table with it; the page
+// asks it between the grid points too.
+GridRecord evaluateRecord(const FuzzyRule& rule, double speed, double distance, double brake);
+
 // Writes the coordinates of every record in grid order; the grades are left alone.
 void fillSampleGrid(RuleTable& table);
 

@@ -102,6 +102,9 @@ EMSCRIPTEN_KEEPALIVE int evaluate(int count) {
 EMSCRIPTEN_KEEPALIVE const fuzzy::GridRecord* ruleTable(int rule) { return tables[rule].data(); }
 EMSCRIPTEN_KEEPALIVE const double* totalMuiColumn() { return totalMui.data(); }
 
+// Where the functions below write their numbers, for the page to read.
+EMSCRIPTEN_KEEPALIVE const double* valueBuffer() { return values; }
+
 // Rule r's firing strength (the AND of its speed and distance grades) at each
 // (speed, distance) pair, into values().
 EMSCRIPTEN_KEEPALIVE const double* firing(int rule) {
@@ -120,6 +123,59 @@ EMSCRIPTEN_KEEPALIVE const double* crispBrakes() {
     values[pair] = crisp.fires ? crisp.brake : NAN;
   }
   return values;
+}
+
+// The rule base at any (speed, distance), on or off the grid, into values():
+// for each rule its speed grade, distance grade and firing strength; then for
+// each brake sample each rule's output and Total_Mui; then the crisp brake
+// over the brake samples, and the centroid of the continuous aggregate over
+// the brake range (both NaN where no rule fires). Gives the count written.
+EMSCRIPTEN_KEEPALIVE int explainPoint(double speed, double distance) {
+  double* out = values;
+  for (int r = 0; r < ruleCount; ++r) {
+    const fuzzy::GridRecord record = fuzzy::evaluateRecord(rules[r], speed, distance, 0);
+    *out++ = record.muSpeed;
+    *out++ = record.muDistance;
+    *out++ = fuzzy::fuzzyMin(record.muSpeed, record.muDistance);
+  }
+  const fuzzy::SampleAxis& brakes = fuzzy::SampleGrid::brake;
+  // Total_Mui at `brake`: the rules' outputs aggregated in rule order, each
+  // written to `outputs` when it is given.
+  auto aggregateAt = [&](double brake, double* outputs) {
+    double total = 0;
+    for (int r = 0; r < ruleCount; ++r) {
+      const double output = fuzzy::evaluateRecord(rules[r], speed, distance, brake).muRule;
+      if (outputs != nullptr) outputs[r] = output;
+      total = r == 0 ? output : fuzzy::fuzzyMax(total, output);
+    }
+    return total;
+  };
+  double weight = 0;
+  double moment = 0;
+  for (int k = 0; k < brakes.count(); ++k) {
+    const double brake = brakes.first + k * brakes.step;
+    const double total = aggregateAt(brake, out);
+    out += ruleCount;
+    *out++ = total;
+    weight += total;
+    moment += brake * total;
+  }
+  *out++ = weight > 0 ? moment / weight : NAN;
+  // The trapezoid rule over a fine grid: the aggregate is piecewise linear,
+  // so this is within a few units of the sixth digit.
+  constexpr int kSteps = 20000;
+  const double width = static_cast<double>(brakes.last - brakes.first) / kSteps;
+  double area = 0;
+  double areaMoment = 0;
+  for (int k = 0; k <= kSteps; ++k) {
+    const double brake = brakes.first + k * width;
+    const double share = k == 0 || k == kSteps ? 0.5 : 1.0;
+    const double total = aggregateAt(brake, nullptr);
+    area += share * total;
+    areaMoment += share * brake * total;
+  }
+  *out++ = area > 0 ? areaMoment / area : NAN;
+  return static_cast<int>(out - values);
 }
 
 // The grade of `x` in rule r's set of `variable`, for values between the grid points.
