@@ -22,19 +22,8 @@ void fillSampleGrid(RuleTable& table) {
   }
 }
 
-GridRecord evaluateRecord(const FuzzyRule& rule, double speed, double distance, double brake) {
-  GridRecord record{speed, distance, brake, 0, 0, 0, 0};
-  record.muSpeed = membership(rule.speedSet, speed);
-  record.muDistance = membership(rule.distanceSet, distance);
-  record.muBrake = membership(rule.brakeSet, brake);
-  record.muRule = minProduct(record.muSpeed, record.muDistance, record.muBrake);
-  return record;
-}
-
 void evaluateRule(const FuzzyRule& rule, RuleTable& table) {
-  for (GridRecord& record : table) {
-    record = evaluateRecord(rule, record.speed, record.distance, record.brake);
-  }
+  for (GridRecord& record : table) gradeRecord(rule, record);
 }
 
 void evaluateRules(const FuzzyRule* rules, int count, RuleTable* tables) {

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "fuzzy/operators.h"
 #include "fuzzy/rule_base_types.h"
 
 // The rule base itself; a build may swap in another one to test that
@@ -70,10 +71,15 @@ using RuleTable = std::array<GridRecord, kGridPointCount>;
 // The aggregated grade (Total_Mui) of every grid point, entry i being grid point i.
 using TotalMuiColumn = std::array<double, kGridPointCount>;
 
-// The record of `rule` at one point: its coordinates, its three grades and its
-// output. The rule passes make every record of a table with it; the page
-// asks it between the grid points too.
-GridRecord evaluateRecord(const FuzzyRule& rule, double speed, double distance, double brake);
+// Writes the three grades of `rule` at the record's coordinates, and the rule's
+// output there. Every record of a rule pass is graded so; the page grades
+// points between the grid points too.
+inline void gradeRecord(const FuzzyRule& rule, GridRecord& record) {
+  record.muSpeed = membership(rule.speedSet, record.speed);
+  record.muDistance = membership(rule.distanceSet, record.distance);
+  record.muBrake = membership(rule.brakeSet, record.brake);
+  record.muRule = minProduct(record.muSpeed, record.muDistance, record.muBrake);
+}
 
 // Writes the coordinates of every record in grid order; the grades are left alone.
 void fillSampleGrid(RuleTable& table);

@@ -4,29 +4,29 @@
 namespace fuzzy {
 
 // A triangular fuzzy set: grade 0 at and beyond both feet, 1 at the peak,
-// straight edges in between. The two edges may differ in width.
+// straight edges in between. The two edges may differ in width, but each has
+// some.
 struct TriangularSet {
   double lowerFoot;  // left end of the support
   double peak;       // the one value whose grade is 1
   double upperFoot;  // right end of the support
 };
 
-// The feet in order around the peak, with some width between them: a set
-// whose grades are defined everywhere.
+// The feet in order around the peak, each edge of some width: a set whose
+// grades are defined everywhere.
 constexpr bool isWellFormed(const TriangularSet& set) {
-  return set.lowerFoot <= set.peak && set.peak <= set.upperFoot && set.lowerFoot < set.upperFoot;
+  return set.lowerFoot < set.peak && set.peak < set.upperFoot;
 }
 
 // The grade of `x` in `set`, from 0 to 1 for every x. An edge divides the
 // distance from the peak by its own width: for the program's sets that is
 // exact where a product with a reciprocal would not be (1/200 has no exact
 // double), and a width of a power of two divides exactly as it multiplies.
-// A NaN fails every comparison and so grades 0, as do the infinities; an edge
-// of no width is never divided by, since only the peak itself lies on it.
+// Both bounds of each edge are inclusive: the peak grades exactly 1 and a foot
+// exactly 0. A NaN fails every comparison and so grades 0, as do the infinities.
 constexpr double membership(const TriangularSet& set, double x) {
-  if (x == set.peak) return 1.0;
-  if (x >= set.lowerFoot && x < set.peak) return 1.0 - (set.peak - x) / (set.peak - set.lowerFoot);
-  if (x > set.peak && x <= set.upperFoot) return 1.0 - (x - set.peak) / (set.upperFoot - set.peak);
+  if (x >= set.lowerFoot && x <= set.peak) return 1.0 - (set.peak - x) / (set.peak - set.lowerFoot);
+  if (x >= set.peak && x <= set.upperFoot) return 1.0 - (x - set.peak) / (set.upperFoot - set.peak);
   return 0.0;
 }
 

@@ -244,7 +244,7 @@ TEST(RuleBase, AggregatesEveryRuleOfALargerRuleBase) {
   const FuzzyRule rules[] = {
       {{12, 20, 28}, {500, 700, 900}, {2, 4, 6}},
       {{20, 28, 36}, {300, 500, 700}, {3, 5, 7}},
-      {{32, 40, 40}, {0, 0, 200}, {8, 10, 10}},  // shoulders: a foot on the peak
+      {{32, 38, 40}, {0, 20, 200}, {7, 9, 10}},
   };
   auto tables = std::make_unique<RuleTable[]>(3);
   auto totalMui = std::make_unique<TotalMuiColumn>();
@@ -253,10 +253,12 @@ TEST(RuleBase, AggregatesEveryRuleOfALargerRuleBase) {
     int speed, distance, brake;
     double totalMui;
   };
-  const Case cases[] = {{20, 700, 4, 1}, {28, 500, 5, 1},   {40, 0, 10, 1}, {36, 100, 9, 0.25},
-                        {36, 0, 8, 0},   {24, 600, 4, 0.5}, {0, 1000, 0, 0}};
+  // (36, 100): speed 36 grades 2/3 in (32, 38, 40), distance 100 grades 5/9 in (0, 20, 200).
+  const Case cases[] = {{20, 700, 4, 1},        {28, 500, 5, 1},         {40, 20, 9, 0},
+                        {36, 20, 9, 2.0 / 3.0}, {36, 100, 9, 5.0 / 9.0}, {36, 100, 8, 2.5 / 9.0},
+                        {24, 600, 4, 0.5},      {0, 1000, 0, 0}};
   for (const Case& c : cases) {
-    EXPECT_EQ((*totalMui)[gridIndex(c.speed, c.distance, c.brake)], c.totalMui)
+    EXPECT_NEAR((*totalMui)[gridIndex(c.speed, c.distance, c.brake)], c.totalMui, 1e-15)
         << c.speed << " " << c.distance << " " << c.brake;
   }
   for (int i = 0; i < kGridPointCount; ++i) {

@@ -86,18 +86,16 @@ TEST(Membership, NonFiniteValuesGradeZero) {
   }
 }
 
-// Sets that a user may draw: edges of different widths, and an edge of no
-// width (a shoulder), whose grade is never a NaN.
-TEST(Membership, AsymmetricSetsAndShoulders) {
+// Sets that a user may draw: edges of different widths.
+TEST(Membership, AsymmetricSets) {
   struct Case {
     TriangularSet set;
     double value, grade;
   };
   const Case cases[] = {
       {{260, 460, 660}, 460, 1}, {{260, 460, 660}, 360, 0.5}, {{0, 10, 50}, 5, 0.5},
-      {{0, 10, 50}, 30, 0.5},    {{0, 10, 50}, 50, 0},        {{0, 0, 200}, 0, 1},
-      {{0, 0, 200}, 100, 0.5},   {{0, 0, 200}, -1, 0},        {{32, 40, 40}, 40, 1},
-      {{32, 40, 40}, 40.5, 0},   {{32, 40, 40}, 36, 0.5},
+      {{0, 10, 50}, 30, 0.5},    {{0, 10, 50}, 50, 0},        {{0, 10, 50}, 0, 0},
+      {{30, 36, 40}, 38, 0.5},   {{30, 36, 40}, 33, 0.5},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(membership(c.set, c.value), c.grade)
@@ -107,7 +105,9 @@ TEST(Membership, AsymmetricSetsAndShoulders) {
 
 TEST(Membership, WellFormedSetsHaveOrderedFeetAndWidth) {
   EXPECT_TRUE(isWellFormed(TriangularSet{12, 20, 28}));
-  EXPECT_TRUE(isWellFormed(TriangularSet{0, 0, 200}));
+  EXPECT_TRUE(isWellFormed(TriangularSet{0, 10, 200}));
+  EXPECT_FALSE(isWellFormed(TriangularSet{0, 0, 200}));
+  EXPECT_FALSE(isWellFormed(TriangularSet{32, 40, 40}));
   EXPECT_FALSE(isWellFormed(TriangularSet{20, 12, 28}));
   EXPECT_FALSE(isWellFormed(TriangularSet{12, 30, 28}));
   EXPECT_FALSE(isWellFormed(TriangularSet{5, 5, 5}));

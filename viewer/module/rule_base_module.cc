@@ -26,7 +26,8 @@ fuzzy::TotalMuiColumn totalMui;
 double values[fuzzy::kGridPointCount];
 char text[kTextCapacity];
 
-const fuzzy::FuzzyVariable* const kVariables[] = {&fuzzy::kSpeed, &fuzzy::kDistance, &fuzzy::kBrake};
+const fuzzy::FuzzyVariable* const kVariables[] = {&fuzzy::kSpeed, &fuzzy::kDistance,
+                                                  &fuzzy::kBrake};
 using SetOf = fuzzy::TriangularSet fuzzy::FuzzyRule::*;
 const SetOf kSetOf[] = {&fuzzy::FuzzyRule::speedSet, &fuzzy::FuzzyRule::distanceSet,
                         &fuzzy::FuzzyRule::brakeSet};
@@ -39,6 +40,7 @@ SetProblem problemOf(int variable, const fuzzy::TriangularSet& set) {
   if (!std::isfinite(set.lowerFoot) || !std::isfinite(set.peak) || !std::isfinite(set.upperFoot))
     return kNotANumber;
   if (!(set.lowerFoot <= set.peak && set.peak <= set.upperFoot)) return kOutOfOrder;
+  // A foot on the peak leaves an edge of no width.
   if (!fuzzy::isWellFormed(set)) return kNoWidth;
   if (set.lowerFoot < axis.first || set.upperFoot > axis.last) return kOutsideRange;
   return kSetUsable;
@@ -56,7 +58,9 @@ EMSCRIPTEN_KEEPALIVE int significantDigits() { return fuzzy::kSignificantDigits;
 EMSCRIPTEN_KEEPALIVE int variableCount() { return 3; }
 
 // The variable's name as a NUL-ended string, and its grid: 0 first, 1 step, 2 last.
-EMSCRIPTEN_KEEPALIVE const char* variableName(int variable) { return isVariable(variable) ? kVariables[variable]->name : ""; }
+EMSCRIPTEN_KEEPALIVE const char* variableName(int variable) {
+  return isVariable(variable) ? kVariables[variable]->name : "";
+}
 EMSCRIPTEN_KEEPALIVE int axisValue(int variable, int which) {
   if (!isVariable(variable)) return 0;
   const fuzzy::SampleAxis& axis = kVariables[variable]->axis;
@@ -118,8 +122,9 @@ EMSCRIPTEN_KEEPALIVE const double* firing(int rule) {
 // The crisp brake at each (speed, distance) pair, into values(); NaN where no rule fires.
 EMSCRIPTEN_KEEPALIVE const double* crispBrakes() {
   for (int pair = 0; pair < kPairCount; ++pair) {
-    const fuzzy::CrispBrake crisp = fuzzy::crispBrake(totalMui, pair / fuzzy::SampleGrid::distance.count(),
-                                                      pair % fuzzy::SampleGrid::distance.count());
+    const fuzzy::CrispBrake crisp =
+        fuzzy::crispBrake(totalMui, pair / fuzzy::SampleGrid::distance.count(),
+                          pair % fuzzy::SampleGrid::distance.count());
     values[pair] = crisp.fires ? crisp.brake : NAN;
   }
   return values;
@@ -133,7 +138,8 @@ EMSCRIPTEN_KEEPALIVE const double* crispBrakes() {
 EMSCRIPTEN_KEEPALIVE int explainPoint(double speed, double distance) {
   double* out = values;
   for (int r = 0; r < ruleCount; ++r) {
-    const fuzzy::GridRecord record = fuzzy::evaluateRecord(rules[r], speed, distance, 0);
+    fuzzy::GridRecord record{speed, distance, 0, 0, 0, 0, 0};
+    fuzzy::gradeRecord(rules[r], record);
     *out++ = record.muSpeed;
     *out++ = record.muDistance;
     *out++ = fuzzy::fuzzyMin(record.muSpeed, record.muDistance);
@@ -144,7 +150,9 @@ EMSCRIPTEN_KEEPALIVE int explainPoint(double speed, double distance) {
   auto aggregateAt = [&](double brake, double* outputs) {
     double total = 0;
     for (int r = 0; r < ruleCount; ++r) {
-      const double output = fuzzy::evaluateRecord(rules[r], speed, distance, brake).muRule;
+      fuzzy::GridRecord record{speed, distance, brake, 0, 0, 0, 0};
+      fuzzy::gradeRecord(rules[r], record);
+      const double output = record.muRule;
       if (outputs != nullptr) outputs[r] = output;
       total = r == 0 ? output : fuzzy::fuzzyMax(total, output);
     }
@@ -199,6 +207,8 @@ EMSCRIPTEN_KEEPALIVE int formatLines(const double* first, int count, int stride)
 }
 
 // The rule base in use as a FIS file, in textBuffer(); gives the length.
-EMSCRIPTEN_KEEPALIVE int fisText() { return static_cast<int>(writeFisText(rules, ruleCount, text, kTextCapacity)); }
+EMSCRIPTEN_KEEPALIVE int fisText() {
+  return static_cast<int>(writeFisText(rules, ruleCount, text, kTextCapacity));
+}
 
 }  // extern "C"
