@@ -319,7 +319,9 @@ def drawn_memberships(folder, fis):
              [(line.get_label(), matplotlib.colors.to_hex(line.get_color()), list(line.get_xydata()))
               for line in axis.get_lines() if not line.get_label().startswith("_")])
             for axis in figure.axes]
-    return figure._suptitle.get_text(), axes
+    # get_suptitle from matplotlib 3.8 on; Debian 12 has 3.6.
+    title = figure.get_suptitle() if hasattr(figure, "get_suptitle") else figure._suptitle.get_text()
+    return title, axes
 
 
 class PlotToolTest(unittest.TestCase):
