@@ -2,22 +2,29 @@
 """tools/fuzzybrake-plot on the files of a real run, on damaged copies of them,
 on valid relations of unusual shape, and with a plots folder it cannot use.
 
-    fuzzybrake_plot_test.py PROGRAM PLOT_TOOL VERSION [unittest options]
+    fuzzybrake_plot_test.py PROGRAM PLOT_TOOL VERSION [--fis FIS_FILE] [unittest options]
 
 Run it with the interpreter that has matplotlib and numpy; the tool runs
-under the same one.
+under the same one. FIS_FILE is the rule base the tool is to find by itself
+(default: where the tool looks for it, beside it or in ../share/).
 """
 
+import contextlib
 import csv
+import importlib.machinery
+import importlib.util
+import io
 import os
 import shutil
+import stat
 import struct
 import subprocess
 import sys
 import tempfile
 import unittest
+from unittest import mock
 
-PROGRAM = TOOL = VERSION = ""  # set from the command line
+PROGRAM = TOOL = VERSION = FIS = ""  # set from the command line
 OUTPUTS = ["memberships.png", "rule1-output.png", "total-mui.png", "control-surface.png",
            "grid.csv", "control-surface.csv"]
 GRID_HEADER = ["speed", "distance", "brake", "mu_speed", "mu_distance", "mu_brake", "rule1_output",
@@ -31,6 +38,7 @@ GRID_FILES = ["fout1.txt", "fout3.txt", "fout5.txt", "fout2.txt", "fout4.txt", "
 CRISP = {(20, 700): "4", (28, 500): "5", (24, 600): "4.5", (0, 0): ""}
 USERS_OWN = b"a picture of the user's own\n"
 POINTS = 6171
+SPEEDS, DISTANCES, BRAKES = range(0, 41, 4), range(0, 1001, 20), range(0, 11)
 
 
 def png_size(path):
@@ -94,6 +102,125 @@ DAMAGES = [
                                                                 os.path.getsize(os.path.join(d, "fout8.txt")) - 1),
      "%s/fout8.txt: line 6171: no line end"),
     ("a file of 200 MB", grow_by("fout4.txt", 100000000), "%s/fout4.txt: 100006171 lines where 6171 are due"),
+    ("a FIFO in place of a file", lambda d: (os.remove(os.path.join(d, "fout3.txt")),
+                                             os.mkfifo(os.path.join(d, "fout3.txt"))),
+     "%s/fout3.txt: a FIFO (named pipe), not a plain file"),
+    ("a folder in place of a file", lambda d: (os.remove(os.path.join(d, "fout6.txt")),
+                                               os.mkdir(os.path.join(d, "fout6.txt"))),
+     "%s/fout6.txt: a folder, not a plain file"),
+    ("a link to nothing in place of a file", lambda d: (os.remove(os.path.join(d, "fout1.txt")),
+                                                        os.symlink("gone.txt", os.path.join(d, "fout1.txt"))),
+     "%s/fout1.txt: a link to nothing"),
+]
+
+# The sets the FIS files of the tests draw on, for each variable its section,
+# name, range and sets. Rule 1 is near20, near700, near4: the tests write its
+# grades into the files themselves (with_rule1_grades), so that these cases
+# hold whatever sets the program's own rule base has.
+FIXTURE_VARIABLES = [
+    ("Input1", "speed", (0, 40), {"near20": (12, 20, 28), "near28": (20, 28, 36), "near8": (0, 8, 16)}),
+    ("Input2", "distance", (0, 1000), {"near700": (500, 700, 900), "near500": (300, 500, 700),
+                                       "near300": (100, 300, 500)}),
+    ("Output1", "brake", (0, 10), {"near4": (2, 4, 6), "near5": (3, 5, 7), "near7": (5, 7, 9)}),
+]
+# Rule bases, each rule as the names of its speed, distance and brake sets.
+TWO_RULES = [("near20", "near700", "near4"), ("near28", "near500", "near5")]
+# Rule 3 shares rule 2's speed set.
+THREE_RULES = TWO_RULES + [("near28", "near300", "near7")]
+ONE_RULE = TWO_RULES[:1]
+
+
+def fis_text(rules, reverse_sets=False, spaced=False, line_end="\n"):
+    """A FIS file of `rules`: each variable's sets in the order the rules
+    first use them (or the reverse), in Octave's spaced form if `spaced`."""
+    equals, colon, comma = (" = ", " : ", ", ") if spaced else ("=", ":", ",")
+    lines = ["[System]", "Name='fixture'", "Type='mamdani'", "Version=2.0", "NumInputs=2",
+             "NumOutputs=1", "NumRules=%d" % len(rules), "AndMethod='min'", "OrMethod='max'",
+             "ImpMethod='prod'", "AggMethod='max'", "DefuzzMethod='centroid'"]
+    lines = [line.replace("=", equals) for line in lines]
+    indexes = []
+    for column, (section, variable, (low, high), sets) in enumerate(FIXTURE_VARIABLES):
+        used = list(dict.fromkeys(rule[column] for rule in rules))
+        if reverse_sets:
+            used.reverse()
+        indexes.append({name: k for k, name in enumerate(used, start=1)})
+        lines += ["", "[%s]" % section, "Name%s'%s'" % (equals, variable), "Range%s[%g %g]" % (equals, low, high),
+                  "NumMFs%s%d" % (equals, len(used))]
+        lines += ["MF%d%s'%s'%s'trimf'%s[%s]" % (k, equals, name, colon, comma, " ".join("%g" % v for v in sets[name]))
+                  for k, name in enumerate(used, start=1)]
+    lines += ["", "[Rules]"]
+    lines += ["%d %d, %d (1) : 1" % tuple(indexes[column][name] for column, name in enumerate(rule))
+              for rule in rules]
+    return line_end.join(lines) + line_end
+
+
+def fixture_set(column, name):
+    return FIXTURE_VARIABLES[column][3][name]
+
+
+def grade(corners, x):
+    """A triangular set's grade at x, worked out here, not taken from the tool."""
+    low, peak, high = corners
+    if x <= low or x >= high:
+        return 1.0 if x == peak else 0.0
+    return (x - low) / (peak - low) if x <= peak else (high - x) / (high - peak)
+
+
+def with_rule1_grades(folder, rule=TWO_RULES[0]):
+    """Writes the grades of `rule`'s sets at the grid points into fout2, fout4
+    and fout6, so that the files are a run of the fixtures' rule base."""
+    for column, (coordinates, grades) in enumerate((("fout1.txt", "fout2.txt"), ("fout3.txt", "fout4.txt"),
+                                                    ("fout5.txt", "fout6.txt"))):
+        corners = fixture_set(column, rule[column])
+        values = [grade(corners, float(x)) for x in read_lines(os.path.join(folder, coordinates))]
+        write_lines(os.path.join(folder, grades),
+                    [(b"%.6f" % v).rstrip(b"0").rstrip(b".") for v in values])
+
+
+def line_of(text, piece):
+    """The number of the first line of `text` that holds `piece`."""
+    return next(n for n, line in enumerate(text.splitlines(), start=1) if piece in line)
+
+
+def replacing(old, new, count=1):
+    return lambda text: text.replace(old, new, count)
+
+
+# Damage to a FIS file (an edit of fis_text(TWO_RULES)), the piece of text
+# whose line the message names (None: no line), and the message after
+# "FILE: line N: ".
+FIS_DAMAGES = [
+    ("a number with two points", replacing("[12 20 28]", "[12 20 28.5.1]"), "28.5.1",
+     'not a number: "28.5.1"'),
+    ("a lone minus", replacing("[500 700 900]", "[500 - 900]"), "[500 - 900]", 'not a number: "-"'),
+    ("a lone point", replacing("[2 4 6]", "[2 4 .]"), "[2 4 .]", 'not a number: "."'),
+    ("a range with a lone minus", replacing("Range=[0 10]", "Range=[0 -]"), "Range=[0 -]",
+     'not a number: "-"'),
+    ("a rule weight with two points", replacing("(1)", "(1.0.)"), "(1.0.)", 'not a number: "1.0."'),
+    ("a set that is not a triangle", replacing("'trimf',[3 5 7]", "'gaussmf',[1 5]"), "gaussmf",
+     "not a triangular set: MF2='near5':'gaussmf',[1 5]"),
+    ("a triangle of two points", replacing("[3 5 7]", "[3 5]"), "[3 5]",
+     "not a triangular set: MF2='near5':'trimf',[3 5]"),
+    ("a triangle's points out of order", replacing("[12 20 28]", "[20 12 28]"), "[20 12 28]",
+     "speed near20: 20 12 28 are not in order (lower foot, peak, upper foot)"),
+    ("a range that does not hold the grid", replacing("Range=[0 40]", "Range=[0 30]"), "Range=[0 30]",
+     "speed Range=[0 30] does not hold the grid's speeds 0 to 40"),
+    ("a rule naming a set that is not there", replacing("2 2, 2 (1)", "2 3, 2 (1)"), "2 3, 2 (1)",
+     "rule 2: distance set 3, where 1 to 2 are due"),
+    ("a rule naming no set of a variable", replacing("2 2, 2 (1)", "2 0, 2 (1)"), "2 0, 2 (1)",
+     "rule 2: distance set 0, where 1 to 2 are due"),
+    ("a rule naming a set by a fraction", replacing("2 2, 2 (1)", "2 2, 2.5 (1)"), "2 2, 2.5 (1)",
+     'not a set number: "2.5"'),
+    ("a rule of the wrong shape", replacing("2 2, 2 (1) : 1", "2 2 2 1 1"), "2 2 2 1 1",
+     "not a rule of 2 inputs and 1 output (as 1 1, 1 (1) : 1): 2 2 2 1 1"),
+    ("a rule count that is not the rules'", replacing("NumRules=2", "NumRules=3"), "NumRules=3",
+     "NumRules=3, where [Rules] holds 2"),
+    ("a set count that is not the sets'", replacing("NumMFs=2", "NumMFs=3"), "NumMFs=3",
+     "NumMFs=3, where [Input1] holds 2 sets"),
+    ("no rules", lambda text: text[:text.index("[Rules]")] + "[Rules]\n", "[Rules]", "[Rules] holds no rule"),
+    ("a variable missing", replacing("Name='distance'", "Name='range'"), None, "no input named distance"),
+    ("a line that is no key and value", replacing("Type='mamdani'", "Type"), "Type",
+     'not a "Key=value" line: Type'),
 ]
 
 
@@ -119,6 +246,82 @@ def run_tool_measured(arguments):
 def read_column(folder, name):
     with open(os.path.join(folder, name), "rb") as f:
         return f.read().decode().splitlines()
+
+
+def tool_fis():
+    """The FIS file the tool finds by itself: beside it, or in ../share/."""
+    if FIS:
+        return FIS
+    here = os.path.dirname(os.path.realpath(TOOL))
+    for place in (".", os.path.join("..", "share", "fuzzybrake"), os.path.join("..", "share")):
+        path = os.path.join(here, place, "fuzzybrake.fis")
+        if os.path.isfile(path):
+            return path
+    raise AssertionError("no fuzzybrake.fis beside %s or in ../share/; name it with --fis" % TOOL)
+
+
+@contextlib.contextmanager
+def as_another_user():
+    """A command that runs the tool, and the environment to run it in, as a
+    user who is not root when the tests run as root (who writes anywhere).
+    That user runs copies of the tool and its FIS file in a folder of their
+    own: the checkout may lie in a folder only root may enter (root's home,
+    mode 700)."""
+    if os.geteuid() != 0:
+        yield [sys.executable, TOOL], dict(os.environ)
+        return
+    setpriv = shutil.which("setpriv")
+    if setpriv is None:
+        raise unittest.SkipTest("running as root and setpriv is missing, so write protection cannot hold")
+    place = tempfile.mkdtemp(prefix="fuzzybrake-plot-nobody-")
+    try:
+        os.chmod(place, 0o755)
+        tool = os.path.join(place, "fuzzybrake-plot")
+        shutil.copyfile(TOOL, tool)
+        os.chmod(tool, 0o755)
+        shutil.copyfile(tool_fis(), os.path.join(place, "fuzzybrake.fis"))
+        os.chmod(os.path.join(place, "fuzzybrake.fis"), 0o644)
+        # matplotlib's own cache, somewhere this user may write.
+        cache = os.path.join(place, "cache")
+        os.mkdir(cache)
+        os.chmod(cache, 0o777)
+        yield ([setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups", sys.executable, tool],
+               dict(os.environ, MPLCONFIGDIR=cache))
+    finally:
+        shutil.rmtree(place, ignore_errors=True)
+
+
+def drawn_memberships(folder, fis):
+    """Runs the tool's main() in this process on `folder` with `fis`, and gives
+    what the memberships picture shows: its title, and for each axis its x
+    label, x range and legend lines as (label, colour, the points drawn)."""
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.figure
+    import matplotlib.pyplot as plt
+    loader = importlib.machinery.SourceFileLoader("fuzzybrake_plot", TOOL)
+    tool = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+    loader.exec_module(tool)
+    saved, original = {}, matplotlib.figure.Figure.savefig
+
+    def savefig(figure, path, *arguments, **options):
+        saved[os.path.basename(str(path))] = figure
+        return original(figure, path, *arguments, **options)
+
+    with mock.patch.object(matplotlib.figure.Figure, "savefig", savefig), \
+            mock.patch.object(sys, "argv", [TOOL, folder, "--fis", fis]), \
+            contextlib.redirect_stdout(io.StringIO()):
+        status = tool.main()
+    plt.close("all")
+    assert status == 0, status
+    figure = saved["memberships.png"]
+    axes = [(axis.get_xlabel(), axis.get_xlim(),
+             [(line.get_label(), matplotlib.colors.to_hex(line.get_color()), list(line.get_xydata()))
+              for line in axis.get_lines() if not line.get_label().startswith("_")])
+            for axis in figure.axes]
+    # get_suptitle from matplotlib 3.8 on; Debian 12 has 3.6.
+    title = figure.get_suptitle() if hasattr(figure, "get_suptitle") else figure._suptitle.get_text()
+    return title, axes
 
 
 class PlotToolTest(unittest.TestCase):
@@ -222,7 +425,7 @@ class PlotToolTest(unittest.TestCase):
         done = run_tool(["--version"])
         self.assertEqual((done.returncode, done.stdout.decode()), (0, "fuzzybrake-plot %s\n" % VERSION))
 
-    def test_both_rules_sets_come_from_the_fis_file(self):
+    def test_the_fis_file_is_found_beside_the_tool_or_named(self):
         # A copy of the tool alone finds no FIS file, and says so; --fis names one.
         folder = self.copy_of_run("lone-tool")
         lone = os.path.join(self.work, "lone")
@@ -232,15 +435,90 @@ class PlotToolTest(unittest.TestCase):
         self.assertRefused(alone, "fuzzybrake.fis not found beside the tool or in ../share/fuzzybrake/; "
                                   "name it with --fis", folder)
         self.assertFalse(os.path.exists(os.path.join(folder, "plots")))
-        fis = os.path.join(os.path.dirname(TOOL), "..", "share", "fuzzybrake.fis")
-        named = subprocess.run([sys.executable, os.path.join(lone, "fuzzybrake-plot"), folder, "--fis", fis],
+        named = subprocess.run([sys.executable, os.path.join(lone, "fuzzybrake-plot"), folder, "--fis", tool_fis()],
                                capture_output=True)
         self.assertOutputs(folder, named)
-        damaged = os.path.join(self.work, "damaged.fis")
-        with open(fis) as f, open(damaged, "w") as g:
-            g.write(f.read().replace("'trimf',[3 5 7]", "'gaussmf',[1 5]"))
-        self.assertRefused(run_tool([folder, "--fis", damaged]),
-                           "%s: not a triangular set: MF2='near5':'gaussmf',[1 5]" % damaged, folder)
+
+    # -- the rule base, from the FIS file ----------------------------------------
+
+    def write_fis(self, name, text):
+        path = os.path.join(self.work, name)
+        with open(path, "w", newline="") as f:
+            f.write(text)
+        return path
+
+    def test_each_rule_is_drawn_on_its_own_sets(self):
+        # Sets listed in another order, with the rules changed to match, are
+        # the same rule base; Octave's spaced form and CRLF line ends too.
+        cases = [
+            ("two rules", TWO_RULES, {}),
+            ("the sets listed in reverse order", TWO_RULES, {"reverse_sets": True}),
+            ("spaces around = and :, CRLF line ends", TWO_RULES, {"spaced": True, "line_end": "\r\n"}),
+            ("three rules, two sharing a set", THREE_RULES, {}),
+            ("three rules, their sets in reverse order, spaced", THREE_RULES, {"reverse_sets": True, "spaced": True}),
+            ("one rule", ONE_RULE, {}),
+        ]
+        titles = {1: "rule 1", 2: "rules 1 and 2", 3: "rules 1 to 3"}
+        for label, rules, form in cases:
+            with self.subTest(label):
+                folder = self.copy_of_run("sets")
+                with_rule1_grades(folder)
+                fis = self.write_fis("sets.fis", fis_text(rules, **form))
+                self.assertOutputs(folder, run_tool([folder, "--fis", fis]), crisp={})
+                title, axes = drawn_memberships(folder, fis)
+                self.assertIn("The sets of %s;" % titles[len(rules)], title)
+                self.assertEqual([axis[0] for axis in axes], ["speed", "distance", "brake"])
+                for column, (variable, shown_range, lines) in enumerate(axes):
+                    low, high = FIXTURE_VARIABLES[column][2]
+                    self.assertEqual(shown_range, (low, high), variable)
+                    expected = ["rule %d: %s %s" % (k, variable, rule[column].replace("near", "near "))
+                                for k, rule in enumerate(rules, start=1)]
+                    self.assertEqual([line[0] for line in lines], expected, variable)
+                    self.assertEqual(len({line[1] for line in lines}), len(rules), "one colour per rule")
+                    for (shown, _, points), rule in zip(lines, rules):
+                        a, b, c = fixture_set(column, rule[column])
+                        # The triangle's corners, within the line from one end of the range to the other.
+                        self.assertEqual([tuple(p) for p in points][1:4], [(a, 0), (b, 1), (c, 0)], shown)
+                        self.assertLessEqual(points[0][0], low, shown)
+                        self.assertGreaterEqual(points[-1][0], high, shown)
+
+    def test_a_fis_file_that_is_not_the_runs_is_refused(self):
+        # Rule 1 on other sets than those whose grades the files hold.
+        folder = self.copy_of_run("other-fis")
+        with_rule1_grades(folder)
+        fis = self.write_fis("other.fis", fis_text([TWO_RULES[1], TWO_RULES[0]]))
+        near28 = fixture_set(0, "near28")
+        speeds = [float(v) for v in read_lines(os.path.join(folder, "fout1.txt"))]
+        grades = read_lines(os.path.join(folder, "fout2.txt"))
+        number = next(n for n, (x, g) in enumerate(zip(speeds, grades), start=1)
+                      if abs(float(g) - grade(near28, x)) > 1e-6)
+        self.assertRefused(run_tool([folder, "--fis", fis]),
+                           "%s/fout2.txt: line %d: %s, where rule 1's set speed near28 in %s gives %g"
+                           % (folder, number, grades[number - 1].decode(), fis, grade(near28, speeds[number - 1])),
+                           folder)
+
+    def test_damaged_fis_files_get_one_line(self):
+        folder = self.copy_of_run("damaged-fis")
+        with_rule1_grades(folder)
+        good = fis_text(TWO_RULES)
+        for label, damage, piece, message in FIS_DAMAGES:
+            with self.subTest(label):
+                text = damage(good)
+                self.assertNotEqual(text, good)
+                fis = self.write_fis("damaged.fis", text)
+                where = "" if piece is None else "line %d: " % line_of(text, piece)
+                self.assertRefused(run_tool([folder, "--fis", fis]), "%s: %s%s" % (fis, where, message), folder)
+                self.assertFalse(os.path.exists(os.path.join(folder, "plots")))
+
+    def test_a_fis_file_that_is_no_plain_file(self):
+        folder = self.copy_of_run("fifo-fis")
+        fifo = os.path.join(self.work, "fifo.fis")
+        os.mkfifo(fifo)
+        try:
+            self.assertRefused(run_tool([folder, "--fis", fifo], timeout=60),
+                               "%s: a FIFO (named pipe), not a plain file" % fifo, folder)
+        finally:
+            os.remove(fifo)
 
     # -- valid relations of unusual shape --------------------------------------
 
@@ -290,26 +568,44 @@ class PlotToolTest(unittest.TestCase):
         plots = os.path.join(folder, "plots")
         os.mkdir(plots)
         os.chmod(plots, 0o555)
-        command = [sys.executable, TOOL, folder]
-        if os.geteuid() == 0:
-            # Root writes anywhere: run the tool as a user who is not.
-            setpriv = shutil.which("setpriv")
-            if setpriv is None:
-                self.skipTest("running as root and setpriv is missing, so write protection cannot hold")
-            os.chmod(self.work, 0o755)
-            command = [setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + command
-        # matplotlib's own cache, somewhere this user may write.
-        cache = tempfile.mkdtemp(prefix="fuzzybrake-plot-cache-")
-        os.chmod(cache, 0o777)
-        try:
-            done = subprocess.run(command, capture_output=True, env=dict(os.environ, MPLCONFIGDIR=cache))
-        finally:
-            shutil.rmtree(cache, ignore_errors=True)
+        os.chmod(self.work, 0o755)
+        with as_another_user() as (command, environment):
+            done = subprocess.run(command + [folder], capture_output=True, env=environment)
         self.assertRefused(done, "%s/plots: cannot write: Permission denied" % folder, folder)
         self.assertEqual(os.listdir(plots), [])
+
+    def test_a_folder_where_an_output_goes_leaves_the_old_outputs(self):
+        # Every destination is checked before the first earlier output is replaced.
+        folder = self.copy_of_run("plots-in-the-way")
+        self.assertOutputs(folder, run_tool([folder]))
+        plots = os.path.join(folder, "plots")
+        os.remove(os.path.join(plots, "grid.csv"))
+        os.mkdir(os.path.join(plots, "grid.csv"))
+        before = {name: os.stat(os.path.join(plots, name)) for name in os.listdir(plots)}
+        self.assertRefused(run_tool([folder]), "%s/plots/grid.csv: a folder, where a file is to go; "
+                                               "nothing replaced" % folder, folder)
+        after = {name: os.stat(os.path.join(plots, name)) for name in os.listdir(plots)}
+        self.assertEqual(sorted(after), sorted(before))
+        for name, status in before.items():
+            self.assertEqual((after[name].st_ino, after[name].st_mtime_ns), (status.st_ino, status.st_mtime_ns), name)
+
+    @unittest.skipUnless(sys.platform.startswith("linux"), "a display is named by DISPLAY on Linux")
+    def test_show_without_a_display_says_so(self):
+        folder = self.copy_of_run("no-display")
+        environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "MPLBACKEND")}
+        done = run_tool([folder, "--show"], env=environment, timeout=120)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr.decode(), "fuzzybrake-plot: --show: no display (DISPLAY is not set): "
+                                               "the pictures are written to %s/plots, not shown\n" % folder)
+        self.assertEqual([os.path.basename(line) for line in done.stdout.decode().splitlines()], OUTPUTS)
+        for name in OUTPUTS:
+            self.assertTrue(os.path.isfile(os.path.join(folder, "plots", name)), name + " missing")
 
 
 if __name__ == "__main__":
     PROGRAM, TOOL = (os.path.abspath(p) for p in sys.argv[1:3])
     VERSION = sys.argv[3]
-    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)
+    rest = sys.argv[4:]
+    if rest[:1] == ["--fis"]:
+        FIS, rest = os.path.abspath(rest[1]), rest[2:]
+    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
