@@ -119,7 +119,7 @@ if(FUZZYBRAKE_PICTURES_DIR)
 else()
   message(STATUS "Packages left without the pictures of a run: they are made where matplotlib is")
 endif()
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/fuzzybrake-plot DESTINATION ${program_dir} RENAME ${plot_name})
+install(PROGRAMS ${FUZZYBRAKE_PLOT_TOOL} DESTINATION ${program_dir} RENAME ${plot_name})
 install(FILES ${doc_files} DESTINATION ${doc_dir})
 # The README's pictures, where its links look for them.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${doc_dir}/docs FILES_MATCHING PATTERN "*.png")

@@ -17,7 +17,7 @@ add_test(NAME fuzz_corpus_replay_refuses_what_it_cannot_read
 set_tests_properties(fuzz_corpus_replay_refuses_what_it_cannot_read PROPERTIES
                      PASS_REGULAR_EXPRESSION "corpus: cannot be read: ")
 
-set(plot_tool ${PROJECT_SOURCE_DIR}/tools/fuzzybrake-plot)
+set(plot_tool ${FUZZYBRAKE_PLOT_TOOL})
 set(no_plot_python "no Python with matplotlib and numpy: python3-matplotlib python3-numpy")
 
 # The plotting tool, on the files of a real run and damaged copies of them.
@@ -28,7 +28,7 @@ elseif(NOT FUZZYBRAKE_PLOT_PYTHON)
 else()
   add_test(NAME plot_tool
     COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/fuzzybrake_plot_test.py
-            $<TARGET_FILE:fuzzybrake> ${plot_tool} ${PROJECT_VERSION})
+            $<TARGET_FILE:fuzzybrake> ${plot_tool} ${PROJECT_VERSION} --fis ${FUZZYBRAKE_FIS_FILE})
 endif()
 
 # The FIS file, evaluated by Octave's fuzzy-logic toolkit.

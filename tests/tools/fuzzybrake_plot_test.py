@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""tools/fuzzybrake-plot on the files of a real run, on damaged copies of them,
+"""fuzzybrake-plot on the files of a real run, on damaged copies of them,
 on valid relations of unusual shape, and with a plots folder it cannot use.
 
     fuzzybrake_plot_test.py PROGRAM PLOT_TOOL VERSION [--fis FIS_FILE] [unittest options]
