@@ -1,0 +1,56 @@
+// The view in the address's fragment, so that a bookmark, a link or a reload
+// reopens it: the chosen grid point, a point between the grid points, and a
+// rule base that differs from the program's.
+//
+//     #point=24,600,4&at=22.5,610&rules=12,20,28,500,700,900,2,4,6;20,28,36,260,460,660,3,5,7
+//
+// Anyone can send a link, so the fragment is read strictly: the three keys,
+// each at most once, plain decimal numbers only, a bounded length and rule
+// count. Nothing of it is ever put into the page as markup.
+
+const MAX_LENGTH = 2048;
+const NUMBER = /^-?\d{1,7}(\.\d{1,9})?$/;
+const POINTS_PER_RULE = 9;
+
+// The numbers of a comma-separated list of exactly `count`, or null.
+function numbers(text, count) {
+  const parts = text.split(',');
+  if (parts.length !== count || !parts.every((part) => NUMBER.test(part))) return null;
+  return parts.map(Number);
+}
+
+// What the fragment asks for ({ point, at, rules }, each absent when not
+// given), or { error } saying in words why it cannot be read.
+export function readAddress(fragment, maxRules) {
+  const text = fragment.startsWith('#') ? fragment.slice(1) : fragment;
+  if (text === '') return {};
+  if (text.length > MAX_LENGTH) return { error: `it is longer than ${MAX_LENGTH} characters` };
+  const view = {};
+  for (const pair of text.split('&')) {
+    const equals = pair.indexOf('=');
+    const key = equals < 0 ? pair : pair.slice(0, equals);
+    const value = equals < 0 ? '' : pair.slice(equals + 1);
+    if (!['point', 'at', 'rules'].includes(key)) return { error: 'it names something other than point, at and rules' };
+    if (key in view) return { error: `it gives ${key} twice` };
+    if (key === 'rules') {
+      const rules = value.split(';');
+      if (rules.length > maxRules) return { error: `it has more than ${maxRules} rules` };
+      view.rules = rules.map((rule) => numbers(rule, POINTS_PER_RULE));
+      if (view.rules.some((rule) => rule === null)) {
+        return { error: `a rule is not ${POINTS_PER_RULE} plain numbers` };
+      }
+    } else {
+      view[key] = numbers(value, key === 'point' ? 3 : 2);
+      if (view[key] === null) return { error: `${key} is not ${key === 'point' ? 3 : 2} plain numbers` };
+    }
+  }
+  return view;
+}
+
+// The fragment of a view; `rules` only where they differ from the program's.
+export function writeAddress({ point, at, rules }) {
+  const parts = [`point=${point.join(',')}`];
+  if (at) parts.push(`at=${at.join(',')}`);
+  if (rules) parts.push(`rules=${rules.map((rule) => rule.join(',')).join(';')}`);
+  return '#' + parts.join('&');
+}
