@@ -1,6 +1,6 @@
-"""The eight column files as they must read, computed independently of the
-program: exact rational grades on the grid, rounded once to a double and
-written with six significant digits."""
+"""The eight column files as they must read, and the crisp brake, computed
+independently of the program: exact rational grades on the grid, rounded
+once to a double and written with six significant digits."""
 
 from fractions import Fraction
 
@@ -41,12 +41,28 @@ def column_lines():
         for d in DISTANCES:
             for b in BRAKES:
                 rule1 = rule_output(SPEED_NEAR_20, DISTANCE_NEAR_700, BRAKE_NEAR_4, s, d, b)
-                rule2 = rule_output(SPEED_NEAR_28, DISTANCE_NEAR_500, BRAKE_NEAR_5, s, d, b)
                 values = (s, grade(SPEED_NEAR_20, s), d, grade(DISTANCE_NEAR_700, d),
-                          b, grade(BRAKE_NEAR_4, b), rule1, max(rule1, rule2))
+                          b, grade(BRAKE_NEAR_4, b), rule1, total_mui(s, d, b))
                 for column, value in zip(columns, values):
                     column.append(text(value))
     return columns
+
+
+def total_mui(s, d, b):
+    return max(rule_output(SPEED_NEAR_20, DISTANCE_NEAR_700, BRAKE_NEAR_4, s, d, b),
+               rule_output(SPEED_NEAR_28, DISTANCE_NEAR_500, BRAKE_NEAR_5, s, d, b))
+
+
+def crisp_brakes():
+    """{(speed, distance): the centroid of Total_Mui over the brake samples,
+    exact, or None where no rule fires} for the 561 (speed, distance) points."""
+    crisp = {}
+    for s in SPEEDS:
+        for d in DISTANCES:
+            grades = [total_mui(s, d, b) for b in BRAKES]
+            weight = sum(grades)
+            crisp[(s, d)] = sum(b * g for b, g in zip(BRAKES, grades)) / weight if weight else None
+    return crisp
 
 
 def column_files(line_end):

@@ -49,21 +49,22 @@ TEST(GridIndex, CornersAndStrides) {
   }
 }
 
+// Each record holds the point that the index formula (pinned above by hand)
+// gives its position, so every grid point stands once, in grid order; and
+// every table holds the same coordinates.
 TEST_F(EvaluatedRuleBase, RecordsHoldTheirGridCoordinatesInGridOrder) {
-  int i = 0;
-  for (int s = 0; s <= 40; s += 4) {
-    for (int d = 0; d <= 1000; d += 20) {
-      for (int b = 0; b <= 10; ++b, ++i) {
-        ASSERT_EQ(rule1()[i].speed, s) << i;
-        ASSERT_EQ(rule1()[i].distance, d) << i;
-        ASSERT_EQ(rule1()[i].brake, b) << i;
-        ASSERT_EQ(rule2()[i].speed, s) << i;
-        ASSERT_EQ(rule2()[i].distance, d) << i;
-        ASSERT_EQ(rule2()[i].brake, b) << i;
-      }
-    }
+  for (int i = 0; i < kGridPointCount; ++i) {
+    const GridRecord& r = rule1()[i];
+    ASSERT_EQ(gridIndex(static_cast<int>(r.speed), static_cast<int>(r.distance),
+                        static_cast<int>(r.brake)),
+              i);
+    ASSERT_EQ(r.speed, static_cast<int>(r.speed)) << i;
+    ASSERT_EQ(r.distance, static_cast<int>(r.distance)) << i;
+    ASSERT_EQ(r.brake, static_cast<int>(r.brake)) << i;
+    ASSERT_TRUE(r.speed == rule2()[i].speed && r.distance == rule2()[i].distance &&
+                r.brake == rule2()[i].brake)
+        << i;
   }
-  EXPECT_EQ(i, kGridPointCount);
 }
 
 TEST_F(EvaluatedRuleBase, SampleRecords) {
@@ -126,10 +127,13 @@ TEST_F(EvaluatedRuleBase, EachRuleFiresOn171Records) {
       EXPECT_TRUE(0 <= r.muRule && r.muRule <= r.muBrake && r.muBrake <= 1);
       EXPECT_TRUE(r.muRule <= r.muSpeed && r.muRule <= r.muDistance);
     }
+    // Strictly between the feet, each set holds 3 of the 11 speed samples, 19
+    // of the 51 distance samples and 3 of the 11 brake samples; every grid
+    // point with all three inside is fired: 3 x 19 x 3.
     EXPECT_EQ(nonZeroSpeed, 3 * 51 * 11);
     EXPECT_EQ(nonZeroDistance, 19 * 11 * 11);
     EXPECT_EQ(nonZeroBrake, 3 * 11 * 51);
-    EXPECT_EQ(nonZeroRule, 171);
+    EXPECT_EQ(nonZeroRule, 3 * 19 * 3);
   }
 }
 

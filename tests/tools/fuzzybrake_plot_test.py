@@ -24,6 +24,9 @@ import tempfile
 import unittest
 from unittest import mock
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import expected_columns  # noqa: E402  (the independent evaluation of the rule base)
+
 PROGRAM = TOOL = VERSION = FIS = ""  # set from the command line
 OUTPUTS = ["memberships.png", "rule1-output.png", "total-mui.png", "control-surface.png",
            "grid.csv", "control-surface.csv"]
@@ -385,6 +388,18 @@ class PlotToolTest(unittest.TestCase):
             with self.subTest(label):
                 folder = self.copy_of_run("real")
                 self.assertOutputs(folder, run_tool([folder] if folder_argument else [], cwd or folder))
+
+    def test_control_surface_is_the_centroid_at_every_point(self):
+        """Against the exact centroid of the independent evaluation; the tool
+        writes 12 significant digits."""
+        folder = self.copy_of_run("surface")
+        brakes = self.assertOutputs(folder, run_tool([folder]))
+        for point, exact in expected_columns.crisp_brakes().items():
+            with self.subTest(point=point):
+                if exact is None:
+                    self.assertEqual(brakes[point], "")
+                else:
+                    self.assertAlmostEqual(float(brakes[point]), float(exact), delta=1e-11 * float(exact))
 
     def test_files_with_crlf_line_ends(self):
         folder = self.copy_of_run("crlf")
