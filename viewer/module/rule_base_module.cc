@@ -23,6 +23,7 @@ fuzzy::FuzzyRule rules[kMaxRules];
 int ruleCount = 0;
 fuzzy::RuleTable tables[kMaxRules];
 fuzzy::TotalMuiColumn totalMui;
+fuzzy::TotalMuiColumn writtenTotalMui;  // Total_Mui read back from the program's text by the page
 double values[fuzzy::kGridPointCount];
 char text[kTextCapacity];
 
@@ -119,11 +120,18 @@ EMSCRIPTEN_KEEPALIVE const double* firing(int rule) {
   return values;
 }
 
-// The crisp brake at each (speed, distance) pair, into values(); NaN where no rule fires.
+// Where the page puts Total_Mui as the program writes it, read back from
+// its text, for crispBrakes().
+EMSCRIPTEN_KEEPALIVE double* writtenTotalMuiColumn() { return writtenTotalMui.data(); }
+
+// The crisp brake at each (speed, distance) pair, into values(); NaN where no
+// rule fires. It is taken, as fuzzybrake-plot takes it, from Total_Mui as the
+// program writes it (writtenTotalMuiColumn()): where a grade has more digits
+// than are written, the page and the tool then give the same brake.
 EMSCRIPTEN_KEEPALIVE const double* crispBrakes() {
   for (int pair = 0; pair < kPairCount; ++pair) {
     const fuzzy::CrispBrake crisp =
-        fuzzy::crispBrake(totalMui, pair / fuzzy::SampleGrid::distance.count(),
+        fuzzy::crispBrake(writtenTotalMui, pair / fuzzy::SampleGrid::distance.count(),
                           pair % fuzzy::SampleGrid::distance.count());
     values[pair] = crisp.fires ? crisp.brake : NAN;
   }

@@ -79,13 +79,16 @@ export function evaluateRelation(module, count) {
     });
     rules.push({ name: `rule ${r + 1}`, sets, columns, firing: column(module, x.firing(r), pairCount) });
   }
+  const totalMui = column(module, x.totalMuiColumn(), pointCount);
+  // The crisp brake from Total_Mui as written, as fuzzybrake-plot reads it.
+  module.doubles(x.writtenTotalMuiColumn(), pointCount).set(totalMui.text.map(Number));
   const crisp = column(module, x.crispBrakes(), pairCount);
   const { speed, distance, brake } = axes;
   return {
     axes,
     digits: x.significantDigits(),
     rules,
-    totalMui: column(module, x.totalMuiColumn(), pointCount),
+    totalMui,
     // NaN where no rule fires: the module writes it as "nan".
     crisp: { values: crisp.values.map((v) => (Number.isNaN(v) ? null : v)),
              text: crisp.text.map((t, i) => (Number.isNaN(crisp.values[i]) ? null : t)) },
