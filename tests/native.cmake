@@ -73,4 +73,23 @@ else()
   endif()
 endif()
 
+# The project built once more with a rule base of its own (tests/variant/),
+# in a folder of this build that is kept between runs; the program, the FIS
+# file, the plotting tool and the page of that build held to the test's own
+# evaluation of it. It needs what the three groups above need.
+if(NOT FUZZYBRAKE_VIEWER OR NOT FUZZYBRAKE_FIS_TESTS OR NOT FUZZYBRAKE_PLOT_TESTS)
+  list(APPEND turned_off "variant rule base (needs FUZZYBRAKE_VIEWER, FUZZYBRAKE_FIS_TESTS and FUZZYBRAKE_PLOT_TESTS)")
+elseif(NOT FUZZYBRAKE_VIEW_PAGE OR NOT CHROMIUM_EXECUTABLE OR NOT FIREFOX_EXECUTABLE
+       OR NOT FUZZYBRAKE_OCTAVE_HAS_FUZZY OR NOT FUZZYBRAKE_PLOT_PYTHON)
+  list(APPEND left_out "variant rule base (what the FIS file, plotting tool and viewer groups need)")
+else()
+  add_test(NAME variant_rule_base
+    COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/variant/variant_rule_base_test.py
+            --source ${PROJECT_SOURCE_DIR} --build ${CMAKE_BINARY_DIR}/variant --cmake ${CMAKE_COMMAND}
+            --generator "${CMAKE_GENERATOR}" --cxx ${CMAKE_CXX_COMPILER} --octave ${OCTAVE_EXECUTABLE}
+            --node ${NODE_EXECUTABLE} --chromium ${CHROMIUM_EXECUTABLE} --firefox ${FIREFOX_EXECUTABLE})
+  # A build from nothing, then two browsers.
+  set_tests_properties(variant_rule_base PROPERTIES TIMEOUT 900)
+endif()
+
 include(windows.cmake)

@@ -1,0 +1,138 @@
+// The page of the variant build in Chromium and Firefox, driven through its
+// labelled controls: its answers, explanations, header, set names and
+// downloads must be what the test's oracle says of the variant rule base.
+// Every expected value comes from that oracle, in the JSON file that
+// variant_rule_base_test.py writes; nothing here knows the rule base.
+//
+//     node --test page_check.mjs
+//
+// with FUZZYBRAKE_VIEW_PAGE (the page), FUZZYBRAKE_VARIANT_EXPECTED (the
+// JSON file), FUZZYBRAKE_VIEWER_PACKAGES (a folder whose node_modules holds
+// puppeteer-core), CHROMIUM and FIREFOX, and optionally FUZZYBRAKE_BROWSER
+// (chromium or firefox) in the environment.
+
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { after, before, describe, test } from 'node:test';
+
+const env = process.env;
+// This file lies outside the viewer's folder: its packages are found from there.
+const puppeteer = createRequire(join(env.FUZZYBRAKE_VIEWER_PACKAGES, 'package.json'))('puppeteer-core');
+const expected = JSON.parse(readFileSync(env.FUZZYBRAKE_VARIANT_EXPECTED, 'utf8'));
+const PAGE_URL = pathToFileURL(env.FUZZYBRAKE_VIEW_PAGE).href;
+const TIMEOUT = 60000;
+
+// As the viewer's own tests start the browsers.
+const CHROMIUM_ARGS = [
+  '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
+];
+const BROWSERS = [
+  { name: 'chromium', options: { browser: 'chrome', executablePath: env.CHROMIUM, args: CHROMIUM_ARGS } },
+  { name: 'firefox', options: { browser: 'firefox', executablePath: env.FIREFOX } },
+];
+
+async function select(page, name, value) {
+  const handle = await page.evaluateHandle((name) => {
+    const label = [...document.querySelectorAll('label')].find((l) => l.textContent.trim() === name);
+    return label ? label.control : null;
+  }, name);
+  assert.ok(handle.asElement(), `a control labelled "${name}"`);
+  await handle.asElement().select(String(value));
+}
+
+async function ask(page, [speed, distance, brake]) {
+  await select(page, 'speed', speed);
+  await select(page, 'distance', distance);
+  await select(page, 'brake', brake);
+}
+
+const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
+const texts = (page, selector) => page.$$eval(selector, (found) => found.map((e) => e.textContent.trim()));
+
+// The text a download button hands the browser, taken from the blob it makes.
+async function offered(page, label) {
+  await page.evaluate(() => {
+    window.offered = null;
+    const make = URL.createObjectURL;
+    URL.createObjectURL = (blob) => { window.offered = blob.text(); return make(blob); };
+  });
+  await (await page.waitForSelector(`::-p-text(${label})`)).click();
+  return page.evaluate(() => window.offered);
+}
+
+// One browser, where FUZZYBRAKE_BROWSER names it: the two may run side by side.
+for (const { name, options } of BROWSERS.filter((b) => [undefined, b.name].includes(env.FUZZYBRAKE_BROWSER))) {
+  describe(`the variant's page in ${name}`, { timeout: 4 * TIMEOUT }, () => {
+    let browser;
+    let page;
+    const errors = [];
+    before(async () => {
+      browser = await puppeteer.launch({ headless: true, ...options });
+      page = await browser.newPage();
+      page.on('pageerror', (error) => errors.push(String(error)));
+      page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
+      await page.goto(PAGE_URL);
+      await page.waitForSelector('body[data-drawn]', { timeout: TIMEOUT });
+    });
+    after(async () => { await browser?.close(); });
+
+    // One pass over the points, since each choice redraws every chart.
+    test('answers and explains each point, a line and a row per rule', async () => {
+      for (const { point, why: reason, answer, ruleLines, says } of expected.points) {
+        await ask(page, point);
+        assert.equal(await text(page, '#answer'), answer, `at ${point}: ${reason}`);
+        const why = await text(page, '#why-text');
+        const said = why.split('\n').filter((line) => /^rule \d+ fires /.test(line));
+        assert.equal(said.length, ruleLines.length, `at ${point}, a line per rule in\n${why}`);
+        said.forEach((line, r) => assert.ok(line.startsWith(ruleLines[r]), `at ${point}: "${ruleLines[r]}" in\n${why}`));
+        for (const part of says) assert.ok(why.includes(part), `at ${point}: "${part}" in\n${why}`);
+        // The rule viewer: a row for each rule, headed by its name.
+        const rows = (await texts(page, '#why-chart .annotation-text')).filter((t) => /^rule \d+:/.test(t));
+        assert.equal(rows.length, expected.ruleCount, `rule rows at ${point}: ${rows}`);
+      }
+    });
+
+    test('the header names every rule by its sets', async () => {
+      const header = await text(page, '#rule-base');
+      for (const part of expected.header.includes) assert.ok(header.includes(part), `"${part}" in\n${header}`);
+      for (const part of expected.header.excludes) assert.ok(!header.includes(part), `no "${part}" in\n${header}`);
+    });
+
+    test('the sets are named as the rule base has them, in the tables and the charts', async () => {
+      for (const [variable, names] of Object.entries(expected.setNames)) {
+        const rows = await page.$$eval('#sets-table table', (tables, variable) => {
+          const table = tables.find((t) => t.caption.textContent === variable);
+          return [...table.rows].slice(1).map((row) => row.cells[0].textContent);
+        }, variable);
+        assert.deepEqual(rows, names, `the rows of the ${variable} table`);
+        const legend = await texts(page, `#set-${variable} .legendtext`);
+        for (const [r, set] of names.entries()) {
+          assert.ok(legend.includes(`rule ${r + 1}: ${set}`), `"rule ${r + 1}: ${set}" in the legend: ${legend}`);
+        }
+      }
+      const shown = await page.evaluate(() => document.querySelector('header').textContent +
+                                              document.querySelector('main').textContent);
+      for (const set of expected.nowhere) assert.ok(!shown.includes(set), `no "${set}" on the page`);
+    });
+
+    for (const [file, path] of Object.entries(expected.downloads)) {
+      test(`${file} offered is the variant's, byte for byte`, async () => {
+        const got = await offered(page, `Download ${file}`);
+        const want = readFileSync(path, 'utf8');
+        if (got === want) return;
+        const [a, b] = [got.split('\r\n'), want.split('\r\n')];
+        const line = a.findIndex((row, i) => row !== b[i]);
+        assert.fail(`${file} line ${line + 1}: "${a[line]}" where "${b[line]}" is due`);
+      });
+    }
+
+    test('no console error, no uncaught exception', () => {
+      assert.deepEqual(errors, []);
+    });
+  });
+}
