@@ -199,7 +199,7 @@ class PlotToolTest(SameBytes, unittest.TestCase):
     def test_memberships_picture_has_a_line_for_every_rule(self):
         # In SVG, matplotlib writes each text it draws as a comment too: the
         # legend names each line that the picture draws.
-        run([sys.executable, os.path.join(options.source, "tools", "fuzzybrake-plot"), "--format", "svg",
+        run([sys.executable, in_build("bin", "fuzzybrake-plot"), "--format", "svg",
              "--fis", in_build("share", "fuzzybrake", "fuzzybrake.fis"), built["run"]], check=True)
         with open(os.path.join(built["run"], "plots", "memberships.svg"), encoding="utf-8") as f:
             texts = re.findall(r"<!-- (rule \d+: .*?) -->", f.read())
