@@ -84,9 +84,15 @@ else()
     set(uncompressed ${man_pages} ${changelog})
     list(TRANSFORM man_pages APPEND .gz)
     string(APPEND changelog .gz)
-    # -n keeps the file's name and time out, so that builds are reproducible.
-    add_custom_command(OUTPUT ${man_pages} ${changelog}
-      COMMAND ${GZIP_EXECUTABLE} -9nkf ${uncompressed} DEPENDS ${uncompressed})
+    foreach(document IN LISTS uncompressed)
+      # -n keeps the file's name and time out, so that builds are reproducible.
+      # gzip gives the copy its source's time, which would leave the copy
+      # never newer than its source, and so made again by every build.
+      add_custom_command(OUTPUT ${document}.gz
+        COMMAND ${GZIP_EXECUTABLE} -9nkf ${document}
+        COMMAND ${CMAKE_COMMAND} -E touch ${document}.gz
+        DEPENDS ${document} VERBATIM)
+    endforeach()
     add_custom_target(compressed_documents ALL DEPENDS ${man_pages} ${changelog})
   endif()
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -156,6 +162,10 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The libc dependency, also where dpkg-shlibdeps is missing.
 file(GENERATE OUTPUT ${generated}/cpack_checks.cmake INPUT ${packaging}/cpack_checks.cmake.in)
 set(CPACK_PROJECT_CONFIG_FILE ${generated}/cpack_checks.cmake)
+
+# The values below reach cpack exactly as written here (the ignore patterns'
+# backslashes included), not read a second time as CMake code.
+set(CPACK_VERBATIM_VARIABLES ON)
 
 # `package_source`: the sources as git holds them, without what builds and runs leave.
 set(CPACK_SOURCE_GENERATOR TGZ)
