@@ -109,15 +109,26 @@ else()
   set(data_dir ${CMAKE_INSTALL_DATADIR}/fuzzybrake)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/share/fuzzybrake.fis DESTINATION ${data_dir})
+
+# What a build makes for the packages, this build or the native one that a
+# cross build names, may be missing there (the page left out, or npm without
+# its packages, and the build not yet run): the install and the packages then
+# go without it, and say so in one line naming it.
+function(install_made kind path destination)
+  install(CODE "if(NOT EXISTS \"${path}\")
+  message(NOTICE \"Left out: ${path} (not made by the build)\")
+endif()")
+  install(${kind} ${path} DESTINATION ${destination} OPTIONAL ${ARGN})
+endfunction()
+
 if(FUZZYBRAKE_VIEW_PAGE)
-  install(FILES ${FUZZYBRAKE_VIEW_PAGE} DESTINATION ${data_dir})
+  install_made(FILES ${FUZZYBRAKE_VIEW_PAGE} ${data_dir})
 else()
   message(STATUS "Packages left without fuzzybrake-view.html: no viewer page was made")
 endif()
 # The plotting tool's pictures and tables of a run, for readers without Python.
 if(FUZZYBRAKE_PICTURES_DIR)
-  install(DIRECTORY ${FUZZYBRAKE_PICTURES_DIR}/ DESTINATION ${doc_dir}/plots
-          FILES_MATCHING PATTERN "*.png" PATTERN "*.csv")
+  install_made(DIRECTORY ${FUZZYBRAKE_PICTURES_DIR}/ ${doc_dir}/plots FILES_MATCHING PATTERN "*.png" PATTERN "*.csv")
 else()
   message(STATUS "Packages left without the pictures of a run: they are made where matplotlib is")
 endif()
