@@ -44,17 +44,20 @@ if(WIN32)
   set(program_dir .)
   set(doc_dir .)
   set(plot_name fuzzybrake-plot.py)
+  function(windows_text source text)
+    file(READ ${source} content)
+    string(REPLACE "\n" "\r\n" content "${content}")
+    file(WRITE ${generated}/${text} "${content}")
+  endfunction()
   # The README that a Windows user opens first is theirs, short; the full
   # one lies beside it under a name of its own.
   configure_file(${packaging}/README-windows.txt.in ${generated}/README-windows.txt @ONLY)
-  foreach(source_and_text ${generated}/README-windows.txt:README ${PROJECT_SOURCE_DIR}/README.md:README-full
-                          ${PROJECT_SOURCE_DIR}/LICENSE:LICENSE ${PROJECT_SOURCE_DIR}/NEWS.md:NEWS)
-    string(REGEX MATCH "^(.*):([^:]*)$" source_and_text ${source_and_text})
-    file(READ ${CMAKE_MATCH_1} content)
-    string(REPLACE "\n" "\r\n" content "${content}")
-    file(WRITE ${generated}/${CMAKE_MATCH_2}.txt "${content}")
-    list(APPEND doc_files ${generated}/${CMAKE_MATCH_2}.txt)
-  endforeach()
+  windows_text(${generated}/README-windows.txt README.txt)
+  windows_text(${PROJECT_SOURCE_DIR}/README.md README-full.txt)
+  windows_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
+  windows_text(${PROJECT_SOURCE_DIR}/NEWS.md NEWS.txt)
+  set(doc_files README.txt README-full.txt LICENSE.txt NEWS.txt)
+  list(TRANSFORM doc_files PREPEND ${generated}/)
 else()
   set(program_dir ${CMAKE_INSTALL_BINDIR})
   set(doc_dir ${CMAKE_INSTALL_DOCDIR})
@@ -178,7 +181,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 file(GENERATE OUTPUT ${generated}/cpack_checks.cmake INPUT ${packaging}/cpack_checks.cmake.in)
 set(CPACK_PROJECT_CONFIG_FILE ${generated}/cpack_checks.cmake)
 
-# The values below reach cpack exactly as written here (the ignore patterns'
+# Every CPACK_ value reaches cpack exactly as set here (the ignore patterns'
 # backslashes included), not read a second time as CMake code.
 set(CPACK_VERBATIM_VARIABLES ON)
 
