@@ -44,13 +44,20 @@ if(WIN32)
   set(program_dir .)
   set(doc_dir .)
   set(plot_name fuzzybrake-plot.py)
-  foreach(source README.md LICENSE NEWS.md)
-    file(READ ${PROJECT_SOURCE_DIR}/${source} content)
+  function(windows_text source text)
+    file(READ ${source} content)
     string(REPLACE "\n" "\r\n" content "${content}")
-    get_filename_component(text ${source} NAME_WE)
-    file(WRITE ${generated}/${text}.txt "${content}")
-    list(APPEND doc_files ${generated}/${text}.txt)
-  endforeach()
+    file(WRITE ${generated}/${text} "${content}")
+  endfunction()
+  # The README that a Windows user opens first is theirs, short; the full
+  # one lies beside it under a name of its own.
+  configure_file(${packaging}/README-windows.txt.in ${generated}/README-windows.txt @ONLY)
+  windows_text(${generated}/README-windows.txt README.txt)
+  windows_text(${PROJECT_SOURCE_DIR}/README.md README-full.txt)
+  windows_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
+  windows_text(${PROJECT_SOURCE_DIR}/NEWS.md NEWS.txt)
+  set(doc_files README.txt README-full.txt LICENSE.txt NEWS.txt)
+  list(TRANSFORM doc_files PREPEND ${generated}/)
 else()
   set(program_dir ${CMAKE_INSTALL_BINDIR})
   set(doc_dir ${CMAKE_INSTALL_DOCDIR})
@@ -84,9 +91,15 @@ else()
     set(uncompressed ${man_pages} ${changelog})
     list(TRANSFORM man_pages APPEND .gz)
     string(APPEND changelog .gz)
-    # -n keeps the file's name and time out, so that builds are reproducible.
-    add_custom_command(OUTPUT ${man_pages} ${changelog}
-      COMMAND ${GZIP_EXECUTABLE} -9nkf ${uncompressed} DEPENDS ${uncompressed})
+    foreach(document IN LISTS uncompressed)
+      # -n keeps the file's name and time out, so that builds are reproducible.
+      # gzip gives the copy its source's time, which would leave the copy
+      # never newer than its source, and so made again by every build.
+      add_custom_command(OUTPUT ${document}.gz
+        COMMAND ${GZIP_EXECUTABLE} -9nkf ${document}
+        COMMAND ${CMAKE_COMMAND} -E touch ${document}.gz
+        DEPENDS ${document} VERBATIM)
+    endforeach()
     add_custom_target(compressed_documents ALL DEPENDS ${man_pages} ${changelog})
   endif()
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -102,20 +115,46 @@ if(WIN32)
 else()
   set(data_dir ${CMAKE_INSTALL_DATADIR}/fuzzybrake)
 endif()
+# What a build makes for the packages, this build or the native one that a
+# cross build names, may be missing there (the page left out, or npm without
+# its packages, and the build not yet run): the install and the packages then
+# go without it, and say so in one line naming it.
+function(install_made kind path destination)
+  install(CODE "if(NOT EXISTS \"${path}\")
+  message(NOTICE \"Left out: ${path} (not made by the build)\")
+endif()")
+  install(${kind} ${path} DESTINATION ${destination} OPTIONAL ${ARGN})
+endfunction()
+
+# A cross build takes the FIS file and a run's pictures and tables from a
+# native build, which can run the program: without them there is no zip.
+if(CMAKE_CROSSCOMPILING)
+  set(first_step "build natively first (cmake -S . -B build && cmake --build build --parallel), then configure \
+this build with -DFUZZYBRAKE_NATIVE_BUILD_DIR=$PWD/build")
+  if(NOT FUZZYBRAKE_NATIVE_BUILD_DIR)
+    install(CODE "message(FATAL_ERROR \"The Windows package takes the FIS file and a run's pictures from a \
+native build, and no FUZZYBRAKE_NATIVE_BUILD_DIR names one: ${first_step}\")")
+  else()
+    install(CODE "foreach(made \"${FUZZYBRAKE_FIS_FILE}\" \"${FUZZYBRAKE_PICTURES_DIR}\")
+  if(NOT EXISTS \"\${made}\")
+    message(FATAL_ERROR \"The Windows package takes the FIS file and a run's pictures from the native build \
+in FUZZYBRAKE_NATIVE_BUILD_DIR, which has no \${made}: ${first_step}\")
+  endif()
+endforeach()")
+  endif()
+endif()
+
 if(FUZZYBRAKE_FIS_FILE)
-  install(FILES ${FUZZYBRAKE_FIS_FILE} DESTINATION ${data_dir})
-else()
-  message(STATUS "Packages left without fuzzybrake.fis: no native build named to take it from")
+  install_made(FILES ${FUZZYBRAKE_FIS_FILE} ${data_dir})
 endif()
 if(FUZZYBRAKE_VIEW_PAGE)
-  install(FILES ${FUZZYBRAKE_VIEW_PAGE} DESTINATION ${data_dir})
+  install_made(FILES ${FUZZYBRAKE_VIEW_PAGE} ${data_dir})
 else()
   message(STATUS "Packages left without fuzzybrake-view.html: no viewer page was made")
 endif()
 # The plotting tool's pictures and tables of a run, for readers without Python.
 if(FUZZYBRAKE_PICTURES_DIR)
-  install(DIRECTORY ${FUZZYBRAKE_PICTURES_DIR}/ DESTINATION ${doc_dir}/plots
-          FILES_MATCHING PATTERN "*.png" PATTERN "*.csv")
+  install_made(DIRECTORY ${FUZZYBRAKE_PICTURES_DIR}/ ${doc_dir}/plots FILES_MATCHING PATTERN "*.png" PATTERN "*.csv")
 else()
   message(STATUS "Packages left without the pictures of a run: they are made where matplotlib is")
 endif()
@@ -160,6 +199,10 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The libc dependency, also where dpkg-shlibdeps is missing.
 file(GENERATE OUTPUT ${generated}/cpack_checks.cmake INPUT ${packaging}/cpack_checks.cmake.in)
 set(CPACK_PROJECT_CONFIG_FILE ${generated}/cpack_checks.cmake)
+
+# Every CPACK_ value reaches cpack exactly as set here (the ignore patterns'
+# backslashes included), not read a second time as CMake code.
+set(CPACK_VERBATIM_VARIABLES ON)
 
 # `package_source`: the sources as git holds them, without what builds and runs leave.
 set(CPACK_SOURCE_GENERATOR TGZ)

@@ -61,13 +61,21 @@ else()
   find_program(CHROMIUM_EXECUTABLE NAMES chromium chromium-browser)
   find_program(FIREFOX_EXECUTABLE NAMES firefox-esr firefox)
   if(NOT FUZZYBRAKE_VIEW_PAGE)
-    list(APPEND left_out "viewer (no Node.js and npm to make the page: nodejs npm)")
+    list(APPEND left_out "viewer (no Node.js, npm and emscripten to make the page: nodejs npm emscripten)")
   elseif(NOT CHROMIUM_EXECUTABLE OR NOT FIREFOX_EXECUTABLE)
     list(APPEND left_out "viewer (no Chromium or Firefox: chromium firefox-esr)")
   elseif(NOT FUZZYBRAKE_PLOT_PYTHON)
     list(APPEND left_out "viewer (${no_plot_python})")
   else()
-    add_test(NAME viewer COMMAND ${NODE_EXECUTABLE} --test test/ WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/viewer)
+    # The build leaves the page out where npm cannot install its packages:
+    # the group then fails here, saying why, and its tests do not run.
+    add_test(NAME viewer_page
+      COMMAND ${CMAKE_COMMAND} -DPAGE=${FUZZYBRAKE_VIEW_PAGE} -DREASON_FILE=${FUZZYBRAKE_VIEWER_FOLDER}/npm-left-out.txt
+              -P ${PROJECT_SOURCE_DIR}/cmake/viewer_left_out.cmake)
+    set_tests_properties(viewer_page PROPERTIES FAIL_REGULAR_EXPRESSION "left out" FIXTURES_SETUP viewer_page)
+    # Run from the build's copies, beside the npm packages they import.
+    add_test(NAME viewer COMMAND ${NODE_EXECUTABLE} --test test/ WORKING_DIRECTORY ${FUZZYBRAKE_VIEWER_FOLDER})
+    set_tests_properties(viewer PROPERTIES FIXTURES_REQUIRED viewer_page)
     set_tests_properties(viewer PROPERTIES ENVIRONMENT
       "FUZZYBRAKE_VIEW_PAGE=${FUZZYBRAKE_VIEW_PAGE};CHROMIUM=${CHROMIUM_EXECUTABLE};FIREFOX=${FIREFOX_EXECUTABLE};FUZZYBRAKE_PROGRAM=$<TARGET_FILE:fuzzybrake>;FUZZYBRAKE_PLOT_TOOL=${plot_tool};FUZZYBRAKE_FIS=${FUZZYBRAKE_FIS_FILE};FUZZYBRAKE_PLOT_PYTHON=${FUZZYBRAKE_PLOT_PYTHON};FUZZYBRAKE_SCREENSHOTS=${CMAKE_BINARY_DIR}/viewer/screenshots")
   endif()
