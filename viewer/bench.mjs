@@ -7,8 +7,9 @@
 //
 //     node bench.mjs PAGE.html [--runs N] [--changes N] [--chromium PATH]
 //
-// "On screen" is the task after the frame that follows the change: the frame
-// has been painted by then.
+// "Painted" is the start of the first frame after the text was written: the
+// browser paints that frame right after its animation callbacks, and a page
+// that keeps its thread busy after writing the text delays it.
 
 import { statSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
@@ -39,12 +40,11 @@ const browser = await puppeteer.launch({
 // Watches the opening from inside the page: when the answer first holds
 // text and that frame is painted, and when the first chart's drawing appears.
 function watchOpening() {
-  const painted = (then) => requestAnimationFrame(() => setTimeout(then, 0));
   new MutationObserver((_, observer) => {
     const answer = document.getElementById('answer');
     if (window.answerAt === undefined && answer?.textContent) {
       window.answerAt = null;
-      painted(() => { window.answerAt = performance.now(); });
+      requestAnimationFrame(() => { window.answerAt = performance.now(); });
     }
     if (window.firstChartAt === undefined && document.querySelector('.js-plotly-plot .main-svg')) {
       window.firstChartAt = performance.now();
@@ -82,7 +82,7 @@ async function timeChange(tab, distance) {
     const observer = new MutationObserver(() => {
       if (why.textContent === before || textAt !== undefined) return;
       textAt = null;
-      requestAnimationFrame(() => setTimeout(() => { textAt = performance.now() - start; }, 0));
+      requestAnimationFrame(() => { textAt = performance.now() - start; });
     });
     observer.observe(why, { subtree: true, childList: true, characterData: true });
     const drawn = () => { lastChartAt = performance.now() - start; };
