@@ -5,6 +5,7 @@
 // that they are read before this library has started, wrap at any width and
 // print whole.
 
+import { scales } from 'plotly.js/src/components/colorscale/scales.js';
 import Plotly, { withSurface } from './plotly.js';
 
 const NO_RULE_GREY = '#d9d9d9';
@@ -134,6 +135,11 @@ function mapLayout(relation) {
   });
 }
 
+// Viridis above 0 and grey at 0: a grade of 0 is drawn, so that every cell
+// answers a pointer at every brake, even one where nothing fires anywhere.
+// The grades are multiples of 0.05, far above the grey's end.
+const GRADE_SCALE = [[0, NO_RULE_GREY], [1e-9, scales.Viridis[0][1]], ...scales.Viridis.slice(1)];
+
 // A grade's rows at one brake, made once for each (column, brake): a redraw
 // for another point then hands plotly.js the same arrays, and it moves the ring alone.
 const madeGradeRows = new Map();
@@ -142,7 +148,7 @@ function gradeRows(relation, column, brake) {
   const byBrake = madeGradeRows.get(column);
   if (!byBrake.has(brake)) {
     const text = byDistance(relation, (s, d) => column.text[relation.index(s, d, brake)]);
-    byBrake.set(brake, { text, z: text.map((row) => row.map((t) => (Number(t) > 0 ? Number(t) : null))) });
+    byBrake.set(brake, { text, z: text.map((row) => row.map(Number)) });
   }
   return byBrake.get(brake);
 }
@@ -152,7 +158,7 @@ export function drawGradeMap(element, relation, column, brake, chosen, name) {
   const { text, z } = gradeRows(relation, column, brake);
   const heatmap = {
     type: 'heatmap', x: relation.axes.speed, y: relation.axes.distance, z, text,
-    colorscale: 'Viridis', zmin: 0, zmax: 1, hoverongaps: true, xgap: 0, ygap: 0,
+    colorscale: GRADE_SCALE, zmin: 0, zmax: 1, xgap: 0, ygap: 0,
     colorbar: { title: { text: 'grade', side: 'right' }, thickness: 14 },
     hovertemplate: `speed %{x}, distance %{y}, brake ${brake}: %{text}<extra></extra>`,
   };
