@@ -12,7 +12,7 @@
 
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createRequire } from 'node:module';
@@ -489,3 +489,85 @@ describe('the downloads, in chromium', { timeout: 2 * TIMEOUT }, () => {
     }
   });
 });
+
+// What each figure shows at its top (its caption, the page's text) and at its
+// bottom (the last text of its chart, worked out from the layout by hand):
+// on paper both are on one page, or the figure is cut.
+const PRINTED_FIGURES = [
+  ['speed near 20 AND distance near 700', 'brake'],
+  ['speed near 28 AND distance near 500', 'brake'],
+  ['(the largest): Total_Mui = 1 at brake 4', 'brake'],
+  ['The speed sets', 'rule 2: speed near 28'],
+  ['The distance sets', 'rule 2: distance near 500'],
+  ['The brake sets', 'rule 2: brake near 5'],
+  ['Total_Mui at brake', 'speed'],
+  ["Rule 1's output at brake", 'speed'],
+  ['The crisp brake, as a map', 'speed'],
+];
+
+// Firefox's page.pdf() under puppeteer does not return here: Chromium alone prints.
+for (const { name, options } of BROWSERS.slice(0, 1)) {
+  describe(`printed, in ${name}`, { timeout: 2 * TIMEOUT }, () => {
+    let opened;
+    let pages;
+    before(async () => {
+      opened = await openPage(options);
+      await ask(opened.page, [20, 700, 4]);
+      await chartsShow(opened.page, [20, 700, 4]);
+      const pdf = await opened.page.pdf({ format: 'A4', printBackground: true, timeout: TIMEOUT });
+      const { getDocument } = await import('pdfjs-dist/legacy/build/pdf.mjs');
+      const document = await getDocument({ data: new Uint8Array(pdf), verbosity: 0 }).promise;
+      pages = [];
+      for (let k = 1; k <= document.numPages; ++k) {
+        const content = await (await document.getPage(k)).getTextContent();
+        pages.push(content.items.map((item) => item.str).filter((s) => s.trim()));
+      }
+      if (SCREENSHOTS) {
+        // The pages as pictures, to be looked at.
+        mkdirSync(SCREENSHOTS, { recursive: true });
+        const file = join(SCREENSHOTS, `${name}-printed.pdf`);
+        writeFileSync(file, pdf);
+        spawnSync('pdftoppm', ['-png', '-r', '60', file, join(SCREENSHOTS, `${name}-printed`)]);
+      }
+    });
+    after(async () => { await opened?.browser.close(); });
+
+    test('no chart is cut by a page break, and every chart and table is printed', () => {
+      // Reading order over all pages: which page each piece of text is on.
+      const stream = pages.flatMap((texts, k) => texts.map((text) => ({ text, page: k + 1 })));
+      assert.ok(pages.length >= 4 && pages.length <= 16, `${pages.length} pages`);
+      for (const [top, bottom] of PRINTED_FIGURES) {
+        const at = stream.findIndex((piece) => piece.text.includes(top));
+        assert.ok(at >= 0, `"${top}" printed`);
+        const last = stream.slice(at + 1).find((piece) => piece.text.trim() === bottom);
+        assert.ok(last, `"${bottom}" printed after "${top}"`);
+        assert.equal(last.page, stream[at].page, `"${top}" on page ${stream[at].page}, its "${bottom}" on ${last.page}`);
+      }
+      // The tables, opened for the printer.
+      for (const caption of ['The speed sets, sampled', 'Total_Mui at brake 4', 'The crisp brake; empty where no rule fires']) {
+        // pdf.js may cut a line into pieces anywhere: compared without spaces.
+        const squeezed = (s) => s.replace(/\s+/g, '');
+        assert.ok(squeezed(stream.map((piece) => piece.text).join('')).includes(squeezed(caption)),
+                  `table "${caption}" printed`);
+      }
+    });
+
+    test('on paper: no mode bar, the 3-D surface as a still, the charts at the paper\'s width', async () => {
+      const { page } = opened;
+      await page.emulateMediaType('print');
+      try {
+        const seen = await page.evaluate(() => ({
+          modeBars: [...document.querySelectorAll('.modebar-container')].filter((m) => m.getBoundingClientRect().height > 0).length,
+          still: (() => {
+            const image = document.querySelector('#surface-3d-figure img');
+            return { shown: image.getBoundingClientRect().height > 0, width: image.naturalWidth };
+          })(),
+        }));
+        assert.equal(seen.modeBars, 0);
+        if (name === 'chromium') assert.ok(seen.still.shown && seen.still.width > 0, 'the surface printed as an image');
+      } finally {
+        await page.emulateMediaType(null);
+      }
+    });
+  });
+}
