@@ -1,8 +1,15 @@
-// How soon fuzzybrake-view.html shows its charts: opened from disk in
-// headless Chromium several times, the time from the start of navigation to
-// the first chart drawn and to every chart drawn (medians), and the page's size.
+// How soon fuzzybrake-view.html shows what a user reads and its charts, in
+// headless Chromium: opened from disk several times, the time from the start
+// of navigation to the first paint of the answer text, to the first chart and
+// to every chart; then, on one open page, the time from a change of the query
+// to the new explanation on screen and to every chart redrawn (medians over
+// a walk through the distances); and the page's size.
 //
-//     node bench.mjs PAGE.html [--runs N] [--chromium PATH]
+//     node bench.mjs PAGE.html [--runs N] [--changes N] [--chromium PATH]
+//
+// "Painted" is the start of the first frame after the text was written: the
+// browser paints that frame right after its animation callbacks, and a page
+// that keeps its thread busy after writing the text delays it.
 
 import { statSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
@@ -11,10 +18,14 @@ import puppeteer from 'puppeteer-core';
 
 const { values: options, positionals } = parseArgs({
   allowPositionals: true,
-  options: { runs: { type: 'string', default: '7' }, chromium: { type: 'string', default: '/usr/bin/chromium' } },
+  options: {
+    runs: { type: 'string', default: '7' },
+    changes: { type: 'string', default: '15' },
+    chromium: { type: 'string', default: '/usr/bin/chromium' },
+  },
 });
 if (positionals.length !== 1) {
-  console.error('usage: node bench.mjs PAGE.html [--runs N] [--chromium PATH]');
+  console.error('usage: node bench.mjs PAGE.html [--runs N] [--changes N] [--chromium PATH]');
   process.exit(2);
 }
 const page = positionals[0];
@@ -25,32 +36,96 @@ const browser = await puppeteer.launch({
          '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
          ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
 });
-const firsts = [];
-const alls = [];
+
+// Watches the opening from inside the page: when the answer first holds
+// text and that frame is painted, and when the first chart's drawing appears.
+function watchOpening() {
+  new MutationObserver((_, observer) => {
+    const answer = document.getElementById('answer');
+    if (window.answerAt === undefined && answer?.textContent) {
+      window.answerAt = null;
+      requestAnimationFrame(() => { window.answerAt = performance.now(); });
+    }
+    if (window.firstChartAt === undefined && document.querySelector('.js-plotly-plot .main-svg')) {
+      window.firstChartAt = performance.now();
+    }
+    if (window.answerAt !== undefined && window.firstChartAt !== undefined) observer.disconnect();
+  }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+}
+
+const opening = { answer: [], first: [], all: [] };
 for (let run = 0; run < Number(options.runs); ++run) {
   const tab = await browser.newPage();
   await tab.setViewport({ width: 1280, height: 800 });
-  // The moment the first chart's drawing appears, seen from inside the page.
-  await tab.evaluateOnNewDocument(() => {
-    new MutationObserver((_, observer) => {
-      if (document.querySelector('.js-plotly-plot .main-svg')) {
-        window.firstChartAt = performance.now();
-        observer.disconnect();
-      }
-    }).observe(document, { subtree: true, childList: true });
-  });
+  await tab.evaluateOnNewDocument(watchOpening);
   await tab.goto(pathToFileURL(page).href);
   await tab.waitForSelector('body[data-drawn]', { timeout: 60000 });
-  const [first, all] = await tab.evaluate(() => [window.firstChartAt, Number(document.body.dataset.drawn)]);
-  firsts.push(first);
-  alls.push(all);
+  const [answer, first, all] = await tab.evaluate(
+    () => [window.answerAt, window.firstChartAt, Number(document.body.dataset.drawn)]);
+  opening.answer.push(answer);
+  opening.first.push(first);
+  opening.all.push(all);
+  await tab.close();
+}
+
+// A change of the distance as the select makes it, then: the explanation's
+// new text painted, and the last chart drawn once no chart has drawn for a
+// while (so that every chart that follows the point counts).
+async function timeChange(tab, distance) {
+  return tab.evaluate((distance) => new Promise((resolve) => {
+    const charts = [...document.querySelectorAll('.js-plotly-plot')];
+    const why = document.getElementById('why-text');
+    const before = why.textContent;
+    let textAt;
+    let lastChartAt;
+    const start = performance.now();
+    const observer = new MutationObserver(() => {
+      if (why.textContent === before || textAt !== undefined) return;
+      textAt = null;
+      requestAnimationFrame(() => { textAt = performance.now() - start; });
+    });
+    observer.observe(why, { subtree: true, childList: true, characterData: true });
+    const drawn = () => { lastChartAt = performance.now() - start; };
+    for (const chart of charts) chart.on('plotly_afterplot', drawn);
+    const select = document.getElementById('distance');
+    select.value = String(distance);
+    select.dispatchEvent(new Event('input', { bubbles: true }));
+    select.dispatchEvent(new Event('change', { bubbles: true }));
+    const settle = () => {
+      if (typeof textAt !== 'number' || lastChartAt === undefined ||
+          performance.now() - start - lastChartAt < 400) return setTimeout(settle, 50);
+      observer.disconnect();
+      for (const chart of charts) chart.removeListener('plotly_afterplot', drawn);
+      resolve([textAt, lastChartAt]);
+    };
+    settle();
+  }), distance);
+}
+
+const change = { text: [], charts: [] };
+{
+  const tab = await browser.newPage();
+  await tab.setViewport({ width: 1280, height: 800 });
+  await tab.goto(pathToFileURL(page).href);
+  await tab.waitForSelector('body[data-drawn]', { timeout: 60000 });
+  for (let k = 0; k < Number(options.changes); ++k) {
+    // Distances near rule 1's and rule 2's sets, so that the explanation changes each time.
+    const [text, charts] = await timeChange(tab, 440 + 20 * (k % 16));
+    change.text.push(text);
+    change.charts.push(charts);
+  }
   await tab.close();
 }
 await browser.close();
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const spread = (values) => `median ${median(values).toFixed(0)} ms ` +
+                           `(${Math.min(...values).toFixed(0)} to ${Math.max(...values).toFixed(0)})`;
 console.log(`page: ${(statSync(page).size / 1e6).toFixed(2)} MB`);
-console.log(`first chart drawn: median ${median(firsts).toFixed(0)} ms over ${firsts.length} openings ` +
-            `(${Math.min(...firsts).toFixed(0)} to ${Math.max(...firsts).toFixed(0)})`);
-console.log(`every chart drawn: median ${median(alls).toFixed(0)} ms ` +
-            `(${Math.min(...alls).toFixed(0)} to ${Math.max(...alls).toFixed(0)})`);
+console.log(`over ${opening.answer.length} openings, from the start of navigation:`);
+console.log(`  answer text painted: ${spread(opening.answer)}`);
+console.log(`  first chart drawn:   ${spread(opening.first)}`);
+console.log(`  every chart drawn:   ${spread(opening.all)}`);
+console.log(`over ${change.text.length} changes of the distance, from the change:`);
+console.log(`  new explanation painted: ${spread(change.text)}`);
+console.log(`  every chart redrawn:     ${spread(change.charts)}`);

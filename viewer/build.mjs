@@ -1,8 +1,9 @@
 // Makes fuzzybrake-view.html: the page's markup with the program's rule base
-// as a WebAssembly module (base64) and one script, the page's own modules
-// bundled with the parts of plotly.js they use (and their licences), all
-// inline, under a Content-Security-Policy that admits that script by its
-// hash, the compilation of that module, and nothing from outside.
+// as a WebAssembly module (base64) and two scripts, the page's own modules and
+// the charts bundled with the parts of plotly.js they use (and their
+// licences), all inline, under a Content-Security-Policy that admits those
+// scripts by their hashes, the compilation of that module, and nothing from
+// outside.
 //
 //     node build.mjs --module RULE_BASE.wasm --out fuzzybrake-view.html
 
@@ -27,10 +28,13 @@ const plotlyFolder = dirname(require.resolve('plotly.js/package.json'));
 const plotlyVersion = JSON.parse(readFileSync(join(plotlyFolder, 'package.json'), 'utf8')).version;
 const plotlyLicence = readFileSync(join(plotlyFolder, 'LICENSE'), 'utf8');
 
-// The page's modules and the parts of plotly.js they import, in one script;
-// the licence comments of every package bundled are kept at its end.
-const bundled = await esbuild.build({
-  entryPoints: [join(here, 'page', 'main.js')],
+// Two scripts: the page's own, which writes the answer and its explanation
+// at once, and the charts with the parts of plotly.js they use, defined as a
+// function that the first calls once the text is on screen, so that the
+// library's start does not hold the first paint. The licence comments of
+// every package bundled are kept at the end of the second.
+const bundle = (entry, extra) => esbuild.build({
+  entryPoints: [join(here, 'page', entry)],
   bundle: true,
   minify: true,
   format: 'iife',
@@ -41,9 +45,16 @@ const bundled = await esbuild.build({
   legalComments: 'eof',
   write: false,
   logLevel: 'warning',
-});
-const pageScript = `/*! fuzzybrake-view, with plotly.js ${plotlyVersion}:\n${plotlyLicence.replaceAll('*/', '* /')}*/\n` +
-                   bundled.outputFiles[0].text;
+  ...extra,
+}).then((built) => built.outputFiles[0].text);
+const [textScript, chartsScript] = await Promise.all([
+  bundle('main.js'),
+  bundle('charts.js', { globalName: 'chartsModule' }),
+]);
+const pageScript = `/*! fuzzybrake-view */\n${textScript}`;
+const chartScript = `/*! fuzzybrake-view, with plotly.js ${plotlyVersion}:\n${plotlyLicence.replaceAll('*/', '* /')}*/\n` +
+                    `window.fuzzybrakeCharts = function () {\n${chartsScript}\n` +
+                    'window.fuzzybrakeCharts = () => chartsModule;\nreturn chartsModule;\n};\n';
 
 // Inline text must not close its element early.
 function inline(text, what) {
@@ -51,12 +62,12 @@ function inline(text, what) {
   return text;
 }
 
-const script = inline(pageScript, 'the page script');
+const scripts = [inline(pageScript, 'the page script'), inline(chartScript, 'the charts script')];
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 const policy = [
   "default-src 'none'",
   // The rule base is compiled from the page's own bytes, never fetched.
-  `script-src ${hash(script)} 'wasm-unsafe-eval'`,
+  `script-src ${scripts.map(hash).join(' ')} 'wasm-unsafe-eval'`,
   // plotly.js sets styles from script, and draws images of its charts from data: and blob: URLs.
   "style-src 'unsafe-inline'",
   'img-src data: blob:',
@@ -69,5 +80,5 @@ const template = readFileSync(join(here, 'page', 'index.html'), 'utf8');
 const page = template
   .replace('@CONTENT_SECURITY_POLICY@', () => policy)
   .replace('@RULE_BASE_MODULE@', () => ruleBase)
-  .replace('@PAGE_SCRIPT@', () => `<script>${script}</script>`);
+  .replace('@PAGE_SCRIPT@', () => scripts.map((script) => `<script>${script}</script>`).join('\n'));
 writeFileSync(options.out, page);

@@ -91,9 +91,9 @@ for (const { name, options } of BROWSERS.filter((b) => [undefined, b.name].inclu
         assert.equal(said.length, ruleLines.length, `at ${point}, a line per rule in\n${why}`);
         said.forEach((line, r) => assert.ok(line.startsWith(ruleLines[r]), `at ${point}: "${ruleLines[r]}" in\n${why}`));
         for (const part of says) assert.ok(why.includes(part), `at ${point}: "${part}" in\n${why}`);
-        // The rule viewer: a row for each rule, headed by its name.
-        const rows = (await texts(page, '#why-chart .annotation-text')).filter((t) => /^rule \d+:/.test(t));
-        assert.equal(rows.length, expected.ruleCount, `rule rows at ${point}: ${rows}`);
+        // The rule viewer: a chart for each rule, headed by its name.
+        const rows = (await texts(page, '#query figcaption')).filter((t) => /^rule \d+:/.test(t));
+        assert.equal(rows.length, expected.ruleCount, `rule charts at ${point}: ${rows}`);
       }
     });
 
@@ -105,11 +105,12 @@ for (const { name, options } of BROWSERS.filter((b) => [undefined, b.name].inclu
 
     test('the sets are named as the rule base has them, in the tables and the charts', async () => {
       for (const [variable, names] of Object.entries(expected.setNames)) {
-        const rows = await page.$$eval('#sets-table table', (tables, variable) => {
-          const table = tables.find((t) => t.caption.textContent === variable);
-          return [...table.rows].slice(1).map((row) => row.cells[0].textContent);
+        // A column per rule's set, headed "rule N: set".
+        const heads = await page.$$eval('#sets-table table', (tables, variable) => {
+          const table = tables.find((t) => t.caption.textContent.includes(`The ${variable} sets`));
+          return [...table.rows[0].cells].slice(1).map((cell) => cell.textContent);
         }, variable);
-        assert.deepEqual(rows, names, `the rows of the ${variable} table`);
+        assert.deepEqual(heads, names.map((set, r) => `rule ${r + 1}: ${set}`), `the columns of the ${variable} table`);
         const legend = await texts(page, `#set-${variable} .legendtext`);
         for (const [r, set] of names.entries()) {
           assert.ok(legend.includes(`rule ${r + 1}: ${set}`), `"rule ${r + 1}: ${set}" in the legend: ${legend}`);

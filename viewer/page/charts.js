@@ -1,36 +1,65 @@
 // The charts, drawn by plotly.js: the sets, the maps for one brake, the
 // control surface and the rule viewer of one point. Each function draws into
-// an element from data it is given; none computes the relation.
+// an element from data it is given; none computes the relation. The charts'
+// names, keys and descriptions are the page's text, beside each chart, so
+// that they are read before this library has started, wrap at any width and
+// print whole.
 
-import Plotly from './plotly.js';
-import { crispBrakeText, largest } from './query.js';
+import { scales } from 'plotly.js/src/components/colorscale/scales.js';
+import Plotly, { withSurface } from './plotly.js';
 
 const NO_RULE_GREY = '#d9d9d9';
 // One colour a rule, as many as the page lets a rule base have.
-const RULE_COLOURS = ['#2a788e', '#e07b39', '#6a3d9a', '#33a02c', '#b15928', '#1f78b4', '#e31a1c', '#7f7f7f'];
+const RULE_COLOURS = ['#2a788e', '#e07b39', '#7b4fa0', '#3b8b3b', '#b5495b', '#8a6d1f', '#1f78b4', '#7f7f7f'];
 const TOTAL_COLOUR = '#440154';
 const CHOSEN_COLOUR = '#d62728';
 const FONT = { family: 'system-ui, "Segoe UI", Roboto, "DejaVu Sans", sans-serif', size: 13 };
+// Mode-bar icons at more than 3:1 against their background, on screen at all times.
+const MODE_BAR = { color: '#5f6368', activecolor: '#1d1d1f', bgcolor: 'rgba(255, 255, 255, 0.9)' };
+// Below this width a rule's three panels stand one above the other.
+const STACKED_BELOW = 480;
 
-// Each chart's mode bar: its PNG, and the way back to the first view; few
-// buttons, so that a keyboard reaches the page's own controls soon.
-function config(name, reset = 'resetScale2d') {
+export const ruleColour = (r) => RULE_COLOURS[r % RULE_COLOURS.length];
+
+// Where the charts are laid out for paper: a fixed width that fits A4 and
+// Letter inside the print margins; null on screen, where they fill their box.
+let printWidth = null;
+export function setPrintWidth(width) {
+  printWidth = width;
+}
+function sized(layout) {
+  return printWidth === null ? { ...layout, autosize: true } : { ...layout, autosize: false, width: printWidth };
+}
+
+// Each chart's mode bar: its PNG, and, where it has one, the explicit way to
+// zoom and back; few buttons, so that a keyboard reaches the page's own
+// controls soon. No drag zooms by default: on a touch screen a swipe over a
+// chart scrolls the page and a tap selects.
+function config(name, buttons = ['toImage']) {
   return {
     displaylogo: false,
-    responsive: true,
-    modeBarButtons: [['toImage', reset]],
+    displayModeBar: true,
+    responsive: printWidth === null,
+    showTips: false,
+    doubleClick: false,
+    modeBarButtons: [buttons],
     toImageButtonOptions: { filename: 'fuzzybrake-' + name, scale: 2 },
   };
 }
-
-// Titles stand at the left, clear of the mode bar at the right.
-function title(text) {
-  return { text, x: 0.01, xanchor: 'left', font: { size: 15 } };
-}
+const ZOOM_BUTTONS = ['toImage', 'zoom2d', 'resetScale2d'];
 
 function axis(title, extra = {}) {
   return { title: { text: title }, zeroline: false, ...extra };
 }
+
+// An axis over the grid's values with half a step to spare on each side, so
+// that a heatmap's cells are whole and its range never depends on what is drawn.
+function cellRange(values) {
+  const half = (values[1] - values[0]) / 2 || 0.5;
+  return [values[0] - half, values[values.length - 1] + half];
+}
+
+const span = (values) => [values[0], values[values.length - 1]];
 
 // The outline of a triangular set over the whole axis, from its corners.
 function setOutline(set, axisValues) {
@@ -40,8 +69,7 @@ function setOutline(set, axisValues) {
   };
 }
 
-// Grid rows of `values` (in grid order over speed x distance) for a heatmap:
-// one row per distance, one column per speed.
+// Rows for a heatmap: one per distance, one column per speed.
 function byDistance(relation, valueAt) {
   const { speed, distance } = relation.axes;
   return distance.map((d) => speed.map((s) => valueAt(s, d)));
@@ -49,110 +77,108 @@ function byDistance(relation, valueAt) {
 
 // -- the sets ------------------------------------------------------------------
 
-// The sets of every rule for one variable, with the program's grades at the
-// grid samples as dots.
-export function drawSets(element, relation, variable, gradeField) {
+// The sets of all rules for one variable, with the program's grades at the
+// grid samples as dots. The legend sits in a bottom margin sized for one
+// line per rule, so that the three charts' plots are of one height however
+// their legends wrap.
+export function drawSets(element, relation, variable, gradeField, chosen) {
   const values = relation.axes[variable];
-  const samplePoint = (v) => ({ speed: 0, distance: 0, brake: 0, [variable]: v });
+  const legendHeight = 22 * relation.rules.length;
+  const layout = sized({
+    font: FONT, margin: { t: 30, r: 10, b: 50 + legendHeight, l: 50 }, height: 290 + legendHeight,
+    modebar: MODE_BAR, dragmode: false,
+    xaxis: axis(variable, { range: padded(span(values)), fixedrange: true }),
+    yaxis: axis('grade', { range: [-0.05, 1.08], tickvals: [0, 0.5, 1], fixedrange: true }),
+    legend: { orientation: 'h', yref: 'container', y: 0, yanchor: 'bottom', x: 0 },
+    shapes: [{ type: 'line', x0: chosen, x1: chosen, yref: 'paper', y0: 0, y1: 1,
+               line: { color: CHOSEN_COLOUR, width: 1.5, dash: 'dot' } }],
+  });
+  return Plotly.react(element, setTraces(relation, variable, gradeField), layout, config(`${variable}-sets`));
+}
+
+// The traces do not change with the point: made once, so that a redraw moves the line alone.
+const madeSetTraces = new Map();
+function setTraces(relation, variable, gradeField) {
+  if (madeSetTraces.has(variable)) return madeSetTraces.get(variable);
+  const values = relation.axes[variable];
+  const at = (v) => relation.index(variable === 'speed' ? v : relation.axes.speed[0],
+                                   variable === 'distance' ? v : relation.axes.distance[0],
+                                   variable === 'brake' ? v : relation.axes.brake[0]);
   const traces = [];
   relation.rules.forEach((rule, r) => {
     const set = rule.sets[variable];
     traces.push({ ...setOutline(set, values), mode: 'lines', name: `${rule.name}: ${set.name}`,
-                  line: { color: RULE_COLOURS[r], width: 2.5 }, hoverinfo: 'skip' });
-    const grades = values.map((v) => {
-      const p = samplePoint(v);
-      return rule.columns[gradeField].text[relation.index(p.speed, p.distance, p.brake)];
-    });
+                  line: { color: ruleColour(r), width: 2.5 }, hoverinfo: 'skip' });
+    const grades = values.map((v) => rule.columns[gradeField].text[at(v)]);
     traces.push({ x: values, y: grades.map(Number), text: grades, mode: 'markers', showlegend: false,
-                  name: `${set.name}, sampled`, marker: { color: RULE_COLOURS[r], size: 7 },
+                  name: `${set.name}, sampled`, marker: { color: ruleColour(r), size: 7 },
                   hovertemplate: `${variable} %{x}: grade %{text} in ${set.name}<extra></extra>` });
   });
-  const layout = {
-    title: title(`The ${variable} sets`), font: FONT, margin: { t: 40, r: 10, b: 45, l: 50 },
-    xaxis: axis(variable), yaxis: axis('grade', { range: [-0.05, 1.08], tickvals: [0, 0.5, 1] }),
-    legend: { orientation: 'h', y: -0.3 }, height: 340,
-  };
-  return Plotly.react(element, traces, layout, config(`${variable}-sets`));
-}
-
-// The sampled grades as a text table, one per variable.
-export function setsTable(relation) {
-  const fields = { speed: 'muSpeed', distance: 'muDistance', brake: 'muBrake' };
-  let html = '';
-  for (const [variable, field] of Object.entries(fields)) {
-    const values = relation.axes[variable];
-    const at = (v) => relation.index(variable === 'speed' ? v : 0, variable === 'distance' ? v : 0,
-                                     variable === 'brake' ? v : 0);
-    html += `<table><caption>${variable}</caption><tr><th scope="row">${variable}</th>` +
-            values.map((v) => `<th scope="col">${v}</th>`).join('') + '</tr>';
-    for (const rule of relation.rules) {
-      html += `<tr><th scope="row">${rule.sets[variable].name}</th>` +
-              values.map((v) => `<td>${rule.columns[field].text[at(v)]}</td>`).join('') + '</tr>';
-    }
-    html += '</table>';
-  }
-  return html;
-}
-
-// A value over speed x distance as a text table: a row per distance, a column per speed.
-export function gridTable(relation, textAt, caption) {
-  const { speed, distance } = relation.axes;
-  const head = '<tr><th scope="col">distance \\ speed</th>' + speed.map((s) => `<th scope="col">${s}</th>`).join('') +
-               '</tr>';
-  const rows = distance.map((d) => `<tr><th scope="row">${d}</th>` +
-                                   speed.map((s) => `<td>${textAt(s, d)}</td>`).join('') + '</tr>');
-  return `<table><caption>${caption}</caption>${head}${rows.join('')}</table>`;
+  madeSetTraces.set(variable, traces);
+  return traces;
 }
 
 // -- the maps for one brake ----------------------------------------------------
 
 function chosenPoint(s, d) {
-  return { x: [s], y: [d], mode: 'markers', showlegend: false, hoverinfo: 'skip',
+  return { x: [s], y: [d], mode: 'markers', showlegend: false, hoverinfo: 'skip', cliponaxis: false,
            marker: { symbol: 'circle-open', size: 14, color: CHOSEN_COLOUR, line: { width: 3 } } };
 }
 
+function mapLayout(relation) {
+  const { speed, distance } = relation.axes;
+  return sized({
+    font: FONT, height: 420, margin: { t: 30, r: 10, b: 50, l: 60 }, plot_bgcolor: NO_RULE_GREY,
+    modebar: MODE_BAR, dragmode: false,
+    xaxis: axis('speed', { range: cellRange(speed), autorange: false, tickvals: speed.filter((_, k) => k % 2 === 0) }),
+    yaxis: axis('distance', { range: cellRange(distance), autorange: false }),
+  });
+}
+
+// Viridis above 0 and grey at 0: a grade of 0 is drawn, so that every cell
+// answers a pointer at every brake, even one where nothing fires anywhere.
+// The grades are multiples of 0.05, far above the grey's end.
+const GRADE_SCALE = [[0, NO_RULE_GREY], [1e-9, scales.Viridis[0][1]], ...scales.Viridis.slice(1)];
+
+// A grade's rows at one brake, made once for each (column, brake): a redraw
+// for another point then hands plotly.js the same arrays, and it moves the ring alone.
+const madeGradeRows = new Map();
+function gradeRows(relation, column, brake) {
+  if (!madeGradeRows.has(column)) madeGradeRows.set(column, new Map());
+  const byBrake = madeGradeRows.get(column);
+  if (!byBrake.has(brake)) {
+    const text = byDistance(relation, (s, d) => column.text[relation.index(s, d, brake)]);
+    byBrake.set(brake, { text, z: text.map((row) => row.map(Number)) });
+  }
+  return byBrake.get(brake);
+}
+
 // A grade over speed x distance at `brake`, 0 to 1 in viridis, grey where it is 0.
-export function drawGradeMap(element, relation, column, brake, chosen, heading, silent) {
-  const text = byDistance(relation, (s, d) => column.text[relation.index(s, d, brake)]);
-  const z = text.map((row) => row.map((t) => (Number(t) > 0 ? Number(t) : null)));
+export function drawGradeMap(element, relation, column, brake, chosen, name) {
+  const { text, z } = gradeRows(relation, column, brake);
   const heatmap = {
     type: 'heatmap', x: relation.axes.speed, y: relation.axes.distance, z, text,
-    colorscale: 'Viridis', zmin: 0, zmax: 1, hoverongaps: true, xgap: 0, ygap: 0,
-    colorbar: { title: { text: 'grade' }, thickness: 14 },
+    colorscale: GRADE_SCALE, zmin: 0, zmax: 1, xgap: 0, ygap: 0,
+    colorbar: { title: { text: 'grade', side: 'right' }, thickness: 14 },
     hovertemplate: `speed %{x}, distance %{y}, brake ${brake}: %{text}<extra></extra>`,
   };
-  const layout = {
-    title: title(`${heading} at brake ${brake}`), font: FONT, height: 440,
-    margin: { t: 40, r: 10, b: 85, l: 60 }, plot_bgcolor: NO_RULE_GREY,
-    xaxis: axis('speed', { tickvals: relation.axes.speed.filter((s) => s % 8 === 0) }),
-    yaxis: axis('distance'),
-    annotations: [{ text: `grey: ${silent}`, xref: 'paper', yref: 'paper', x: 0, y: -0.25,
-                    showarrow: false, xanchor: 'left', font: { size: 12, color: '#5f6368' } }],
-  };
-  return Plotly.react(element, [heatmap, chosenPoint(chosen.s, chosen.d)], layout, config(heading.replace(/\W+/g, '-')));
+  return Plotly.react(element, [heatmap, chosenPoint(chosen.s, chosen.d)], mapLayout(relation),
+                      config(name, ZOOM_BUTTONS));
 }
 
 // -- the control surface ---------------------------------------------------------
 
-export function drawSurfaceMap(element, relation, crispAt, chosen) {
-  const crisp = byDistance(relation, crispAt);
+// `crisp` and `crispText` in heatmap rows (null and 'no rule fires' where no rule does).
+export function drawSurfaceMap(element, relation, crisp, crispText, chosen) {
   const commanded = crisp.flat().filter((c) => c !== null);
   const heatmap = {
-    type: 'heatmap', x: relation.axes.speed, y: relation.axes.distance, z: crisp,
-    text: byDistance(relation, (s, d) => crispBrakeText(relation, s, d) ?? 'no rule fires'),
+    type: 'heatmap', x: relation.axes.speed, y: relation.axes.distance, z: crisp, text: crispText,
     colorscale: 'Viridis', zmin: Math.min(...commanded), zmax: Math.max(...commanded), hoverongaps: true,
-    colorbar: { title: { text: 'crisp brake' }, thickness: 14 },
+    colorbar: { title: { text: 'crisp brake', side: 'right' }, thickness: 14 },
     hovertemplate: 'speed %{x}, distance %{y}: crisp brake %{text}<extra></extra>',
   };
-  const layout = {
-    title: title('The crisp brake, as a map'), font: FONT, height: 440, plot_bgcolor: NO_RULE_GREY,
-    margin: { t: 40, r: 10, b: 85, l: 60 },
-    xaxis: axis('speed', { tickvals: relation.axes.speed.filter((s) => s % 8 === 0) }),
-    yaxis: axis('distance'),
-    annotations: [{ text: 'grey: no rule fires, no brake commanded', xref: 'paper', yref: 'paper', x: 0,
-                    y: -0.25, showarrow: false, xanchor: 'left', font: { size: 12, color: '#5f6368' } }],
-  };
-  return Plotly.react(element, [heatmap, chosenPoint(chosen.s, chosen.d)], layout, config('control-surface-map'));
+  return Plotly.react(element, [heatmap, chosenPoint(chosen.s, chosen.d)], mapLayout(relation),
+                      config('control-surface-map', ZOOM_BUTTONS));
 }
 
 export function hasWebGL() {
@@ -165,100 +191,138 @@ export function hasWebGL() {
 }
 
 // The crisp brake as a surface the user can turn, z over the whole brake
-// range so that a step of one brake looks like one; holes where no rule fires.
-export function drawSurface3d(element, relation, crispAt) {
-  const brakes = relation.axes.brake;
+// range so that a step of one brake looks like one; holes where no rule
+// fires; the chosen point marked. Its hover text is the map's.
+export async function drawSurface3d(element, relation, crisp, crispText, chosen) {
+  await withSurface();
+  const { speed, distance, brake } = relation.axes;
   const surface = {
-    type: 'surface', x: relation.axes.speed, y: relation.axes.distance, z: byDistance(relation, crispAt),
+    type: 'surface', x: speed, y: distance, z: crisp, text: crispText,
     colorscale: 'Viridis', showscale: false, connectgaps: false,
-    hovertemplate: 'speed %{x}, distance %{y}: crisp brake %{z:.6g}<extra></extra>',
+    hovertemplate: 'speed %{x}, distance %{y}: crisp brake %{text}<extra></extra>',
   };
-  const layout = {
-    title: title('The crisp brake, as a surface (drag to turn)'), font: FONT, height: 440,
-    margin: { t: 40, r: 0, b: 0, l: 0 },
+  const row = distance.indexOf(chosen.d);
+  const column = speed.indexOf(chosen.s);
+  const height = crisp[row][column];
+  const marker = {
+    x: chosen.s, y: chosen.d, z: height ?? brake[0], text: height === null ? 'chosen: no brake' : 'chosen',
+    showarrow: true, arrowcolor: CHOSEN_COLOUR, arrowwidth: 2, arrowhead: 2, ax: 0, ay: -45,
+    font: { color: CHOSEN_COLOUR, size: 13 }, bgcolor: 'rgba(255, 255, 255, 0.85)',
+  };
+  // Seen from further away in a narrow box, so that the axes stay inside it;
+  // a camera that the user turned is kept until the box changes so.
+  const narrow = (printWidth ?? element.clientWidth) < 560;
+  const eye = narrow ? 1.45 : 1;
+  const layout = sized({
+    font: FONT, height: 420, margin: { t: 30, r: 0, b: 0, l: 0 }, modebar: MODE_BAR,
+    uirevision: narrow ? 'narrow' : 'wide',
     scene: {
-      xaxis: { title: { text: 'speed' }, range: [0, 40], tickvals: relation.axes.speed.filter((s) => s % 8 === 0) },
-      yaxis: { title: { text: 'distance' }, range: [0, 1000], tickvals: [0, 200, 400, 600, 800, 1000] },
-      zaxis: { title: { text: 'crisp brake' }, range: [brakes[0], brakes[brakes.length - 1]], tickvals: [0, 2, 4, 6, 8, 10] },
-      camera: { eye: { x: -1.3, y: -1.45, z: 0.75 }, center: { x: 0, y: 0, z: -0.15 } },
+      xaxis: { title: { text: 'speed' }, range: span(speed), tickvals: speed.filter((_, k) => k % 2 === 0) },
+      // Distance ticks short of the corner that the brake axis starts from, so that the two never meet.
+      yaxis: { title: { text: 'distance' }, range: span(distance), tickvals: [0, 250, 500, 750] },
+      zaxis: { title: { text: 'crisp brake' }, range: span(brake), tickvals: [2, 4, 6, 8, 10] },
+      camera: { eye: { x: -1.3 * eye, y: -1.45 * eye, z: 0.75 * eye }, center: { x: 0, y: 0, z: -0.15 } },
       aspectmode: 'manual', aspectratio: { x: 1, y: 1.2, z: 0.6 },
+      annotations: [marker],
     },
-  };
-  return Plotly.react(element, [surface], layout, config('control-surface-3d', 'resetCameraDefault3d'));
+  });
+  return Plotly.react(element, [surface], layout, config('control-surface-3d', ['toImage', 'resetCameraDefault3d']));
+}
+
+// The 3-D surface as it is drawn now, as a PNG data URL: what a printer gets,
+// since a WebGL canvas does not print. Null where it is not drawn.
+export function surfaceStill(element) {
+  const scene = element._fullLayout?.scene?._scene;
+  return scene ? scene.toImage('png') : null;
 }
 
 // -- the rule viewer of one point ------------------------------------------------
 
-// One row per rule (its speed set, its distance set, its brake set scaled by
-// the firing strength) and the aggregate under the brake column, with the
-// chosen brake's Total_Mui marked and the crisp brake as a line.
-export function drawWhy(element, relation, why) {
+// A grade's label stays inside the panel: to the left of its dot near the right end.
+function gradeMarker(value, grade, range, axes, hover) {
+  const right = (value - range[0]) / (range[1] - range[0]) > 0.7;
+  return { x: [value], y: [Number(grade)], ...axes, mode: 'markers+text', text: [grade], cliponaxis: false,
+           textposition: right ? 'top left' : 'top right', marker: { color: CHOSEN_COLOUR, size: 9 },
+           hovertemplate: hover };
+}
+
+// A little room beyond an axis's ends, so that a marker at the end is whole.
+function padded(range) {
+  const pad = (range[1] - range[0]) * 0.03;
+  return [range[0] - pad, range[1] + pad];
+}
+
+// One rule at the point: its speed set, its distance set (each with the
+// point's grade) and its brake set scaled by the firing strength, side by
+// side, or one above the other in a narrow box.
+export function drawWhyRule(element, relation, why, r) {
+  const rule = why.rules[r];
+  const colour = ruleColour(r);
+  const stacked = (printWidth ?? element.clientWidth) < STACKED_BELOW;
+  const panels = [['speed', 'muSpeed', why.s], ['distance', 'muDistance', why.d], ['brake', null, why.b]];
+  const gap = stacked ? 0.12 : 0.06;
+  const size = (1 - gap * 2) / 3;
+  const domain = (k) => [k * (size + gap), k * (size + gap) + size];
+  const layout = sized({ font: FONT, showlegend: false, modebar: MODE_BAR, dragmode: false,
+                         height: stacked ? 480 : 190, margin: { t: 28, r: 14, b: 42, l: 36 } });
   const traces = [];
   const shapes = [];
-  const annotations = [];
-  const columns = [['speed', 'muSpeed', why.s], ['distance', 'muDistance', why.d]];
-  const rowCount = why.rules.length + 1;
-  const rowHeight = 1 / rowCount;
-  const domainY = (row) => [1 - (row + 1) * rowHeight + 0.1, 1 - row * rowHeight - 0.065];
-  const domainX = (col) => [col / 3 + 0.04, (col + 1) / 3 - 0.02];
-  const layout = { font: FONT, height: 600, showlegend: false, margin: { t: 30, r: 10, b: 40, l: 40 } };
-  let axisNumber = 0;
-  const addAxes = (row, col, xTitle, xRange) => {
-    axisNumber += 1;
-    const suffix = axisNumber === 1 ? '' : String(axisNumber);
-    layout['xaxis' + suffix] = { domain: domainX(col), anchor: 'y' + suffix, range: xRange,
-                                 title: { text: xTitle, standoff: 2 }, zeroline: false };
-    layout['yaxis' + suffix] = { domain: domainY(row), anchor: 'x' + suffix, range: [0, 1.3],
+  panels.forEach(([variable, field, value], k) => {
+    const suffix = k === 0 ? '' : String(k + 1);
+    const x = 'x' + suffix;
+    const y = 'y' + suffix;
+    const range = variable === 'brake' ? cellRange(relation.axes.brake) : padded(span(relation.axes[variable]));
+    const place = stacked ? { y: [1 - domain(k)[1], 1 - domain(k)[0]], x: [0, 1] } : { x: domain(k), y: [0, 1] };
+    layout['xaxis' + suffix] = { domain: place.x, anchor: y, range, fixedrange: true, zeroline: false,
+                                 title: { text: variable, standoff: 2 } };
+    layout['yaxis' + suffix] = { domain: place.y, anchor: x, range: [0, 1.3], fixedrange: true,
                                  tickvals: [0, 0.5, 1], zeroline: false };
-    return { xaxis: 'x' + suffix, yaxis: 'y' + suffix, xref: 'x' + suffix, yref: 'y' + suffix };
-  };
-  const range = (values) => [values[0], values[values.length - 1]];
-
-  why.rules.forEach((rule, r) => {
-    const colour = RULE_COLOURS[r];
-    annotations.push({ text: `<b>${rule.name}</b>: ${rule.sets.speed.name} AND ${rule.sets.distance.name} ` +
-                             `\u2192 ${rule.sets.brake.name}; fires ${rule.firing}`,
-                       xref: 'paper', yref: 'paper', x: 0, y: domainY(r)[1] + 0.03, xanchor: 'left', yanchor: 'bottom',
-                       showarrow: false, font: { size: 14 } });
-    columns.forEach(([variable, field, value], col) => {
-      const axes = addAxes(r, col, variable, range(relation.axes[variable]));
-      const set = rule.sets[variable];
-      const grade = rule[field];
+    const axes = { xaxis: x, yaxis: y };
+    const set = rule.sets[variable];
+    if (field) {
       traces.push({ ...setOutline(set, relation.axes[variable]), ...axes, mode: 'lines', fill: 'tozeroy',
                     line: { color: colour, width: 2 }, hoverinfo: 'skip' });
-      traces.push({ x: [value], y: [Number(grade)], ...axes, mode: 'markers+text', text: [grade],
-                    textposition: 'top right', marker: { color: CHOSEN_COLOUR, size: 9 },
-                    hovertemplate: `${variable} ${value}: grade ${grade} in ${set.name}<extra></extra>` });
-      shapes.push({ type: 'line', xref: axes.xref, yref: axes.yref, x0: value, x1: value, y0: 0, y1: 1.3,
-                    line: { color: CHOSEN_COLOUR, width: 1.5, dash: 'dot' } });
-    });
-    const axes = addAxes(r, 2, 'brake', [-0.5, 10.5]);
-    traces.push({ ...setOutline(rule.sets.brake, relation.axes.brake), ...axes, mode: 'lines',
-                  line: { color: colour, width: 1.5, dash: 'dash' }, hoverinfo: 'skip' });
-    traces.push({ x: relation.axes.brake, y: rule.outputs, ...axes, type: 'bar', marker: { color: colour },
-                  width: 0.6, hovertemplate: `brake %{x}: ${rule.name} gives %{y}<extra></extra>` });
+      traces.push(gradeMarker(value, rule[field], range, axes,
+                              `${variable} ${value}: grade ${rule[field]} in ${set.name}<extra></extra>`));
+    } else {
+      traces.push({ ...setOutline(set, relation.axes.brake), ...axes, mode: 'lines',
+                    line: { color: colour, width: 1.5, dash: 'dash' }, hoverinfo: 'skip' });
+      traces.push({ x: relation.axes.brake, y: rule.outputs, ...axes, type: 'bar', marker: { color: colour },
+                    width: 0.6, hovertemplate: `brake %{x}: ${rule.name} gives %{y}<extra></extra>` });
+    }
+    shapes.push({ type: 'line', xref: x, yref: y, x0: value, x1: value, y0: 0, y1: 1.3,
+                  line: { color: CHOSEN_COLOUR, width: 1.5, dash: 'dot' } });
   });
+  layout.shapes = shapes;
+  return Plotly.react(element, traces, layout, config(`why-${rule.name.replace(/\W+/g, '-')}`));
+}
 
-  const aggregate = addAxes(why.rules.length, 2, 'brake', [-0.5, 10.5]);
-  traces.push({ x: relation.axes.brake, y: why.totals, ...aggregate, type: 'bar', width: 0.6,
-                marker: { color: relation.axes.brake.map((b) => (b === why.b ? CHOSEN_COLOUR : TOTAL_COLOUR)) },
-                hovertemplate: 'brake %{x}: Total_Mui %{y}<extra></extra>' });
-  annotations.push({ text: `<b>aggregate</b> (${largest(why.rules.length)}): Total_Mui = ${why.total} at brake ${why.b}`,
-                     xref: 'paper', yref: 'paper', x: domainX(2)[0] - 0.03, y: domainY(why.rules.length)[1] + 0.03,
-                     xanchor: 'left', yanchor: 'bottom', showarrow: false, font: { size: 14 } });
+// The aggregate over the brake samples, the chosen brake's Total_Mui in red
+// and the crisp brake as a line.
+export function drawWhyAggregate(element, relation, why) {
+  const brakes = relation.axes.brake;
+  const traces = [{
+    x: brakes, y: why.totals, type: 'bar', width: 0.6,
+    marker: { color: brakes.map((b) => (b === why.b ? CHOSEN_COLOUR : TOTAL_COLOUR)) },
+    hovertemplate: 'brake %{x}: Total_Mui %{y}<extra></extra>',
+  }];
+  const shapes = [];
+  const annotations = [];
   if (why.crisp === null) {
-    annotations.push({ text: 'no rule fires: no crisp brake', xref: aggregate.xref, yref: aggregate.yref,
-                       x: 5, y: 0.6, showarrow: false, font: { size: 14 } });
+    annotations.push({ text: 'no rule fires: no crisp brake', x: (brakes[0] + brakes[brakes.length - 1]) / 2,
+                       y: 0.6, showarrow: false, font: { size: 14 } });
   } else {
-    shapes.push({ type: 'line', xref: aggregate.xref, yref: aggregate.yref, x0: why.crisp, x1: why.crisp,
-                  y0: 0, y1: 1.3, line: { color: '#111', width: 2 } });
-    annotations.push({ text: ` crisp brake ${why.crispText}`, xref: aggregate.xref, yref: aggregate.yref,
-                       x: why.crisp, y: 1.2, xanchor: 'left', showarrow: false });
+    const right = (why.crisp - brakes[0]) / (brakes[brakes.length - 1] - brakes[0]) > 0.7;
+    shapes.push({ type: 'line', x0: why.crisp, x1: why.crisp, y0: 0, y1: 1.3, line: { color: '#111', width: 2 } });
+    annotations.push({ text: `crisp brake ${why.crispText}`, x: why.crisp, y: 1.2, showarrow: false,
+                       xanchor: right ? 'right' : 'left', xshift: right ? -4 : 4 });
   }
-  annotations.push({ text: `<b>The chosen point</b><br>speed ${why.s}, distance ${why.d}, brake ${why.b}<br>` +
-                           `Total_Mui = ${why.total}` + (why.crisp === null ? '' : `, crisp brake ${why.crispText}`),
-                     xref: 'paper', yref: 'paper', x: 0.04, y: domainY(why.rules.length)[1], align: 'left',
-                     xanchor: 'left', yanchor: 'top', showarrow: false, font: { size: 14 } });
-  Object.assign(layout, { shapes, annotations });
-  return Plotly.react(element, traces, layout, config('why'));
+  const layout = sized({
+    font: FONT, height: 220, showlegend: false, modebar: MODE_BAR, dragmode: false,
+    margin: { t: 28, r: 14, b: 42, l: 44 },
+    xaxis: axis('brake', { range: cellRange(brakes), fixedrange: true, tickvals: brakes }),
+    yaxis: axis('Total_Mui', { range: [0, 1.3], tickvals: [0, 0.5, 1], fixedrange: true }),
+    shapes, annotations,
+  });
+  return Plotly.react(element, traces, layout, config('why-aggregate'));
 }

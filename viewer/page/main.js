@@ -1,25 +1,63 @@
-// The page: one state (the chosen grid point) that the controls and a click
-// on a map change and every view reads.
+// The page: one state (the chosen grid point) that the controls, a click on
+// a map or on the surface change and every view reads. What a user reads
+// (the answer, the explanation, the keys and the tables) is written at once,
+// before the chart library has started and in the same frame as each change;
+// the charts follow in the next frame, drawn from the latest state only.
 
 import { loadRelation } from './data.js';
 import {
-  answerLine, controlSurfaceCsv, crispBrake, crispBrakeText, explain, explanationLines, gridCsv, ruleBaseSentence,
+  answerLine, chartDescriptions, controlSurfaceCsv, crispBrake, crispBrakeText, explain, explanationLines,
+  greyKeys, gridCsv, largest, ruleBaseSentence,
 } from './query.js';
-import {
-  drawGradeMap, drawSets, drawSurface3d, drawSurfaceMap, drawWhy, gridTable, hasWebGL, setsTable,
-} from './charts.js';
+import { gridTable, setsTable } from './tables.js';
 
-let relation;
-const state = { s: 20, d: 700, b: 4 };
+// The chart width on paper: A4 and Letter, inside 15 mm margins, at 96 px to the inch.
+const PRINT_WIDTH = 672;
+
+const state = { s: 20, d: 700, b: 4, turning: false };
 const element = (id) => document.getElementById(id);
-const crispAt = (s, d) => crispBrake(relation, s, d);
+let relation;
+// The chart module, once the second script has started it.
+let charts = null;
+
+// The next task after the next frame: what was written before has been painted.
+const afterPaint = (then) => requestAnimationFrame(() => setTimeout(then, 0));
+const painted = () => new Promise(afterPaint);
 
 function fillChoices(select, values) {
   select.replaceChildren(...values.map((v) => new Option(String(v), String(v))));
 }
 
-// The views of the chosen point; the maps follow its brake.
-function showPoint() {
+// A figure named by its caption and described by a line that follows the point.
+function nameFigure(figure, name) {
+  const caption = figure.querySelector('figcaption');
+  caption.id = `${name}-name`;
+  const description = document.createElement('p');
+  description.className = 'sr-only';
+  description.id = `${name}-description`;
+  figure.append(description);
+  figure.setAttribute('aria-labelledby', caption.id);
+  figure.setAttribute('aria-describedby', description.id);
+  figure.querySelector('.chart').id = name;
+}
+
+// The rule viewer's figures: one per rule, then the aggregate.
+function makeWhyFigures() {
+  const figures = relation.rules.map((_, r) => {
+    const figure = document.createElement('figure');
+    figure.dataset.chart = `why-rule-${r + 1}`;
+    figure.innerHTML = '<figcaption></figcaption><div class="chart"></div>';
+    return figure;
+  });
+  const aggregate = document.createElement('figure');
+  aggregate.className = 'aggregate';
+  aggregate.dataset.chart = 'why-aggregate';
+  aggregate.innerHTML = '<figcaption></figcaption><div class="chart"></div>';
+  element('why-charts').replaceChildren(...figures, aggregate);
+}
+
+// Everything a user reads about the chosen point.
+function showText() {
   const { s, d, b } = state;
   element('speed').value = String(s);
   element('distance').value = String(d);
@@ -29,20 +67,117 @@ function showPoint() {
   element('answer').value = answerLine(relation, s, d, b);
   const why = explain(relation, s, d, b);
   element('why-text').textContent = explanationLines(why).join('\n');
+  why.rules.forEach((rule, r) => {
+    element(`why-rule-${r + 1}-name`).innerHTML =
+      `<b>${rule.name}</b>: ${rule.sets.speed.name} AND ${rule.sets.distance.name} \u2192 ` +
+      `${rule.sets.brake.name}; fires ${rule.firing}`;
+  });
+  element('why-aggregate-name').innerHTML =
+    `<b>aggregate</b> (${largest(relation.rules.length)}): Total_Mui = ${why.total} at brake ${b}` +
+    (why.crispText === null ? '; no rule fires: no crisp brake' : `; crisp brake ${why.crispText}`);
+  for (const shown of document.querySelectorAll('.brake-shown')) shown.textContent = String(b);
+  const keys = greyKeys(relation, s, d, b);
+  element('map-total-key').textContent = keys.total;
+  element('map-rule1-key').textContent = keys.rule1;
+  for (const [name, text] of Object.entries(chartDescriptions(relation, why))) {
+    element(`${name}-description`).textContent = text;
+  }
   element('maps-table').innerHTML = gridTable(relation, (ts, td) => relation.totalMui.text[relation.index(ts, td, b)],
                                               `Total_Mui at brake ${b}`);
-  return Promise.all([
-    drawWhy(element('why-chart'), relation, why),
-    drawGradeMap(element('map-total'), relation, relation.totalMui, b, state, 'Total_Mui', 'no rule fires'),
-    drawGradeMap(element('map-rule1'), relation, relation.rules[0].columns.muRule, b, state,
-                 "Rule 1's output", 'rule 1 does not fire'),
-    drawSurfaceMap(element('surface-map'), relation, crispAt, state),
-  ]);
+  return why;
+}
+
+// The crisp brake over the grid, in heatmap rows, and its text.
+let surface = null;
+function surfaceRows() {
+  if (surface) return surface;
+  const rows = (valueAt) => relation.axes.distance.map((d) => relation.axes.speed.map((s) => valueAt(s, d)));
+  surface = {
+    crisp: rows((s, d) => crispBrake(relation, s, d)),
+    text: rows((s, d) => crispBrakeText(relation, s, d) ?? 'no rule fires'),
+  };
+  return surface;
+}
+
+// The charts, each with what it shows of the state: one is drawn again only
+// where that has changed (or the page has been re-laid), in the order a
+// reader meets them.
+function chartViews() {
+  const { crisp, text } = surfaceRows();
+  const views = relation.rules.map((_, r) => ({
+    id: `why-rule-${r + 1}`, shows: ({ s, d, b }) => [s, d, b],
+    draw: (target, why) => charts.drawWhyRule(target, relation, why, r),
+  }));
+  views.push(
+    { id: 'why-aggregate', shows: ({ s, d, b }) => [s, d, b],
+      draw: (target, why) => charts.drawWhyAggregate(target, relation, why) },
+    { id: 'map-total', shows: ({ s, d, b }) => [s, d, b],
+      draw: (target, why) => charts.drawGradeMap(target, relation, relation.totalMui, why.b, why, 'total-mui') },
+    { id: 'map-rule1', shows: ({ s, d, b }) => [s, d, b],
+      draw: (target, why) => charts.drawGradeMap(target, relation, relation.rules[0].columns.muRule, why.b, why,
+                                                 'rule-1-output') },
+    { id: 'surface-map', shows: ({ s, d }) => [s, d],
+      draw: (target, why) => charts.drawSurfaceMap(target, relation, crisp, text, why) },
+    { id: 'set-speed', shows: ({ s }) => [s],
+      draw: (target, why) => charts.drawSets(target, relation, 'speed', 'muSpeed', why.s) },
+    { id: 'set-distance', shows: ({ d }) => [d],
+      draw: (target, why) => charts.drawSets(target, relation, 'distance', 'muDistance', why.d) },
+    { id: 'set-brake', shows: ({ b }) => [b],
+      draw: (target, why) => charts.drawSets(target, relation, 'brake', 'muBrake', why.b) });
+  if (webgl) {
+    views.push({ id: 'surface-3d', shows: ({ s, d }) => [s, d],
+                 draw: (target, why) => charts.drawSurface3d(target, relation, crisp, text, why).then(keepStill) });
+  }
+  return views;
+}
+
+// What each chart last drew, with the width it was laid out for.
+const drawnAs = new Map();
+let views = [];
+
+// The charts that show something else now than they did, from the latest state.
+function drawPointCharts(only = views) {
+  const { s, d, b } = state;
+  const why = explain(relation, s, d, b);
+  const drawn = [];
+  for (const view of only) {
+    const target = element(view.id);
+    const as = JSON.stringify([view.shows(state), printing || target.clientWidth]);
+    if (drawnAs.get(view.id) === as) continue;
+    drawnAs.set(view.id, as);
+    drawn.push(view.draw(target, why));
+  }
+  return Promise.all(drawn).then(() => {
+    // For whoever waits for the charts of a point (the page's tests).
+    if (only === views) document.body.dataset.drawnPoint = `${s},${d},${b}`;
+  });
+}
+
+// The charts in the frame after a change, once, however many changes came in that frame.
+let chartsDue = false;
+function chartsLater() {
+  if (chartsDue || !charts) return;
+  chartsDue = true;
+  afterPaint(() => {
+    chartsDue = false;
+    drawPointCharts();
+  });
 }
 
 function choose(change) {
   Object.assign(state, change);
-  return showPoint();
+  showText();
+  chartsLater();
+}
+
+// The 3-D surface as a still image, ready for a printer, made when the
+// browser is idle after a draw.
+function keepStill() {
+  const idle = window.requestIdleCallback ?? ((then) => setTimeout(then, 200));
+  idle(() => {
+    const still = charts.surfaceStill(element('surface-3d'));
+    if (still) document.querySelector('#surface-3d-figure .print-still').src = still;
+  });
 }
 
 function download(name, text) {
@@ -60,57 +195,100 @@ function fillControls() {
   fillChoices(element('speed'), speed);
   fillChoices(element('distance'), distance);
   fillChoices(element('brake'), brake);
+  Object.assign(element('map-brake'), { min: brake[0], max: brake[brake.length - 1], step: brake[1] - brake[0] });
 }
+
+// The grid value nearest to a point that a chart reports.
+const nearest = (values, v) => values.reduce((best, x) => (Math.abs(x - v) < Math.abs(best - v) ? x : best));
 
 function connectControls() {
   for (const [id, key] of [['speed', 's'], ['distance', 'd'], ['brake', 'b']]) {
     element(id).addEventListener('change', (event) => choose({ [key]: Number(event.target.value) }));
   }
   element('map-brake').addEventListener('input', (event) => choose({ b: Number(event.target.value) }));
-  for (const id of ['map-total', 'map-rule1', 'surface-map']) {
-    element(id).on('plotly_click', (event) => {
-      const point = event.points[0];
-      choose({ s: point.x, d: point.y });
-    });
-  }
   element('download-grid').addEventListener('click', () => download('grid.csv', gridCsv(relation)));
   element('download-surface').addEventListener('click',
                                                () => download('control-surface.csv', controlSurfaceCsv(relation)));
-}
-
-function drawSurface() {
-  const target = element('surface-3d');
-  if (!hasWebGL()) {
-    const note = document.createElement('p');
-    note.className = 'no-webgl';
-    note.textContent = 'The 3-D surface needs WebGL, which this browser does not offer here; ' +
-                       'the map beside it shows the same crisp brake.';
-    target.replaceChildren(note);
-    return Promise.resolve();
+  // On a touch screen the surface lets a swipe scroll the page, unless the
+  // user asks to turn it: its own touch handlers never hear of the swipe.
+  const turn = element('turn-surface');
+  turn.addEventListener('click', () => {
+    state.turning = !state.turning;
+    turn.setAttribute('aria-pressed', String(state.turning));
+  });
+  for (const type of ['touchstart', 'touchmove']) {
+    element('surface-3d').addEventListener(type, (event) => {
+      if (!state.turning) event.stopPropagation();
+    }, { capture: true, passive: true });
   }
-  return drawSurface3d(target, relation, crispAt);
 }
 
-// The next frame, once what is drawn so far has been painted.
-const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+function connectCharts() {
+  for (const id of ['map-total', 'map-rule1', 'surface-map', 'surface-3d']) {
+    element(id).on?.('plotly_click', (event) => {
+      const point = event.points[0];
+      choose({ s: nearest(relation.axes.speed, point.x), d: nearest(relation.axes.distance, point.y) });
+    });
+  }
+  // A re-laid page may stack or unstack the rule viewer's panels.
+  let resized = null;
+  window.addEventListener('resize', () => {
+    clearTimeout(resized);
+    resized = setTimeout(chartsLater, 150);
+  });
+  // On paper: every chart at the paper's width, the tables open; back after.
+  let opened = [];
+  window.addEventListener('beforeprint', () => {
+    opened = [...document.querySelectorAll('details:not([open])')];
+    for (const details of opened) details.open = true;
+    printing = true;
+    charts.setPrintWidth(PRINT_WIDTH);
+    drawPointCharts();
+  });
+  window.addEventListener('afterprint', () => {
+    for (const details of opened) details.open = false;
+    printing = false;
+    charts.setPrintWidth(null);
+    drawPointCharts();
+  });
+}
+
+let webgl = false;
+let printing = false;
+function prepareSurface() {
+  webgl = charts.hasWebGL();
+  if (webgl) return;
+  const note = document.createElement('p');
+  note.className = 'no-webgl';
+  note.textContent = 'The 3-D surface needs WebGL, which this browser does not offer here; ' +
+                     'the map beside it shows the same crisp brake.';
+  element('surface-3d').replaceChildren(note);
+  element('turn-surface').hidden = true;
+}
 
 async function start() {
   ({ relation } = await loadRelation(element('rule-base-module').textContent));
   element('rule-base').textContent = ruleBaseSentence(relation);
   fillControls();
+  makeWhyFigures();
+  for (const figure of document.querySelectorAll('figure[data-chart]')) nameFigure(figure, figure.dataset.chart);
   element('sets-table').innerHTML = setsTable(relation);
   element('surface-table').innerHTML = gridTable(relation, (s, d) => crispBrakeText(relation, s, d) ?? '',
                                                  'The crisp brake; empty where no rule fires');
-  const drawn = [showPoint()];
+  showText();
   connectControls();
-  await nextFrame();
-  drawn.push(drawSets(element('set-speed'), relation, 'speed', 'muSpeed'),
-             drawSets(element('set-distance'), relation, 'distance', 'muDistance'),
-             drawSets(element('set-brake'), relation, 'brake', 'muBrake'));
-  // The 3-D surface takes longest to set up: the rest shows first.
-  await nextFrame();
-  drawn.push(drawSurface());
-  await Promise.all(drawn);
+  // The text is painted before the chart library starts.
+  await painted();
+  charts = window.fuzzybrakeCharts();
+  prepareSurface();
+  views = chartViews();
+  // At the opening, a frame between groups: the first charts show while the rest are drawn.
+  for (const group of [views.slice(0, relation.rules.length + 1), views.slice(relation.rules.length + 1, -1)]) {
+    await drawPointCharts(group);
+    await painted();
+  }
+  await drawPointCharts();
+  connectCharts();
   // For whoever waits for the page (its tests, its benchmark): every chart is drawn.
   document.body.dataset.drawn = String(Math.round(performance.now()));
 }

@@ -116,3 +116,50 @@ export function controlSurfaceCsv(relation) {
   }
   return rows.map((row) => row + '\r\n').join('');
 }
+
+// What grey means on each map at the chosen brake, and, where no rule (on
+// the right: rule 1) fires at any brake at the chosen cell, that too.
+export function greyKeys(relation, s, d, b) {
+  const pair = relation.pairIndex(s, d);
+  const fires = (rule) => rule.firing.values[pair] > 0;
+  const first = relation.rules[0];
+  const here = `at speed ${s}, distance ${d}`;
+  return {
+    total: `grey: Total_Mui is 0 at brake ${b}` +
+           (relation.rules.some(fires) ? '' : `; ${here} no rule fires at any brake`),
+    rule1: `grey: ${first.name}'s output is 0 at brake ${b}` +
+           (fires(first) ? '' : `; ${here} ${first.name} does not fire at any brake`),
+  };
+}
+
+// What each chart shows at the chosen point, in words, for those who cannot see it.
+export function chartDescriptions(relation, why) {
+  const { s, d, b } = why;
+  const point = `the chosen point, speed ${s}, distance ${d}`;
+  const crisp = why.crispText === null ? 'no crisp brake: no rule fires there' : `crisp brake ${why.crispText}`;
+  const at = relation.index(s, d, b);
+  const rows = {};
+  why.rules.forEach((rule, r) => {
+    rows[`why-rule-${r + 1}`] =
+      `${rule.name} at ${point}: grade ${rule.muSpeed} in ${rule.sets.speed.name}, ` +
+      `grade ${rule.muDistance} in ${rule.sets.distance.name}, so it fires ${rule.firing}; ` +
+      `its output over brake ${relation.axes.brake.join(', ')}: ${rule.outputs.map((v) => general(v, 6)).join(', ')}.`;
+  });
+  const sets = (variable, value, field) => `The ${variable} sets: ` + relation.rules.map((rule) =>
+    `${rule.sets[variable].name} of ${rule.name}, grade ${rule.columns[field].text[at]} at ${variable} ${value}`)
+    .join('; ') + '.';
+  return {
+    ...rows,
+    'why-aggregate': `Total_Mui over brake ${relation.axes.brake.join(', ')} at ${point}: ` +
+                     `${why.totals.map((v) => general(v, 6)).join(', ')}; at brake ${b}, the chosen one, ` +
+                     `${why.total}; ${crisp}.`,
+    'set-speed': sets('speed', s, 'muSpeed'),
+    'set-distance': sets('distance', d, 'muDistance'),
+    'set-brake': sets('brake', b, 'muBrake'),
+    'map-total': `Total_Mui over speed and distance at brake ${b}; at ${point} it is ${why.total}.`,
+    'map-rule1': `${why.rules[0].name}'s output over speed and distance at brake ${b}; ` +
+                 `at ${point} it is ${why.rules[0].output}.`,
+    'surface-map': `The crisp brake over speed and distance; at ${point}, ${crisp}.`,
+    'surface-3d': `The crisp brake as a surface over speed and distance; at ${point}, ${crisp}.`,
+  };
+}

@@ -11,10 +11,11 @@
 // (where the screenshots go) in the environment.
 
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
@@ -58,6 +59,16 @@ const EXPLANATIONS = [
   [[0, 0, 0], ['rule 1 fires 0:', 'rule 2 fires 0:', 'no rule fires']],
 ];
 const SECTIONS = ['query', 'sets', 'maps', 'surface', 'downloads'];
+// Where people open the page: a phone, a laptop, a desktop and 200 % zoom on
+// the desktop (half the CSS pixels, twice the device pixels).
+const VIEWPORTS = [
+  { name: 'phone', width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
+  { name: '1024', width: 1024, height: 768 },
+  { name: '1280', width: 1280, height: 800 },
+  { name: 'zoom-200', width: 640, height: 400, deviceScaleFactor: 2 },
+];
+const require = createRequire(import.meta.url);
+const AXE_SOURCE = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
 // The program's eight files from a real run, as grid.csv orders them:
 // speed, distance, brake, their grades, rule 1's output, Total_Mui.
@@ -83,10 +94,10 @@ async function offeredDownload(page, label) {
 }
 
 // A browser with the page open, and what the page asked of the outside world.
-async function openPage(options) {
+async function openPage(options, viewport = { width: 1280, height: 800 }) {
   const browser = await puppeteer.launch({ headless: true, ...options });
   const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 800 });
+  await page.setViewport(viewport);
   const seen = { outside: [], consoleErrors: [], pageErrors: [] };
   page.on('console', (message) => message.type() === 'error' && seen.consoleErrors.push(message.text()));
   page.on('pageerror', (error) => seen.pageErrors.push(String(error)));
@@ -120,6 +131,71 @@ async function ask(page, [speed, distance, brake]) {
     await (await control(page, name)).select(String(value));
   }
 }
+
+// The charts show the point that the controls hold.
+async function chartsShow(page, [speed, distance, brake]) {
+  await page.waitForFunction((point) => document.body.dataset.drawnPoint === point, { timeout: TIMEOUT },
+                             `${speed},${distance},${brake}`);
+}
+
+
+// What sticks out sideways where a reader looks: any heading, paragraph,
+// figure, chart or table box past the viewport's edges, text of a chart past
+// its chart's edges, the page wider than the viewport, two figures on top of
+// each other.
+function overflowsInPage() {
+  const width = document.documentElement.clientWidth;
+  const found = [];
+  const named = (e) => e.id || e.className?.baseVal || e.className || e.tagName;
+  const shown = (e) => !e.closest('details:not([open]), .sr-only') && e.getBoundingClientRect().width > 0;
+  const selectors = 'h1, h2, p, figcaption, figure, .controls, #why-text, .table-box, .js-plotly-plot, .main-svg, canvas';
+  for (const e of document.querySelectorAll(selectors)) {
+    if (!shown(e)) continue;
+    const box = e.getBoundingClientRect();
+    if (box.left < -1 || box.right > width + 1) found.push(`${named(e)}: ${box.left}..${box.right} of ${width}`);
+  }
+  for (const svg of document.querySelectorAll('.main-svg')) {
+    if (!shown(svg)) continue;
+    const frame = svg.getBoundingClientRect();
+    for (const text of svg.querySelectorAll('text')) {
+      const box = text.getBoundingClientRect();
+      if (box.width === 0 || !text.textContent.trim()) continue;
+      if (box.left < frame.left - 1 || box.right > frame.right + 1) {
+        found.push(`"${text.textContent}" in ${named(svg.closest('.js-plotly-plot'))}: ` +
+                   `${box.left}..${box.right} in ${frame.left}..${frame.right}`);
+      }
+    }
+  }
+  const figures = [...document.querySelectorAll('figure')].filter(shown).map((f) => [f, f.getBoundingClientRect()]);
+  for (const [i, [a, p]] of figures.entries()) {
+    for (const [b, q] of figures.slice(i + 1)) {
+      const apart = p.right <= q.left + 1 || q.right <= p.left + 1 || p.bottom <= q.top + 1 || q.bottom <= p.top + 1;
+      if (!apart) found.push(`figures ${named(a.querySelector('.chart'))} and ${named(b.querySelector('.chart'))} overlap`);
+    }
+  }
+  const scrollWidth = document.documentElement.scrollWidth;
+  if (scrollWidth > width + 1) found.push(`the page is ${scrollWidth} px wide in a ${width} px viewport`);
+  return found;
+}
+
+// Where a map's axes put a grid point, read from its tick labels as a user
+// reads them: the labels of the first and last speed and distance.
+async function mapPoint(page, id, [speed, distance]) {
+  return page.$eval(`#${id}`, (map, speed, distance) => {
+    const centre = (selector, label) => {
+      const tick = [...map.querySelectorAll(`${selector} text`)].find((t) => t.textContent === label);
+      if (!tick) return null;
+      const box = tick.getBoundingClientRect();
+      return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+    };
+    const [x0, x40, y0, y1000] = [centre('.xtick', '0'), centre('.xtick', '40'), centre('.ytick', '0'),
+                                  centre('.ytick', '1000')];
+    if (!x0 || !x40 || !y0 || !y1000) return null;
+    return { x: x0.x + (x40.x - x0.x) * speed / 40, y: y0.y + (y1000.y - y0.y) * distance / 1000 };
+  }, speed, distance);
+}
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
 const value = (page, name) => control(page, name).then((element) => element.evaluate((e) => e.value));
@@ -223,6 +299,156 @@ for (const { name, options } of BROWSERS) {
       }
     });
 
+    test('at every brake both maps span the grid, and a click selects the cell under the pointer', async () => {
+      const { page } = opened;
+      // Brake 0 and 8: nothing fires anywhere (Total_Mui 0 at every cell); brake 4: rule 1's peak.
+      for (const brake of [0, 4, 8]) {
+        await ask(page, [20, 700, brake]);
+        await chartsShow(page, [20, 700, brake]);
+        for (const map of ['map-total', 'map-rule1']) {
+          for (const cell of [[8, 200], [36, 960], [28, 500]]) {
+            await page.$eval(`#${map}`, (element) => element.scrollIntoView({ block: 'center' }));
+            const where = await mapPoint(page, map, cell);
+            assert.ok(where, `${map} at brake ${brake} labels speed 0 and 40, distance 0 and 1000`);
+            await page.mouse.click(where.x, where.y);
+            await page.waitForFunction(([s, d]) => document.getElementById('speed').value === String(s) &&
+                                         document.getElementById('distance').value === String(d),
+                                       { timeout: 5000 }, cell).catch(() => {});
+            assert.deepEqual([await value(page, 'speed'), await value(page, 'distance'), await value(page, 'brake')],
+                             [String(cell[0]), String(cell[1]), String(brake)], `a click on ${map} at ${cell}, brake ${brake}`);
+            await chartsShow(page, [...cell, brake]);
+          }
+        }
+      }
+    });
+
+    test('the grey key says what grey means at the chosen brake and cell', async () => {
+      const { page } = opened;
+      const keys = () => Promise.all([text(page, '#map-total-key'), text(page, '#map-rule1-key')]);
+      const cases = [
+        // Rule 2 fires 0.5 (speed 32 and distance 400 grade 0.5) but brake near 5 grades 0 at 3;
+        // rule 1 (speed near 20) grades speed 32 at 0.
+        [[32, 400, 3], ['grey: Total_Mui is 0 at brake 3',
+                        "grey: rule 1's output is 0 at brake 3; at speed 32, distance 400 rule 1 does not fire at any brake"]],
+        // Rule 1 fires 1 here, but no brake set reaches 8.
+        [[20, 700, 8], ['grey: Total_Mui is 0 at brake 8', "grey: rule 1's output is 0 at brake 8"]],
+        [[0, 0, 4], ['grey: Total_Mui is 0 at brake 4; at speed 0, distance 0 no rule fires at any brake',
+                     "grey: rule 1's output is 0 at brake 4; at speed 0, distance 0 rule 1 does not fire at any brake"]],
+      ];
+      for (const [point, expected] of cases) {
+        await ask(page, point);
+        assert.deepEqual(await keys(), expected, `at ${point}`);
+      }
+    });
+
+    test('no element sticks out or overlaps at a phone\'s, a laptop\'s, a desktop\'s width and at 200 % zoom', async () => {
+      const tab = await opened.browser.newPage();
+      try {
+        await tab.goto(PAGE_URL);
+        await tab.waitForSelector('body[data-drawn]', { timeout: TIMEOUT });
+        for (const viewport of VIEWPORTS) {
+          await tab.setViewport(viewport);
+          // The explanation with the longest grades, the grade at the right end of both axes.
+          for (const point of [[24, 520, 4], [40, 1000, 10]]) {
+            await ask(tab, point);
+            await chartsShow(tab, point);
+            await pause(400);
+            assert.deepEqual(await tab.evaluate(overflowsInPage), [], `at ${viewport.name}, ${point}`);
+          }
+          if (SCREENSHOTS) {
+            mkdirSync(SCREENSHOTS, { recursive: true });
+            await tab.screenshot({ path: join(SCREENSHOTS, `${name}-${viewport.name}.png`), fullPage: true });
+          }
+        }
+      } finally {
+        await tab.close();
+      }
+    });
+
+    test('on a touch screen a swipe over a map scrolls the page, and a tap selects', async (context) => {
+      const diagnostic = (message) => context.diagnostic(message);
+      const tab = await opened.browser.newPage();
+      try {
+        await tab.setViewport(VIEWPORTS[0]);
+        await tab.goto(PAGE_URL);
+        await tab.waitForSelector('body[data-drawn]', { timeout: TIMEOUT });
+        // A swipe up by 200 px from a point, and how far the page scrolled.
+        const swipe = async (from) => {
+          const before = await tab.evaluate(() => window.scrollY);
+          await tab.touchscreen.touchStart(from.x, from.y);
+          for (let step = 1; step <= 10; ++step) await tab.touchscreen.touchMove(from.x, from.y - 20 * step);
+          await tab.touchscreen.touchEnd();
+          await pause(500);
+          return (await tab.evaluate(() => window.scrollY)) - before;
+        };
+        // Whether anything on the page kept a touch from scrolling it.
+        await tab.evaluate(() => {
+          window.preventedTouches = 0;
+          window.addEventListener('touchmove', (event) => { window.preventedTouches += event.defaultPrevented; });
+        });
+        const centre = (selector) => tab.$eval(selector, (element) => {
+          element.scrollIntoView({ block: 'center' });
+          const box = element.getBoundingClientRect();
+          return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+        });
+        // Some drivers' touches never scroll a page (Firefox's, headless): seen on plain text first.
+        const onText = await swipe(await centre('#maps .note'));
+        await centre('#map-total');
+        await pause(300);
+        const overMap = await swipe(await mapPoint(tab, 'map-total', [20, 500]));
+        assert.equal(await tab.evaluate(() => window.preventedTouches), 0, 'no touch kept from scrolling');
+        if (onText >= 100) assert.ok(overMap >= 100, `a 200 px swipe over the map scrolled ${overMap} px`);
+        else diagnostic?.(`${name}: a swipe over text scrolled ${onText} px, so the scroll itself is not checked`);
+        // Not zoomed: the map still labels the whole grid.
+        const tapAt = await mapPoint(tab, 'map-total', [32, 400]);
+        assert.ok(tapAt, 'the map still spans speed 0 to 40, distance 0 to 1000');
+        await tab.touchscreen.tap(tapAt.x, tapAt.y);
+        await tab.waitForFunction(() => document.getElementById('speed').value === '32', { timeout: 5000 }).catch(() => {});
+        assert.deepEqual([await value(tab, 'speed'), await value(tab, 'distance')], ['32', '400']);
+      } finally {
+        await tab.close();
+      }
+    });
+
+    test('axe-core finds no violation, with the tables open too', async () => {
+      const { page } = opened;
+      await page.evaluate(AXE_SOURCE);
+      for (const open of [false, true]) {
+        await page.evaluate((open) => { for (const d of document.querySelectorAll('details')) d.open = open; }, open);
+        const violations = await page.evaluate(async () => {
+          const results = await window.axe.run(document, { resultTypes: ['violations'] });
+          return results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+        });
+        assert.deepEqual(violations, [], open ? 'with the tables open' : 'as opened');
+      }
+      await page.evaluate(() => { for (const d of document.querySelectorAll('details')) d.open = false; });
+    });
+
+    test('every chart is named and described, and the description follows the point', async () => {
+      const { page } = opened;
+      const described = () => page.$$eval('figure', (figures) => figures.map((figure) => {
+        const text = (ids) => (ids ?? '').split(' ').map((id) => document.getElementById(id)?.textContent ?? '').join(' ');
+        return { chart: figure.querySelector('.chart').id, name: text(figure.getAttribute('aria-labelledby')).trim(),
+                 description: text(figure.getAttribute('aria-describedby')).trim() };
+      }));
+      await ask(page, [20, 700, 4]);
+      const before = await described();
+      await ask(page, [24, 520, 4]);
+      const after = await described();
+      assert.ok(before.length >= 10, `${before.length} figures`);
+      for (const [k, figure] of after.entries()) {
+        assert.ok(figure.name && figure.description, `${figure.chart} is named and described`);
+        // The sets of speed and brake do not change with the distance; the rest do.
+        if (!['set-speed', 'set-brake'].includes(figure.chart)) {
+          assert.notEqual(figure.description, before[k].description, `${figure.chart} follows the point`);
+        }
+      }
+      const byChart = Object.fromEntries(after.map((f) => [f.chart, f]));
+      assert.match(byChart['why-rule-1'].name, /rule 1.*fires 0\.1/);
+      assert.match(byChart['map-total'].description, /speed 24, distance 520.* 0\.25/);
+      assert.match(byChart['surface-3d'].description, /crisp brake 4\.90476/);
+    });
+
     test('screenshots of every section at 1280x800', async () => {
       const { page } = opened;
       mkdirSync(SCREENSHOTS, { recursive: true });
@@ -298,3 +524,85 @@ describe('the downloads, in chromium', { timeout: 2 * TIMEOUT }, () => {
     }
   });
 });
+
+// What each figure shows at its top (its caption, the page's text) and at its
+// bottom (the last text of its chart, worked out from the layout by hand):
+// on paper both are on one page, or the figure is cut.
+const PRINTED_FIGURES = [
+  ['speed near 20 AND distance near 700', 'brake'],
+  ['speed near 28 AND distance near 500', 'brake'],
+  ['(the larger): Total_Mui = 1 at brake 4', 'brake'],
+  ['The speed sets', 'rule 2: speed near 28'],
+  ['The distance sets', 'rule 2: distance near 500'],
+  ['The brake sets', 'rule 2: brake near 5'],
+  ['Total_Mui at brake', 'speed'],
+  ["Rule 1's output at brake", 'speed'],
+  ['The crisp brake, as a map', 'speed'],
+];
+
+// Firefox's page.pdf() under puppeteer does not return here: Chromium alone prints.
+for (const { name, options } of BROWSERS.slice(0, 1)) {
+  describe(`printed, in ${name}`, { timeout: 2 * TIMEOUT }, () => {
+    let opened;
+    let pages;
+    before(async () => {
+      opened = await openPage(options);
+      await ask(opened.page, [20, 700, 4]);
+      await chartsShow(opened.page, [20, 700, 4]);
+      const pdf = await opened.page.pdf({ format: 'A4', printBackground: true, timeout: TIMEOUT });
+      const { getDocument } = await import('pdfjs-dist/legacy/build/pdf.mjs');
+      const document = await getDocument({ data: new Uint8Array(pdf), verbosity: 0 }).promise;
+      pages = [];
+      for (let k = 1; k <= document.numPages; ++k) {
+        const content = await (await document.getPage(k)).getTextContent();
+        pages.push(content.items.map((item) => item.str).filter((s) => s.trim()));
+      }
+      if (SCREENSHOTS) {
+        // The pages as pictures, to be looked at.
+        mkdirSync(SCREENSHOTS, { recursive: true });
+        const file = join(SCREENSHOTS, `${name}-printed.pdf`);
+        writeFileSync(file, pdf);
+        spawnSync('pdftoppm', ['-png', '-r', '60', file, join(SCREENSHOTS, `${name}-printed`)]);
+      }
+    });
+    after(async () => { await opened?.browser.close(); });
+
+    test('no chart is cut by a page break, and every chart and table is printed', () => {
+      // Reading order over all pages: which page each piece of text is on.
+      const stream = pages.flatMap((texts, k) => texts.map((text) => ({ text, page: k + 1 })));
+      assert.ok(pages.length >= 4 && pages.length <= 16, `${pages.length} pages`);
+      for (const [top, bottom] of PRINTED_FIGURES) {
+        const at = stream.findIndex((piece) => piece.text.includes(top));
+        assert.ok(at >= 0, `"${top}" printed`);
+        const last = stream.slice(at + 1).find((piece) => piece.text.trim() === bottom);
+        assert.ok(last, `"${bottom}" printed after "${top}"`);
+        assert.equal(last.page, stream[at].page, `"${top}" on page ${stream[at].page}, its "${bottom}" on ${last.page}`);
+      }
+      // The tables, opened for the printer.
+      for (const caption of ['The speed sets, sampled', 'Total_Mui at brake 4', 'The crisp brake; empty where no rule fires']) {
+        // pdf.js may cut a line into pieces anywhere: compared without spaces.
+        const squeezed = (s) => s.replace(/\s+/g, '');
+        assert.ok(squeezed(stream.map((piece) => piece.text).join('')).includes(squeezed(caption)),
+                  `table "${caption}" printed`);
+      }
+    });
+
+    test('on paper: no mode bar, the 3-D surface as a still, the charts at the paper\'s width', async () => {
+      const { page } = opened;
+      await page.emulateMediaType('print');
+      try {
+        const seen = await page.evaluate(() => ({
+          modeBars: [...document.querySelectorAll('.modebar-container')].filter((m) => m.getBoundingClientRect().height > 0).length,
+          still: (() => {
+            const image = document.querySelector('#surface-3d-figure img');
+            return { shown: image.getBoundingClientRect().height > 0, width: image.naturalWidth };
+          })(),
+        }));
+        assert.equal(seen.modeBars, 0);
+        if (name === 'chromium') assert.ok(seen.still.shown && seen.still.width > 0, 'the surface printed as an image');
+      } finally {
+        await page.emulateMediaType(null);
+      }
+    });
+  });
+}
