@@ -19,51 +19,16 @@ import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 const env = process.env;
-// This file lies outside the viewer's folder: its packages are found from there.
+// This file lies outside the viewer's folder: the viewer's own browser helpers
+// (and through them its npm packages) are taken from the variant build's copy.
+const { BROWSERS, TIMEOUT, ask, offeredDownload: offered } =
+  await import(pathToFileURL(join(env.FUZZYBRAKE_VIEWER_PACKAGES, 'test', 'browser.mjs')).href);
 const puppeteer = createRequire(join(env.FUZZYBRAKE_VIEWER_PACKAGES, 'package.json'))('puppeteer-core');
 const expected = JSON.parse(readFileSync(env.FUZZYBRAKE_VARIANT_EXPECTED, 'utf8'));
 const PAGE_URL = pathToFileURL(env.FUZZYBRAKE_VIEW_PAGE).href;
-const TIMEOUT = 60000;
-
-// As the viewer's own tests start the browsers.
-const CHROMIUM_ARGS = [
-  '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-  ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
-];
-const BROWSERS = [
-  { name: 'chromium', options: { browser: 'chrome', executablePath: env.CHROMIUM, args: CHROMIUM_ARGS } },
-  { name: 'firefox', options: { browser: 'firefox', executablePath: env.FIREFOX } },
-];
-
-async function select(page, name, value) {
-  const handle = await page.evaluateHandle((name) => {
-    const label = [...document.querySelectorAll('label')].find((l) => l.textContent.trim() === name);
-    return label ? label.control : null;
-  }, name);
-  assert.ok(handle.asElement(), `a control labelled "${name}"`);
-  await handle.asElement().select(String(value));
-}
-
-async function ask(page, [speed, distance, brake]) {
-  await select(page, 'speed', speed);
-  await select(page, 'distance', distance);
-  await select(page, 'brake', brake);
-}
 
 const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
 const texts = (page, selector) => page.$$eval(selector, (found) => found.map((e) => e.textContent.trim()));
-
-// The text a download button hands the browser, taken from the blob it makes.
-async function offered(page, label) {
-  await page.evaluate(() => {
-    window.offered = null;
-    const make = URL.createObjectURL;
-    URL.createObjectURL = (blob) => { window.offered = blob.text(); return make(blob); };
-  });
-  await (await page.waitForSelector(`::-p-text(${label})`)).click();
-  return page.evaluate(() => window.offered);
-}
 
 // One browser, where FUZZYBRAKE_BROWSER names it: the two may run side by side.
 for (const { name, options } of BROWSERS.filter((b) => [undefined, b.name].includes(env.FUZZYBRAKE_BROWSER))) {

@@ -234,12 +234,12 @@ class PageTest(unittest.TestCase):
 
     @staticmethod
     def packages():
-        """The folder whose node_modules has the viewer's npm packages: the
-        variant build's own, where the build installs them, or the source tree's."""
-        for folder in (in_build("viewer"), os.path.join(options.source, "viewer")):
-            if os.path.isdir(os.path.join(folder, "node_modules", "puppeteer-core")):
-                return folder
-        raise AssertionError("no node_modules with puppeteer-core in the variant build or the source tree")
+        """The variant build's viewer folder: its npm packages, and the copy of
+        the viewer's tests and their browser helpers."""
+        folder = in_build("viewer")
+        if not os.path.isdir(os.path.join(folder, "node_modules", "puppeteer-core")):
+            raise AssertionError("no node_modules with puppeteer-core in the variant build")
+        return folder
 
     @staticmethod
     def write_expected():

@@ -96,10 +96,13 @@ export function drawSets(element, relation, variable, gradeField, chosen) {
   return Plotly.react(element, setTraces(relation, variable, gradeField), layout, config(`${variable}-sets`));
 }
 
-// The traces do not change with the point: made once, so that a redraw moves the line alone.
-const madeSetTraces = new Map();
+// The traces do not change with the point: made once for each rule base, so
+// that a redraw moves the line alone.
+const madeSetTraces = new WeakMap();
 function setTraces(relation, variable, gradeField) {
-  if (madeSetTraces.has(variable)) return madeSetTraces.get(variable);
+  if (!madeSetTraces.has(relation)) madeSetTraces.set(relation, new Map());
+  const made = madeSetTraces.get(relation);
+  if (made.has(variable)) return made.get(variable);
   const values = relation.axes[variable];
   const at = (v) => relation.index(variable === 'speed' ? v : relation.axes.speed[0],
                                    variable === 'distance' ? v : relation.axes.distance[0],
@@ -114,7 +117,7 @@ function setTraces(relation, variable, gradeField) {
                   name: `${set.name}, sampled`, marker: { color: ruleColour(r), size: 7 },
                   hovertemplate: `${variable} %{x}: grade %{text} in ${set.name}<extra></extra>` });
   });
-  madeSetTraces.set(variable, traces);
+  made.set(variable, traces);
   return traces;
 }
 
@@ -142,7 +145,7 @@ const GRADE_SCALE = [[0, NO_RULE_GREY], [1e-9, scales.Viridis[0][1]], ...scales.
 
 // A grade's rows at one brake, made once for each (column, brake): a redraw
 // for another point then hands plotly.js the same arrays, and it moves the ring alone.
-const madeGradeRows = new Map();
+const madeGradeRows = new WeakMap();
 function gradeRows(relation, column, brake) {
   if (!madeGradeRows.has(column)) madeGradeRows.set(column, new Map());
   const byBrake = madeGradeRows.get(column);

@@ -103,3 +103,64 @@ export async function loadRelation(base64) {
   const module = await instantiateRuleBase(base64);
   return { module, relation: evaluateRelation(module, module.exports.loadProgramRules()) };
 }
+
+// -- another rule base -------------------------------------------------------
+
+// The rule base in the module: `count` rules of nine numbers each (speed,
+// distance, brake; each lower foot, peak, upper foot).
+export function readRules(module, count) {
+  const points = module.doubles(module.exports.rulePoints(), count * 9);
+  return Array.from({ length: count }, (_, r) => Array.from(points.subarray(r * 9, r * 9 + 9)));
+}
+
+function writeRules(module, rules) {
+  const points = module.doubles(module.exports.rulePoints(), module.exports.maxRules() * 9);
+  rules.forEach((rule, r) => points.set(rule, r * 9));
+}
+
+// Why each set of `rules` cannot be used, as the module judges it: a list of
+// { rule, variable, problem } (problem: 1 not a number, 2 out of order, 3 of
+// no width, 4 outside the variable's range), empty when every set can be. The
+// module keeps the rule base it had.
+export function problemsOf(module, rules, inForce) {
+  const x = module.exports;
+  if (rules.length < 1 || rules.length > x.maxRules()) return [{ rule: -1, variable: -1, problem: 0 }];
+  writeRules(module, rules);
+  const problems = [];
+  rules.forEach((_, r) => {
+    for (let v = 0; v < 3; ++v) {
+      const problem = x.setProblem(r, v);
+      if (problem !== 0) problems.push({ rule: r, variable: v, problem });
+    }
+  });
+  writeRules(module, inForce);
+  return problems;
+}
+
+// The relation of `rules`, which problemsOf() found usable.
+export function relationOf(module, rules) {
+  writeRules(module, rules);
+  return evaluateRelation(module, rules.length);
+}
+
+// The rule base in force at any (speed, distance): each rule's grades and
+// firing strength, each brake sample's outputs and Total_Mui, the crisp brake
+// over the brake samples and the centroid of the continuous aggregate, each
+// number both as a value and as the program's text.
+export function explainBetween(module, count, s, d) {
+  const x = module.exports;
+  const written = x.explainPoint(s, d);
+  const values = Array.from(module.doubles(x.valueBuffer(), written));
+  const text = module.lines(x.valueBuffer(), written);
+  const at = (i) => ({ value: values[i], text: text[i] });
+  const rules = Array.from({ length: count }, (_, r) => ({
+    muSpeed: at(r * 3), muDistance: at(r * 3 + 1), firing: at(r * 3 + 2),
+  }));
+  const brakeCount = (written - count * 3 - 2) / (count + 1);
+  const samples = Array.from({ length: brakeCount }, (_, k) => {
+    const first = count * 3 + k * (count + 1);
+    return { outputs: rules.map((_, r) => at(first + r)), total: at(first + count) };
+  });
+  const finite = (i) => (Number.isNaN(values[i]) ? null : at(i));
+  return { s, d, rules, samples, crisp: finite(written - 2), continuous: finite(written - 1) };
+}

@@ -1,22 +1,31 @@
-// The page: one state (the chosen grid point) that the controls, a click on
-// a map or on the surface change and every view reads. What a user reads
+// The page: one state (the chosen grid point, a point between the grid
+// points, and the rule base in force) that the controls, a click on a map or
+// on the surface and the rule base's fields change and every view reads. What a user reads
 // (the answer, the explanation, the keys and the tables) is written at once,
 // before the chart library has started and in the same frame as each change;
 // the charts follow in the next frame, drawn from the latest state only.
 
-import { loadRelation } from './data.js';
+import { readAddress, writeAddress } from './address.js';
+import { explainBetween, loadRelation, problemsOf, readRules, relationOf } from './data.js';
+import { differences, makeRuleEditors, newRule, showProblems } from './editing.js';
 import {
   answerLine, chartDescriptions, controlSurfaceCsv, crispBrake, crispBrakeText, explain, explanationLines,
   greyKeys, gridCsv, largest, ruleBaseSentence,
 } from './query.js';
+import { betweenLines } from './between.js';
 import { gridTable, setsTable } from './tables.js';
 
 // The chart width on paper: A4 and Letter, inside 15 mm margins, at 96 px to the inch.
 const PRINT_WIDTH = 672;
 
-const state = { s: 20, d: 700, b: 4, turning: false };
+// `rules`: the rule base in force, nine numbers a rule; `at`: a (speed,
+// distance) asked between the grid points.
+const state = { s: 20, d: 700, b: 4, turning: false, rules: null, at: null };
 const element = (id) => document.getElementById(id);
 let relation;
+// The rule-base module, and the program's own rules, to compare and go back to.
+let module;
+let programRules;
 // The chart module, once the second script has started it.
 let charts = null;
 
@@ -84,7 +93,74 @@ function showText() {
   }
   element('maps-table').innerHTML = gridTable(relation, (ts, td) => relation.totalMui.text[relation.index(ts, td, b)],
                                               `Total_Mui at brake ${b}`);
+  showBetween();
+  history.replaceState(null, '', writeAddress({
+    point: [s, d, b], at: state.at && [state.at.s, state.at.d], rules: edited() ? state.rules : null,
+  }));
   return why;
+}
+
+// Whether the rule base in force differs from the program's.
+const edited = () => differences(programRules, state.rules).length > 0;
+
+// The point between the grid points, explained with the rule base in force.
+function showBetween() {
+  const at = state.at ?? { s: state.s, d: state.d };
+  element('at-speed').value = String(at.s);
+  element('at-distance').value = String(at.d);
+  element('at-speed-slider').value = String(at.s);
+  element('at-distance-slider').value = String(at.d);
+  const why = explainBetween(module, relation.rules.length, at.s, at.d);
+  element('between-text').textContent = betweenLines(relation, why).join('\n');
+}
+
+// Everything that follows the rule base in force: its words, its tables, its
+// fields, the rule viewer's figures and every chart.
+function showRuleBase() {
+  element('rule-base').textContent = ruleBaseSentence(relation);
+  const changes = differences(programRules, state.rules);
+  element('edited').hidden = changes.length === 0;
+  element('answer-edited').hidden = changes.length === 0;
+  element('edited-what').textContent = changes.join('; ');
+  element('answer-edited').textContent = changes.length === 0 ? '' : `edited rule base: ${changes.join('; ')}`;
+  makeRuleEditors(element('rule-editors'), state.rules, { onChange: editPoint, onDrop: dropRule });
+  element('add-rule').disabled = state.rules.length >= module.exports.maxRules();
+  makeWhyFigures();
+  for (const figure of element('why-charts').querySelectorAll('figure[data-chart]')) {
+    nameFigure(figure, figure.dataset.chart);
+  }
+  element('sets-table').innerHTML = setsTable(relation);
+  element('surface-table').innerHTML = gridTable(relation, (s, d) => crispBrakeText(relation, s, d) ?? '',
+                                                 'The crisp brake; empty where no rule fires');
+  surface = null;
+  drawnAs.clear();
+  if (charts) views = chartViews();
+}
+
+// Puts `rules` in force where the module finds every set usable; otherwise
+// says why beside the fields, and the rule base in force stays.
+function tryRules(rules) {
+  const problems = problemsOf(module, rules, state.rules);
+  if (problems.length > 0) {
+    showProblems(element('rule-editors'), rules, problems, relation.axes);
+    return false;
+  }
+  state.rules = rules;
+  relation = relationOf(module, rules);
+  showRuleBase();
+  showText();
+  chartsLater();
+  return true;
+}
+
+function editPoint(rule, index, text) {
+  const rules = state.rules.map((points) => points.slice());
+  rules[rule][index] = text.trim() === '' ? NaN : Number(text);
+  tryRules(rules);
+}
+
+function dropRule(rule) {
+  tryRules(state.rules.filter((_, r) => r !== rule));
 }
 
 // The crisp brake over the grid, in heatmap rows, and its text.
@@ -180,9 +256,9 @@ function keepStill() {
   });
 }
 
-function download(name, text) {
+function download(name, text, type = 'text/csv') {
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([text], { type: 'text/csv' }));
+  link.href = URL.createObjectURL(new Blob([text], { type }));
   link.download = name;
   document.body.append(link);
   link.click();
@@ -196,12 +272,70 @@ function fillControls() {
   fillChoices(element('distance'), distance);
   fillChoices(element('brake'), brake);
   Object.assign(element('map-brake'), { min: brake[0], max: brake[brake.length - 1], step: brake[1] - brake[0] });
+  // Between the grid points: any value within the ranges, the sliders in a hundredth of each range.
+  for (const [name, values] of [['speed', speed], ['distance', distance]]) {
+    const [low, high] = [values[0], values[values.length - 1]];
+    for (const id of [`at-${name}`, `at-${name}-slider`]) Object.assign(element(id), { min: low, max: high });
+    element(`at-${name}-slider`).step = String((high - low) / 400);
+  }
+}
+
+// The view the address asks for, where it can be read and used; otherwise
+// one line says why, and the program's rule base shows.
+function openAddress() {
+  const view = readAddress(location.hash, module.exports.maxRules());
+  const refuse = (why) => {
+    element('address-note').hidden = false;
+    element('address-note').textContent = `The address could not be read (${why}); the program's rule base is shown.`;
+  };
+  if (view.error) return refuse(view.error);
+  if (view.rules) {
+    const problems = problemsOf(module, view.rules, state.rules);
+    if (problems.length > 0) return refuse('its rule base has a set that cannot be used');
+    state.rules = view.rules;
+    relation = relationOf(module, state.rules);
+  }
+  const onGrid = (values, v) => values.includes(v);
+  if (view.point) {
+    const [s, d, b] = view.point;
+    const { speed, distance, brake } = relation.axes;
+    if (onGrid(speed, s) && onGrid(distance, d) && onGrid(brake, b)) Object.assign(state, { s, d, b });
+  }
+  if (view.at) {
+    const [s, d] = view.at;
+    const { speed, distance } = relation.axes;
+    const within = (values, v) => v >= values[0] && v <= values[values.length - 1];
+    if (within(speed, s) && within(distance, d)) state.at = { s, d };
+  }
+  return null;
 }
 
 // The grid value nearest to a point that a chart reports.
 const nearest = (values, v) => values.reduce((best, x) => (Math.abs(x - v) < Math.abs(best - v) ? x : best));
 
+// A (speed, distance) between the grid points, within the ranges.
+function chooseBetween(key, text) {
+  const values = relation.axes[key === 's' ? 'speed' : 'distance'];
+  const value = Number(text);
+  if (text.trim() === '' || !Number.isFinite(value) || value < values[0] || value > values[values.length - 1]) return;
+  state.at = { ...(state.at ?? { s: state.s, d: state.d }), [key]: value };
+  showBetween();
+  history.replaceState(null, '', writeAddress({
+    point: [state.s, state.d, state.b], at: [state.at.s, state.at.d], rules: edited() ? state.rules : null,
+  }));
+}
+
 function connectControls() {
+  for (const [id, key] of [['at-speed', 's'], ['at-distance', 'd'], ['at-speed-slider', 's'],
+                           ['at-distance-slider', 'd']]) {
+    element(id).addEventListener('input', (event) => chooseBetween(key, event.target.value));
+  }
+  element('add-rule').addEventListener('click', () => tryRules([...state.rules, newRule(relation.axes)]));
+  element('reset-rule-base').addEventListener('click', () => {
+    state.at = null;
+    tryRules(programRules.map((rule) => rule.slice()));
+  });
+  element('download-fis').addEventListener('click', () => download('fuzzybrake.fis', module.fisText(), 'text/plain'));
   for (const [id, key] of [['speed', 's'], ['distance', 'd'], ['brake', 'b']]) {
     element(id).addEventListener('change', (event) => choose({ [key]: Number(event.target.value) }));
   }
@@ -267,14 +401,13 @@ function prepareSurface() {
 }
 
 async function start() {
-  ({ relation } = await loadRelation(element('rule-base-module').textContent));
-  element('rule-base').textContent = ruleBaseSentence(relation);
+  ({ module, relation } = await loadRelation(element('rule-base-module').textContent));
+  programRules = readRules(module, relation.rules.length);
+  state.rules = programRules.map((rule) => rule.slice());
   fillControls();
-  makeWhyFigures();
+  openAddress();
   for (const figure of document.querySelectorAll('figure[data-chart]')) nameFigure(figure, figure.dataset.chart);
-  element('sets-table').innerHTML = setsTable(relation);
-  element('surface-table').innerHTML = gridTable(relation, (s, d) => crispBrakeText(relation, s, d) ?? '',
-                                                 'The crisp brake; empty where no rule fires');
+  showRuleBase();
   showText();
   connectControls();
   // The text is painted before the chart library starts.

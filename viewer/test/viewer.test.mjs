@@ -16,26 +16,11 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, 
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createRequire } from 'node:module';
-import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
-import puppeteer from 'puppeteer-core';
+import { BROWSERS, CHROMIUM_ARGS, PAGE_URL, TIMEOUT, ask, control, offeredDownload, openPage } from './browser.mjs';
 
 const env = process.env;
-const PAGE_URL = pathToFileURL(env.FUZZYBRAKE_VIEW_PAGE).href;
 const SCREENSHOTS = env.FUZZYBRAKE_SCREENSHOTS;
-const TIMEOUT = 60000;
-
-// Chromium as its probe runs it here: no background traffic, software WebGL,
-// and without its sandbox only where it must run as root.
-const CHROMIUM_ARGS = [
-  '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-  ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
-];
-const BROWSERS = [
-  { name: 'chromium', options: { browser: 'chrome', executablePath: env.CHROMIUM, args: CHROMIUM_ARGS } },
-  { name: 'firefox', options: { browser: 'firefox', executablePath: env.FIREFOX } },
-];
 
 // The answers worked out by hand from the sets: speed near 20 (12, 20, 28),
 // distance near 700 (500, 700, 900), brake near 4 (2, 4, 6); speed near 28
@@ -79,56 +64,6 @@ function programColumns() {
     return [1, 3, 5, 2, 4, 6, 7, 8].map((n) => readFileSync(join(run, `fout${n}.txt`), 'utf8').split('\n').slice(0, -1));
   } finally {
     rmSync(run, { recursive: true, force: true });
-  }
-}
-
-// What a download button hands the browser, taken from the blob it makes.
-async function offeredDownload(page, label) {
-  await page.evaluate(() => {
-    window.offered = null;
-    const make = URL.createObjectURL;
-    URL.createObjectURL = (blob) => { window.offered = blob.text(); return make(blob); };
-  });
-  await (await page.waitForSelector(`::-p-text(${label})`)).click();
-  return page.evaluate(() => window.offered);
-}
-
-// A browser with the page open, and what the page asked of the outside world.
-async function openPage(options, viewport = { width: 1280, height: 800 }) {
-  const browser = await puppeteer.launch({ headless: true, ...options });
-  const page = await browser.newPage();
-  await page.setViewport(viewport);
-  const seen = { outside: [], consoleErrors: [], pageErrors: [] };
-  page.on('console', (message) => message.type() === 'error' && seen.consoleErrors.push(message.text()));
-  page.on('pageerror', (error) => seen.pageErrors.push(String(error)));
-  // Every request but the page itself (and the images that plotly.js makes
-  // from data: and blob: URLs, which go nowhere) is counted, and refused.
-  await page.setRequestInterception(true);
-  page.on('request', (request) => {
-    const url = request.url();
-    if (url === PAGE_URL || url.startsWith('data:') || url.startsWith('blob:')) return request.continue();
-    seen.outside.push(url);
-    return request.abort();
-  });
-  await page.goto(PAGE_URL);
-  await page.waitForSelector('body[data-drawn]', { timeout: TIMEOUT });
-  return { browser, page, seen };
-}
-
-// The control that a label names, as a user finds it.
-async function control(page, name) {
-  const handle = await page.evaluateHandle((name) => {
-    const label = [...document.querySelectorAll('label')].find((l) => l.textContent.trim() === name);
-    return label ? label.control : null;
-  }, name);
-  const element = handle.asElement();
-  assert.ok(element, `a control labelled "${name}"`);
-  return element;
-}
-
-async function ask(page, [speed, distance, brake]) {
-  for (const [name, value] of [['speed', speed], ['distance', distance], ['brake', brake]]) {
-    await (await control(page, name)).select(String(value));
   }
 }
 

@@ -1,0 +1,28 @@
+// A (speed, distance) anywhere in the ranges, explained in words with the
+// rule base in force: the grades, the firing strengths, Total_Mui at each
+// brake sample, the crisp brake over those samples and the centroid of the
+// continuous aggregate.
+
+export function betweenLines(relation, why) {
+  const { speed, distance, brake } = relation.axes;
+  const onGrid = speed.includes(why.s) && distance.includes(why.d);
+  const lines = [onGrid
+    ? `at speed ${why.s}, distance ${why.d}, a grid point: the program answers it too`
+    : `at speed ${why.s}, distance ${why.d}, between the grid points: the program answers only grid points, ` +
+      'so this is the rule base alone'];
+  why.rules.forEach((rule, r) => {
+    lines.push(`${relation.rules[r].name} fires ${rule.firing.text}: speed ${rule.muSpeed.text}, ` +
+               `distance ${rule.muDistance.text} (AND takes the smaller)`);
+  });
+  lines.push(`Total_Mui at brake ${brake[0]} to ${brake[brake.length - 1]}: ` +
+             why.samples.map((sample) => sample.total.text).join(', '));
+  if (why.crisp === null) {
+    lines.push('no rule fires here: no crisp brake');
+  } else {
+    lines.push(`crisp brake ${why.crisp.text} (the centroid over the ${brake.length} brake samples, as everywhere ` +
+               'on this page)');
+    lines.push(`continuous centroid ${why.continuous.text} (over every brake from ${brake[0]} to ` +
+               `${brake[brake.length - 1]}, as a toolbox with a fine output resolution gives it)`);
+  }
+  return lines;
+}

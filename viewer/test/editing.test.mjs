@@ -1,0 +1,246 @@
+// Another rule base in fuzzybrake-view.html, tried as a user would: sets
+// moved through their labelled fields, a rule added and dropped, a bad set
+// refused, the address reopening the view, hostile addresses, a point
+// between the grid points. Expected values come from the evaluation below,
+// written here from the definitions (triangles, min, product, max), never
+// from the page's code; the FIS file it exports is read by Octave's toolkit.
+//
+//     node --test test/
+//
+// with the environment of viewer.test.mjs, and OCTAVE and
+// FUZZYBRAKE_EVALUATE_FIS (tests/tools/evaluate_fis.m) for the FIS check.
+
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { BROWSERS, TIMEOUT, ask, control, offeredDownload, openPage } from './browser.mjs';
+
+const env = process.env;
+
+// The program's rule base, and rule 2's distance set moved to (260, 460, 660).
+const PROGRAM_RULES = [
+  [[12, 20, 28], [500, 700, 900], [2, 4, 6]],
+  [[20, 28, 36], [300, 500, 700], [3, 5, 7]],
+];
+const MOVED = [PROGRAM_RULES[0], [[20, 28, 36], [260, 460, 660], [3, 5, 7]]];
+const SPEEDS = Array.from({ length: 11 }, (_, k) => 4 * k);
+const DISTANCES = Array.from({ length: 51 }, (_, k) => 20 * k);
+const BRAKES = Array.from({ length: 11 }, (_, k) => k);
+
+function grade([lower, peak, upper], x) {
+  if (x >= lower && x <= peak) return 1 - (peak - x) / (peak - lower);
+  if (x >= peak && x <= upper) return 1 - (x - peak) / (upper - peak);
+  return 0;
+}
+const output = ([speed, distance, brake], s, d, b) => grade(brake, b) * Math.min(grade(speed, s), grade(distance, d));
+const totalMui = (rules, s, d, b) => Math.max(...rules.map((rule) => output(rule, s, d, b)));
+
+// printf's %g: six significant digits, trailing zeros dropped (every value here is 0 to 1000).
+const general = (value) => String(Number(value.toPrecision(6)));
+
+// grid.csv of a rule base: the coordinates, rule 1's grades and output, Total_Mui.
+function gridCsv(rules) {
+  const rows = ['speed,distance,brake,mu_speed,mu_distance,mu_brake,rule1_output,total_mui'];
+  const [speedSet, distanceSet, brakeSet] = rules[0];
+  for (const s of SPEEDS) {
+    for (const d of DISTANCES) {
+      for (const b of BRAKES) {
+        rows.push([s, d, b, grade(speedSet, s), grade(distanceSet, d), grade(brakeSet, b), output(rules[0], s, d, b),
+                   totalMui(rules, s, d, b)].map(general).join(','));
+      }
+    }
+  }
+  return rows.map((row) => row + '\r\n').join('');
+}
+
+const fieldName = (rule, variable, point) => `rule ${rule} ${variable} ${point}`;
+
+async function setField(page, name, value) {
+  const field = await control(page, name);
+  await field.evaluate((input, value) => {
+    input.value = value;
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  }, String(value));
+}
+
+async function moveSet(page, rule, variable, [lower, peak, upper]) {
+  for (const [point, value] of [['lower foot', lower], ['peak', peak], ['upper foot', upper]]) {
+    await setField(page, fieldName(rule, variable, point), value);
+  }
+}
+
+const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
+const shown = (page, selector) => page.$eval(selector, (element) => !element.hidden && element.offsetParent !== null);
+const ruleLines = async (page) => (await text(page, '#why-text')).split('\n').filter((l) => /^rule \d+ fires/.test(l));
+
+for (const { name, options } of BROWSERS) {
+  describe(`another rule base, in ${name}`, { timeout: 6 * TIMEOUT }, () => {
+    let opened;
+    before(async () => { opened = await openPage(options); });
+    after(async () => { await opened?.browser.close(); });
+
+    test('rule 2\'s distance set moved through its fields: the answers, the banner and grid.csv follow', async () => {
+      const { page } = opened;
+      assert.equal(await shown(page, '#edited'), false, 'no banner with the program\'s rule base');
+      await moveSet(page, 2, 'distance', [260, 460, 660]);
+      await ask(page, [28, 460, 5]);
+      assert.equal(await text(page, '#answer'), 'Total_Mui = 1');
+      assert.equal(await shown(page, '#edited'), true);
+      assert.match(await text(page, '#edited'), /edited rule base/);
+      assert.match(await text(page, '#edited'), /rule 2 distance: 260, 460, 660 instead of 300, 500, 700/);
+      assert.match(await text(page, '#answer-edited'), /edited rule base/);
+      assert.equal(await offeredDownload(page, 'Download grid.csv'), gridCsv(MOVED));
+    });
+
+    test('the FIS file it offers holds the moved set, and Octave evaluates it to the page\'s numbers', async (t) => {
+      const fis = await offeredDownload(opened.page, 'Download the rule base as fuzzybrake.fis');
+      assert.match(fis, /MF2='near460':'trimf',\[260 460 660\]/);
+      if (!env.OCTAVE) return t.skip('no Octave with its fuzzy-logic toolkit');
+      const work = mkdtempSync(join(tmpdir(), 'fuzzybrake-fis-'));
+      try {
+        writeFileSync(join(work, 'edited.fis'), fis);
+        execFileSync(env.OCTAVE, ['--no-gui', '--quiet', '--norc', env.FUZZYBRAKE_EVALUATE_FIS, 'edited.fis', 'out.txt'],
+                     { cwd: work, stdio: 'pipe' });
+        const rows = readFileSync(join(work, 'out.txt'), 'utf8').trim().split('\n').map((l) => l.split(' ').map(Number));
+        assert.equal(rows.length, SPEEDS.length * DISTANCES.length);
+        const grid = gridCsv(MOVED).split('\r\n').slice(1, -1).map((row) => Number(row.split(',')[7]));
+        rows.forEach(([s, d, , ...aggregated], k) => {
+          aggregated.forEach((value, b) => assert.ok(Math.abs(value - grid[k * 11 + b]) < 1e-9,
+                                                     `Octave at (${s}, ${d}, ${b}): ${value}, the page ${grid[k * 11 + b]}`));
+        });
+      } finally {
+        rmSync(work, { recursive: true, force: true });
+      }
+    });
+
+    test('a peak beyond its upper foot is refused in words, and the last good answer stays', async () => {
+      const { page } = opened;
+      await setField(page, fieldName(2, 'distance', 'peak'), 700);
+      assert.match(await text(page, '#rule-2-distance-problem'), /in order/);
+      assert.equal(await text(page, '#answer'), 'Total_Mui = 1');
+      await setField(page, fieldName(2, 'distance', 'upper foot'), 0);
+      assert.match(await text(page, '#rule-2-distance-problem'), /in order/);
+      await setField(page, fieldName(2, 'speed', 'upper foot'), 50);
+      assert.match(await text(page, '#rule-2-speed-problem'), /outside the speed range 0 to 40/);
+      assert.equal(await text(page, '#answer'), 'Total_Mui = 1');
+      const visible = await page.$eval('main', (main) => main.innerText);
+      assert.ok(!/NaN/.test(visible), 'no NaN on the page');
+    });
+
+    test('the address reopens the edited view', async () => {
+      const url = opened.page.url();
+      assert.match(url, /#.*rules=/);
+      const again = await openPage(options, undefined, url.slice(url.indexOf('#')));
+      try {
+        assert.equal(await text(again.page, '#answer'), 'Total_Mui = 1');
+        assert.equal(await again.page.$eval('#speed', (select) => select.value), '28');
+        assert.match(await text(again.page, '#edited'), /rule 2 distance: 260, 460, 660 instead of 300, 500, 700/);
+        assert.equal(await shown(again.page, '#address-note'), false);
+      } finally {
+        await again.browser.close();
+      }
+    });
+
+    test('a third rule added shows in the explanation, and dropped again goes', async () => {
+      const { page } = opened;
+      await (await page.waitForSelector('#add-rule')).click();
+      assert.equal((await ruleLines(page)).length, 3);
+      assert.match(await text(page, '#rule-base'), /^Three rules/);
+      await (await page.waitForSelector('::-p-text(drop rule 3)')).click();
+      assert.equal((await ruleLines(page)).length, 2);
+    });
+
+    test('back to the program\'s rule base gives the program\'s answer', async () => {
+      const { page } = opened;
+      await (await page.waitForSelector('::-p-text(back to the program\'s rule base)')).click();
+      await ask(page, [28, 460, 5]);
+      // Rule 2 alone: speed 28 grades 1, distance 460 grades 0.8 in (300, 500, 700), brake 5 grades 1.
+      assert.equal(await text(page, '#answer'), 'Total_Mui = 0.8');
+      assert.equal(await shown(page, '#edited'), false);
+      assert.equal(await offeredDownload(page, 'Download grid.csv'), gridCsv(PROGRAM_RULES));
+    });
+
+    test('a point between the grid points: its grades, both centroids, and that the program answers only grid points', async () => {
+      const { page } = opened;
+      await setField(page, 'speed between the grid points', 22);
+      const speed = await control(page, 'speed between the grid points');
+      await speed.evaluate((input) => input.dispatchEvent(new Event('input', { bubbles: true })));
+      const distance = await control(page, 'distance between the grid points');
+      await distance.evaluate((input) => { input.value = '610'; input.dispatchEvent(new Event('input', { bubbles: true })); });
+      const why = await text(page, '#between-text');
+      assert.match(why, /between the grid points: the program answers only grid points/);
+      // Rule 1: speed 22 grades 0.75 in (12, 20, 28), distance 610 grades 0.55 in (500, 700, 900).
+      assert.match(why, /rule 1 fires 0\.55: speed 0\.75, distance 0\.55/);
+      // Rule 2: speed 22 grades 0.25 in (20, 28, 36), distance 610 grades 0.45 in (300, 500, 700).
+      assert.match(why, /rule 2 fires 0\.25: speed 0\.25, distance 0\.45/);
+      const samples = BRAKES.map((b) => totalMui(PROGRAM_RULES, 22, 610, b));
+      const crisp = samples.reduce((m, t, b) => m + b * t, 0) / samples.reduce((w, t) => w + t, 0);
+      assert.ok(why.includes(`crisp brake ${general(crisp)} (the centroid over the 11 brake samples`), why);
+      // The continuous centroid by Simpson's rule on a grid far finer than the aggregate's kinks.
+      const n = 100000;
+      let [area, moment] = [0, 0];
+      for (let k = 0; k <= n; ++k) {
+        const b = (10 * k) / n;
+        const weight = k === 0 || k === n ? 1 : k % 2 ? 4 : 2;
+        const mu = totalMui(PROGRAM_RULES, 22, 610, b);
+        area += weight * mu;
+        moment += weight * b * mu;
+      }
+      const continuous = Number(why.match(/continuous centroid ([0-9.]+)/)[1]);
+      assert.ok(Math.abs(continuous - moment / area) < 5e-5, `continuous centroid ${continuous}, ${moment / area}`);
+    });
+
+    test('not one request outside the page, no console error, no uncaught exception', () => {
+      assert.deepEqual([opened.seen.outside, opened.seen.consoleErrors, opened.seen.pageErrors], [[], [], []]);
+    });
+  });
+}
+
+// Addresses that anyone could send: none runs a script, none holds the page,
+// each shows the program's rule base with one line saying the address was
+// not read. Browsers refuse addresses past their own limits (Firefox's is
+// 1 MB, Chromium's 2 MB) before any page sees them: the longest may be refused so.
+const RULE = '12,20,28,500,700,900,2,4,6';
+const HOSTILE = [
+  ['a script tag', '#<script>window.pwned=1</script>'],
+  ['an onerror attribute', '#point=<img src=x onerror="window.pwned=1">'],
+  ['a rule of markup', '#rules=<img src=x onerror=window.pwned=1>,1,2,3,4,5,6,7,8'],
+  ['deep nesting', '#rules=' + '['.repeat(200000) + ']'.repeat(200000)],
+  ['NaN', `#rules=NaN,20,28,500,700,900,2,4,6`],
+  ['Infinity', `#rules=-Infinity,20,28,500,700,900,2,4,6`],
+  ['a thousand rules', '#rules=' + Array(1000).fill(RULE).join(';')],
+  ['a set out of order', '#rules=28,20,12,500,700,900,2,4,6'],
+  ['a key twice', '#point=20,700,4&point=24,600,4'],
+  ['900 KB', '#rules=' + '1,'.repeat(450000)],
+  ['10 MB', '#rules=' + '1'.repeat(10 << 20), 'may be refused'],
+];
+
+describe('hostile addresses, in chromium and firefox', { timeout: 20 * TIMEOUT }, () => {
+  for (const { name, options } of BROWSERS) {
+    test(`in ${name}: no script, no hang, the program's rule base and one line`, async () => {
+      for (const [what, fragment, mayBeRefused] of HOSTILE) {
+        let opened;
+        try {
+          opened = await openPage(options, undefined, fragment);
+        } catch (error) {
+          if (mayBeRefused && /URL|URI|ERR_/i.test(String(error))) continue;
+          throw error;
+        }
+        try {
+          const { page } = opened;
+          assert.equal(await page.evaluate(() => window.pwned), undefined, `${what}: a script ran`);
+          assert.equal(await shown(page, '#address-note'), true, `${what}: no line about the address`);
+          assert.match(await text(page, '#address-note'), /could not be read .*the program's rule base is shown/);
+          assert.equal(await shown(page, '#edited'), false, `${what}: an edited rule base`);
+          assert.equal(await text(page, '#answer'), 'Total_Mui = 1', what);
+          assert.deepEqual(opened.seen.pageErrors, [], what);
+        } finally {
+          await opened.browser.close();
+        }
+      }
+    });
+  }
+});
