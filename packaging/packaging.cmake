@@ -50,13 +50,14 @@ if(WIN32)
     file(WRITE ${generated}/${text} "${content}")
   endfunction()
   # The README that a Windows user opens first is theirs, short; the full
-  # one lies beside it under a name of its own.
+  # one and the manual lie beside it under names of their own.
   configure_file(${packaging}/README-windows.txt.in ${generated}/README-windows.txt @ONLY)
   windows_text(${generated}/README-windows.txt README.txt)
   windows_text(${PROJECT_SOURCE_DIR}/README.md README-full.txt)
+  windows_text(${PROJECT_SOURCE_DIR}/docs/manual.md MANUAL.txt)
   windows_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
   windows_text(${PROJECT_SOURCE_DIR}/NEWS.md NEWS.txt)
-  set(doc_files README.txt README-full.txt LICENSE.txt NEWS.txt)
+  set(doc_files README.txt README-full.txt MANUAL.txt LICENSE.txt NEWS.txt)
   list(TRANSFORM doc_files PREPEND ${generated}/)
 else()
   set(program_dir ${CMAKE_INSTALL_BINDIR})
@@ -64,6 +65,8 @@ else()
   set(plot_name fuzzybrake-plot)
   set(doc_files ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
                 ${PROJECT_SOURCE_DIR}/NEWS.md)
+  # The manual, where the README's link looks for it.
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/manual.md DESTINATION ${doc_dir}/docs)
 
   # The manual page, and what Debian expects beside the documentation: the
   # licence in its copyright format and a changelog, compressed where gzip is.
