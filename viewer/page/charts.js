@@ -6,7 +6,7 @@
 // print whole.
 
 import { scales } from 'plotly.js/src/components/colorscale/scales.js';
-import Plotly, { withSurface } from './plotly.js';
+import Plotly, { withSurface } from './plotly_partial.js';
 
 const NO_RULE_GREY = '#d9d9d9';
 // One colour a rule, as many as the page lets a rule base have.
