@@ -291,7 +291,7 @@ function barShapes(at, heights, colourOf, axes) {
     paths.set(colour, (paths.get(colour) ?? '') + `M${x - 0.3},0V${height}H${x + 0.3}V0Z`);
   });
   return [...paths].map(([colour, path]) => ({ type: 'path', xref: axes.x, yref: axes.y, path, fillcolor: colour,
-                                               line: { width: 0 }, layer: 'below' }));
+                                               line: { width: 0 } }));
 }
 
 // A rule's set outlines in its three panels: they do not change with the point, made once a rule.
