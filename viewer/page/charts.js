@@ -4,9 +4,14 @@
 // names, keys and descriptions are the page's text, beside each chart, so
 // that they are read before this library has started, wrap at any width and
 // print whole.
+//
+// What follows the chosen point (its rings, lines, dots, labels and the rule
+// viewer's bars) is drawn as layout shapes and annotations over traces that
+// are made once: a new point then hands plotly.js the same traces, and it
+// redraws those shapes alone instead of recomputing and drawing every trace.
 
 import { scales } from 'plotly.js/src/components/colorscale/scales.js';
-import Plotly, { withSurface } from './plotly.js';
+import Plotly, { withSurface } from './plotly_partial.js';
 
 const NO_RULE_GREY = '#d9d9d9';
 // One colour a rule, as many as the page lets a rule base have.
@@ -48,6 +53,17 @@ function config(name, buttons = ['toImage']) {
 }
 const ZOOM_BUTTONS = ['toImage', 'zoom2d', 'resetScale2d'];
 
+// Tick values as arrays made once: plotly.js tells a changed array from an
+// unchanged one by identity, and a new array redraws that axis's ticks.
+const GRADE_TICKS = [0, 0.5, 1];
+const DISTANCE_TICKS_3D = [0, 250, 500, 750];
+const BRAKE_TICKS_3D = [2, 4, 6, 8, 10];
+const madeEveryOther = new WeakMap();
+function everyOther(values) {
+  if (!madeEveryOther.has(values)) madeEveryOther.set(values, values.filter((_, k) => k % 2 === 0));
+  return madeEveryOther.get(values);
+}
+
 function axis(title, extra = {}) {
   return { title: { text: title }, zeroline: false, ...extra };
 }
@@ -88,7 +104,7 @@ export function drawSets(element, relation, variable, gradeField, chosen) {
     font: FONT, margin: { t: 30, r: 10, b: 50 + legendHeight, l: 50 }, height: 290 + legendHeight,
     modebar: MODE_BAR, dragmode: false,
     xaxis: axis(variable, { range: padded(span(values)), fixedrange: true }),
-    yaxis: axis('grade', { range: [-0.05, 1.08], tickvals: [0, 0.5, 1], fixedrange: true }),
+    yaxis: axis('grade', { range: [-0.05, 1.08], tickvals: GRADE_TICKS, fixedrange: true }),
     legend: { orientation: 'h', yref: 'container', y: 0, yanchor: 'bottom', x: 0 },
     shapes: [{ type: 'line', x0: chosen, x1: chosen, yref: 'paper', y0: 0, y1: 1,
                line: { color: CHOSEN_COLOUR, width: 1.5, dash: 'dot' } }],
@@ -123,17 +139,19 @@ function setTraces(relation, variable, gradeField) {
 
 // -- the maps for one brake ----------------------------------------------------
 
-function chosenPoint(s, d) {
-  return { x: [s], y: [d], mode: 'markers', showlegend: false, hoverinfo: 'skip', cliponaxis: false,
-           marker: { symbol: 'circle-open', size: 14, color: CHOSEN_COLOUR, line: { width: 3 } } };
+// A ring on the chosen cell, its size in pixels at any zoom.
+function chosenRing(s, d) {
+  return { type: 'circle', xref: 'x', yref: 'y', xsizemode: 'pixel', ysizemode: 'pixel', xanchor: s, yanchor: d,
+           x0: -7, x1: 7, y0: -7, y1: 7, line: { color: CHOSEN_COLOUR, width: 3 } };
 }
 
-function mapLayout(relation) {
+function mapLayout(relation, chosen) {
   const { speed, distance } = relation.axes;
   return sized({
+    shapes: [chosenRing(chosen.s, chosen.d)],
     font: FONT, height: 420, margin: { t: 30, r: 10, b: 50, l: 60 }, plot_bgcolor: NO_RULE_GREY,
     modebar: MODE_BAR, dragmode: false,
-    xaxis: axis('speed', { range: cellRange(speed), autorange: false, tickvals: speed.filter((_, k) => k % 2 === 0) }),
+    xaxis: axis('speed', { range: cellRange(speed), autorange: false, tickvals: everyOther(speed) }),
     yaxis: axis('distance', { range: cellRange(distance), autorange: false }),
   });
 }
@@ -165,8 +183,7 @@ export function drawGradeMap(element, relation, column, brake, chosen, name) {
     colorbar: { title: { text: 'grade', side: 'right' }, thickness: 14 },
     hovertemplate: `speed %{x}, distance %{y}, brake ${brake}: %{text}<extra></extra>`,
   };
-  return Plotly.react(element, [heatmap, chosenPoint(chosen.s, chosen.d)], mapLayout(relation),
-                      config(name, ZOOM_BUTTONS));
+  return Plotly.react(element, [heatmap], mapLayout(relation, chosen), config(name, ZOOM_BUTTONS));
 }
 
 // -- the control surface ---------------------------------------------------------
@@ -180,8 +197,7 @@ export function drawSurfaceMap(element, relation, crisp, crispText, chosen) {
     colorbar: { title: { text: 'crisp brake', side: 'right' }, thickness: 14 },
     hovertemplate: 'speed %{x}, distance %{y}: crisp brake %{text}<extra></extra>',
   };
-  return Plotly.react(element, [heatmap, chosenPoint(chosen.s, chosen.d)], mapLayout(relation),
-                      config('control-surface-map', ZOOM_BUTTONS));
+  return Plotly.react(element, [heatmap], mapLayout(relation, chosen), config('control-surface-map', ZOOM_BUTTONS));
 }
 
 export function hasWebGL() {
@@ -220,10 +236,10 @@ export async function drawSurface3d(element, relation, crisp, crispText, chosen)
     font: FONT, height: 420, margin: { t: 30, r: 0, b: 0, l: 0 }, modebar: MODE_BAR,
     uirevision: narrow ? 'narrow' : 'wide',
     scene: {
-      xaxis: { title: { text: 'speed' }, range: span(speed), tickvals: speed.filter((_, k) => k % 2 === 0) },
+      xaxis: { title: { text: 'speed' }, range: span(speed), tickvals: everyOther(speed) },
       // Distance ticks short of the corner that the brake axis starts from, so that the two never meet.
-      yaxis: { title: { text: 'distance' }, range: span(distance), tickvals: [0, 250, 500, 750] },
-      zaxis: { title: { text: 'crisp brake' }, range: span(brake), tickvals: [2, 4, 6, 8, 10] },
+      yaxis: { title: { text: 'distance' }, range: span(distance), tickvals: DISTANCE_TICKS_3D },
+      zaxis: { title: { text: 'crisp brake' }, range: span(brake), tickvals: BRAKE_TICKS_3D },
       camera: { eye: { x: -1.3 * eye, y: -1.45 * eye, z: 0.75 * eye }, center: { x: 0, y: 0, z: -0.15 } },
       aspectmode: 'manual', aspectratio: { x: 1, y: 1.2, z: 0.6 },
       annotations: [marker],
@@ -241,18 +257,60 @@ export function surfaceStill(element) {
 
 // -- the rule viewer of one point ------------------------------------------------
 
-// A grade's label stays inside the panel: to the left of its dot near the right end.
-function gradeMarker(value, grade, range, axes, hover) {
-  const right = (value - range[0]) / (range[1] - range[0]) > 0.7;
-  return { x: [value], y: [Number(grade)], ...axes, mode: 'markers+text', text: [grade], cliponaxis: false,
-           textposition: right ? 'top left' : 'top right', marker: { color: CHOSEN_COLOUR, size: 9 },
-           hovertemplate: hover };
-}
-
 // A little room beyond an axis's ends, so that a marker at the end is whole.
 function padded(range) {
   const pad = (range[1] - range[0]) * 0.03;
   return [range[0] - pad, range[1] + pad];
+}
+
+// Where a value falls in an axis's range, 0 to 1: the rule viewer's axes
+// never zoom, so that its point is placed on the axis's domain, where a shape
+// is not cut at the plot's edge (a grade of 0 sits on the axis line).
+const along = (value, range) => (value - range[0]) / (range[1] - range[0]);
+
+// A grade's dot with its label, which stays inside the panel: to the left of
+// the dot near the right end. The label's hover says what the grade is.
+function gradeMarker(value, grade, ranges, axes, hover) {
+  const x = along(value, ranges.x);
+  const y = along(Number(grade), ranges.y);
+  const right = x > 0.7;
+  const dot = { type: 'circle', xref: `${axes.x} domain`, yref: `${axes.y} domain`, xsizemode: 'pixel',
+                ysizemode: 'pixel', xanchor: x, yanchor: y, x0: -4.5, x1: 4.5, y0: -4.5, y1: 4.5,
+                fillcolor: CHOSEN_COLOUR, line: { width: 0 } };
+  const label = { xref: `${axes.x} domain`, yref: `${axes.y} domain`, x, y, text: grade, showarrow: false,
+                  xanchor: right ? 'right' : 'left', yanchor: 'bottom', xshift: right ? -3 : 3, yshift: 3,
+                  font: { color: CHOSEN_COLOUR }, hovertext: hover };
+  return { dot, label };
+}
+
+// Bars of `heights` over `at`, 0.6 of a step wide, as one path shape a
+// colour: a dozen bars are one element for plotly.js to draw, not a dozen.
+function barShapes(at, heights, colourOf, axes) {
+  const paths = new Map();
+  at.forEach((x, k) => {
+    const height = Number(heights[k]);
+    if (!(height > 0)) return;
+    const colour = colourOf(x);
+    paths.set(colour, (paths.get(colour) ?? '') + `M${x - 0.3},0V${height}H${x + 0.3}V0Z`);
+  });
+  return [...paths].map(([colour, path]) => ({ type: 'path', xref: axes.x, yref: axes.y, path, fillcolor: colour,
+                                               line: { width: 0 } }));
+}
+
+// A rule's set outlines in its three panels: they do not change with the point, made once a rule.
+const madeRuleTraces = new WeakMap();
+function ruleTraces(relation, rule, colour) {
+  if (madeRuleTraces.has(rule)) return madeRuleTraces.get(rule);
+  const traces = ['speed', 'distance', 'brake'].map((variable, k) => {
+    const axes = { xaxis: 'x' + (k === 0 ? '' : String(k + 1)), yaxis: 'y' + (k === 0 ? '' : String(k + 1)) };
+    const outline = { ...setOutline(rule.sets[variable], relation.axes[variable]), ...axes, mode: 'lines',
+                      hoverinfo: 'skip' };
+    return variable === 'brake'
+      ? { ...outline, line: { color: colour, width: 1.5, dash: 'dash' } }
+      : { ...outline, fill: 'tozeroy', line: { color: colour, width: 2 } };
+  });
+  madeRuleTraces.set(rule, traces);
+  return traces;
 }
 
 // One rule at the point: its speed set, its distance set (each with the
@@ -268,48 +326,42 @@ export function drawWhyRule(element, relation, why, r) {
   const domain = (k) => [k * (size + gap), k * (size + gap) + size];
   const layout = sized({ font: FONT, showlegend: false, modebar: MODE_BAR, dragmode: false,
                          height: stacked ? 480 : 190, margin: { t: 28, r: 14, b: 42, l: 36 } });
-  const traces = [];
   const shapes = [];
+  const annotations = [];
   panels.forEach(([variable, field, value], k) => {
     const suffix = k === 0 ? '' : String(k + 1);
-    const x = 'x' + suffix;
-    const y = 'y' + suffix;
-    const range = variable === 'brake' ? cellRange(relation.axes.brake) : padded(span(relation.axes[variable]));
+    const axes = { x: 'x' + suffix, y: 'y' + suffix };
+    const ranges = { x: variable === 'brake' ? cellRange(relation.axes.brake) : padded(span(relation.axes[variable])),
+                     y: [0, 1.3] };
     const place = stacked ? { y: [1 - domain(k)[1], 1 - domain(k)[0]], x: [0, 1] } : { x: domain(k), y: [0, 1] };
-    layout['xaxis' + suffix] = { domain: place.x, anchor: y, range, fixedrange: true, zeroline: false,
+    layout['xaxis' + suffix] = { domain: place.x, anchor: axes.y, range: ranges.x, fixedrange: true, zeroline: false,
                                  title: { text: variable, standoff: 2 } };
-    layout['yaxis' + suffix] = { domain: place.y, anchor: x, range: [0, 1.3], fixedrange: true,
-                                 tickvals: [0, 0.5, 1], zeroline: false };
-    const axes = { xaxis: x, yaxis: y };
-    const set = rule.sets[variable];
+    layout['yaxis' + suffix] = { domain: place.y, anchor: axes.x, range: ranges.y, fixedrange: true,
+                                 tickvals: GRADE_TICKS, zeroline: false };
     if (field) {
-      traces.push({ ...setOutline(set, relation.axes[variable]), ...axes, mode: 'lines', fill: 'tozeroy',
-                    line: { color: colour, width: 2 }, hoverinfo: 'skip' });
-      traces.push(gradeMarker(value, rule[field], range, axes,
-                              `${variable} ${value}: grade ${rule[field]} in ${set.name}<extra></extra>`));
+      const { dot, label } = gradeMarker(value, rule[field], ranges, axes,
+                                         `${variable} ${value}: grade ${rule[field]} in ${rule.sets[variable].name}`);
+      shapes.push(dot);
+      annotations.push(label);
     } else {
-      traces.push({ ...setOutline(set, relation.axes.brake), ...axes, mode: 'lines',
-                    line: { color: colour, width: 1.5, dash: 'dash' }, hoverinfo: 'skip' });
-      traces.push({ x: relation.axes.brake, y: rule.outputs, ...axes, type: 'bar', marker: { color: colour },
-                    width: 0.6, hovertemplate: `brake %{x}: ${rule.name} gives %{y}<extra></extra>` });
+      shapes.push(...barShapes(relation.axes.brake, rule.outputs, () => colour, axes));
     }
-    shapes.push({ type: 'line', xref: x, yref: y, x0: value, x1: value, y0: 0, y1: 1.3,
+    shapes.push({ type: 'line', xref: axes.x, yref: axes.y, x0: value, x1: value, y0: 0, y1: 1.3,
                   line: { color: CHOSEN_COLOUR, width: 1.5, dash: 'dot' } });
   });
   layout.shapes = shapes;
-  return Plotly.react(element, traces, layout, config(`why-${rule.name.replace(/\W+/g, '-')}`));
+  layout.annotations = annotations;
+  return Plotly.react(element, ruleTraces(relation, relation.rules[r], colour), layout,
+                      config(`why-${rule.name.replace(/\W+/g, '-')}`));
 }
 
 // The aggregate over the brake samples, the chosen brake's Total_Mui in red
-// and the crisp brake as a line.
+// and the crisp brake as a line. Its one trace, empty, keeps the axes drawn.
+const NO_TRACE = [{ x: [], y: [], type: 'scatter', hoverinfo: 'skip' }];
 export function drawWhyAggregate(element, relation, why) {
   const brakes = relation.axes.brake;
-  const traces = [{
-    x: brakes, y: why.totals, type: 'bar', width: 0.6,
-    marker: { color: brakes.map((b) => (b === why.b ? CHOSEN_COLOUR : TOTAL_COLOUR)) },
-    hovertemplate: 'brake %{x}: Total_Mui %{y}<extra></extra>',
-  }];
-  const shapes = [];
+  const axes = { x: 'x', y: 'y' };
+  const shapes = barShapes(brakes, why.totals, (b) => (b === why.b ? CHOSEN_COLOUR : TOTAL_COLOUR), axes);
   const annotations = [];
   if (why.crisp === null) {
     annotations.push({ text: 'no rule fires: no crisp brake', x: (brakes[0] + brakes[brakes.length - 1]) / 2,
@@ -324,8 +376,8 @@ export function drawWhyAggregate(element, relation, why) {
     font: FONT, height: 220, showlegend: false, modebar: MODE_BAR, dragmode: false,
     margin: { t: 28, r: 14, b: 42, l: 44 },
     xaxis: axis('brake', { range: cellRange(brakes), fixedrange: true, tickvals: brakes }),
-    yaxis: axis('Total_Mui', { range: [0, 1.3], tickvals: [0, 0.5, 1], fixedrange: true }),
+    yaxis: axis('Total_Mui', { range: [0, 1.3], tickvals: GRADE_TICKS, fixedrange: true }),
     shapes, annotations,
   });
-  return Plotly.react(element, traces, layout, config('why-aggregate'));
+  return Plotly.react(element, NO_TRACE, layout, config('why-aggregate'));
 }

@@ -215,14 +215,14 @@ let views = [];
 function drawPointCharts(only = views) {
   const { s, d, b } = state;
   const why = explain(relation, s, d, b);
-  const drawn = [];
-  for (const view of only) {
-    const target = element(view.id);
-    const as = JSON.stringify([view.shows(state), printing || target.clientWidth]);
-    if (drawnAs.get(view.id) === as) continue;
+  // Every width is read before any chart is drawn: a read after a draw would
+  // make the browser lay the page out again, once for each chart.
+  const due = only.map((view) => [view, JSON.stringify([view.shows(state), printing || element(view.id).clientWidth])])
+    .filter(([view, as]) => drawnAs.get(view.id) !== as);
+  const drawn = due.map(([view, as]) => {
     drawnAs.set(view.id, as);
-    drawn.push(view.draw(target, why));
-  }
+    return view.draw(element(view.id), why);
+  });
   return Promise.all(drawn).then(() => {
     // For whoever waits for the charts of a point (the page's tests).
     if (only === views) document.body.dataset.drawnPoint = `${s},${d},${b}`;

@@ -186,11 +186,7 @@ for (const { name, options } of BROWSERS) {
       const { page } = opened;
       await ask(page, [20, 700, 5]);
       await page.$eval('#map-total', (map) => map.scrollIntoView());
-      const where = await page.$eval('#map-total', (map) => {
-        const { xaxis, yaxis } = map._fullLayout;
-        const box = map.getBoundingClientRect();
-        return { x: box.left + xaxis._offset + xaxis.l2p(28), y: box.top + yaxis._offset + yaxis.l2p(500) };
-      });
+      const where = await mapPoint(page, 'map-total', [28, 500]);
       await page.mouse.click(where.x, where.y);
       await page.waitForFunction(() => document.getElementById('speed').value === '28', { timeout: TIMEOUT });
       assert.equal(await value(page, 'distance'), '500');
