@@ -102,7 +102,35 @@ async function timeChange(tab, distance) {
   }), distance);
 }
 
+// A change of rule 2's distance peak in its field, then: the explanation's
+// new text painted, and every chart drawn again for the new rule base.
+async function timeEdit(tab, peak) {
+  return tab.evaluate((peak) => new Promise((resolve) => {
+    const why = document.getElementById('why-text');
+    const before = why.textContent;
+    const drawnBefore = document.body.dataset.drawnViews;
+    let textAt;
+    const start = performance.now();
+    const observer = new MutationObserver(() => {
+      if (why.textContent === before || textAt !== undefined) return;
+      textAt = null;
+      requestAnimationFrame(() => { textAt = performance.now() - start; });
+    });
+    observer.observe(why, { subtree: true, childList: true, characterData: true });
+    const field = document.getElementById('rule-2-distance-peak');
+    field.value = String(peak);
+    field.dispatchEvent(new Event('change', { bubbles: true }));
+    const settle = () => {
+      if (typeof textAt !== 'number' || document.body.dataset.drawnViews === drawnBefore) return setTimeout(settle, 5);
+      observer.disconnect();
+      resolve([textAt, performance.now() - start]);
+    };
+    settle();
+  }), peak);
+}
+
 const change = { text: [], charts: [] };
+const edit = { text: [], charts: [] };
 {
   const tab = await browser.newPage();
   await tab.setViewport({ width: 1280, height: 800 });
@@ -113,6 +141,18 @@ const change = { text: [], charts: [] };
     const [text, charts] = await timeChange(tab, 440 + 20 * (k % 16));
     change.text.push(text);
     change.charts.push(charts);
+  }
+  // At (20, 700, 4) rule 2 fires where its distance set reaches: a peak
+  // between 510 and 650 moves its distance grade there, and so the explanation.
+  await tab.evaluate(() => {
+    const distance = document.getElementById('distance');
+    distance.value = '600';
+    distance.dispatchEvent(new Event('change', { bubbles: true }));
+  });
+  for (let k = 0; k < Number(options.changes); ++k) {
+    const [text, charts] = await timeEdit(tab, 510 + 10 * (k % 15));
+    edit.text.push(text);
+    edit.charts.push(charts);
   }
   await tab.close();
 }
@@ -129,3 +169,6 @@ console.log(`  every chart drawn:   ${spread(opening.all)}`);
 console.log(`over ${change.text.length} changes of the distance, from the change:`);
 console.log(`  new explanation painted: ${spread(change.text)}`);
 console.log(`  every chart redrawn:     ${spread(change.charts)}`);
+console.log(`over ${edit.text.length} edits of rule 2's distance peak, from the edit:`);
+console.log(`  new explanation painted: ${spread(edit.text)}`);
+console.log(`  every chart redrawn:     ${spread(edit.charts)}`);

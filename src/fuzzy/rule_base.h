@@ -9,6 +9,7 @@
 // The rule base itself; a build may swap in another one to test that
 // everything made from it follows.
 #ifdef FUZZYBRAKE_RULE_BASE_FILE
+// cppcheck-suppress preprocessorErrorDirective ; the build names the file
 #include FUZZYBRAKE_RULE_BASE_FILE
 #else
 #include "fuzzy/braking_rules.h"

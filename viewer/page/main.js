@@ -114,8 +114,9 @@ function showBetween() {
   element('between-text').textContent = betweenLines(relation, why).join('\n');
 }
 
-// Everything that follows the rule base in force: its words, its tables, its
-// fields, the rule viewer's figures and every chart.
+// Everything that follows the rule base in force: its words, its fields, the
+// rule viewer's figures, the tables and every chart. The words come at once;
+// the tables, which take longest to write, in the frame after.
 function showRuleBase() {
   element('rule-base').textContent = ruleBaseSentence(relation);
   const changes = differences(programRules, state.rules);
@@ -123,18 +124,34 @@ function showRuleBase() {
   element('answer-edited').hidden = changes.length === 0;
   element('edited-what').textContent = changes.join('; ');
   element('answer-edited').textContent = changes.length === 0 ? '' : `edited rule base: ${changes.join('; ')}`;
-  makeRuleEditors(element('rule-editors'), state.rules, { onChange: editPoint, onDrop: dropRule });
-  element('add-rule').disabled = state.rules.length >= module.exports.maxRules();
-  makeWhyFigures();
-  for (const figure of element('why-charts').querySelectorAll('figure[data-chart]')) {
-    nameFigure(figure, figure.dataset.chart);
+  // The fields are made again only for another rule count, so that the one
+  // being typed in keeps its focus; otherwise they show the rule base in force.
+  const editors = element('rule-editors');
+  if (editors.querySelectorAll('fieldset').length !== state.rules.length) {
+    makeRuleEditors(editors, state.rules, { onChange: editPoint, onDrop: dropRule });
+  } else {
+    for (const field of editors.querySelectorAll('input')) {
+      field.value = String(state.rules[Number(field.dataset.rule)][Number(field.dataset.index)]);
+    }
+    showProblems(editors, state.rules, [], relation.axes);
   }
-  element('sets-table').innerHTML = setsTable(relation);
-  element('surface-table').innerHTML = gridTable(relation, (s, d) => crispBrakeText(relation, s, d) ?? '',
-                                                 'The crisp brake; empty where no rule fires');
+  element('add-rule').disabled = state.rules.length >= module.exports.maxRules();
+  if (element('why-charts').querySelectorAll('figure').length !== relation.rules.length + 1) {
+    makeWhyFigures();
+    for (const figure of element('why-charts').querySelectorAll('figure[data-chart]')) {
+      nameFigure(figure, figure.dataset.chart);
+    }
+  }
   surface = null;
   drawnAs.clear();
   if (charts) views = chartViews();
+  const shown = relation;
+  afterPaint(() => {
+    if (relation !== shown) return;
+    element('sets-table').innerHTML = setsTable(relation);
+    element('surface-table').innerHTML = gridTable(relation, (s, d) => crispBrakeText(relation, s, d) ?? '',
+                                                   'The crisp brake; empty where no rule fires');
+  });
 }
 
 // Puts `rules` in force where the module finds every set usable; otherwise
@@ -225,7 +242,11 @@ function drawPointCharts(only = views) {
   });
   return Promise.all(drawn).then(() => {
     // For whoever waits for the charts of a point (the page's tests).
-    if (only === views) document.body.dataset.drawnPoint = `${s},${d},${b}`;
+    if (only === views) {
+      document.body.dataset.drawnPoint = `${s},${d},${b}`;
+      // And for whoever times a change of the rule base (the benchmark).
+      document.body.dataset.drawnViews = String(Number(document.body.dataset.drawnViews ?? 0) + 1);
+    }
   });
 }
 
