@@ -6,8 +6,11 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include "app/fis_text.h"
+#include "app/line_buffer.h"
 #include "app/real_text.h"
 #include "fuzzy/operators.h"
 #include "fuzzy/rule_base.h"
@@ -26,6 +29,7 @@ fuzzy::TotalMuiColumn totalMui;
 fuzzy::TotalMuiColumn writtenTotalMui;  // Total_Mui read back from the program's text by the page
 double values[fuzzy::kGridPointCount];
 char text[kTextCapacity];
+RealLineCache lineCache;
 
 const fuzzy::FuzzyVariable* const kVariables[] = {&fuzzy::kSpeed, &fuzzy::kDistance,
                                                   &fuzzy::kBrake};
@@ -203,13 +207,15 @@ EMSCRIPTEN_KEEPALIVE double grade(int rule, int variable, double x) {
 EMSCRIPTEN_KEEPALIVE char* textBuffer() { return text; }
 
 // Writes `count` numbers from `first`, `stride` doubles apart, one a line in
-// the program's text, to textBuffer(); gives the length.
+// the program's text, to textBuffer(); gives the length. The lines come from
+// the program's own cache of them: a column holds few distinct values.
 EMSCRIPTEN_KEEPALIVE int formatLines(const double* first, int count, int stride) {
   char* end = text;
   for (int i = 0; i < count; ++i) {
-    if (text + kTextCapacity - end < kMaxRealTextLength + 1) break;
-    end = formatReal(first[i * stride], end);
-    *end++ = '\n';
+    const std::string_view line = lineCache.lineOf(first[i * stride]);
+    if (static_cast<std::size_t>(text + kTextCapacity - end) < line.size()) break;
+    std::memcpy(end, line.data(), line.size());
+    end += line.size();
   }
   return static_cast<int>(end - text);
 }
