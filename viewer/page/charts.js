@@ -107,9 +107,34 @@ export function drawSets(element, relation, variable, gradeField, chosen) {
     yaxis: axis('grade', { range: [-0.05, 1.08], tickvals: GRADE_TICKS, fixedrange: true }),
     legend: { orientation: 'h', yref: 'container', y: 0, yanchor: 'bottom', x: 0 },
     shapes: [{ type: 'line', x0: chosen, x1: chosen, yref: 'paper', y0: 0, y1: 1,
-               line: { color: CHOSEN_COLOUR, width: 1.5, dash: 'dot' } }],
+               line: { color: CHOSEN_COLOUR, width: 1.5, dash: 'dot' } },
+             ...setHandles(relation, variable)],
   });
   return Plotly.react(element, setTraces(relation, variable, gradeField), layout, config(`${variable}-sets`));
+}
+
+// Each rule's set as a shape a user may take: a click on its outline makes
+// it active, and its three corners can then be dragged. setMoved() reads
+// where they went.
+function setHandles(relation, variable) {
+  return relation.rules.map((rule, r) => {
+    const { lowerFoot, peak, upperFoot } = rule.sets[variable];
+    return { type: 'path', path: `M${lowerFoot},0L${peak},1L${upperFoot},0`, editable: true, layer: 'above',
+             name: `rule-${r + 1}`, line: { color: ruleColour(r), width: 6 }, opacity: 0.25 };
+  });
+}
+
+// The rule and the set's new points after a corner of a set was dragged, from
+// plotly.js's relayout event, or null when the event is about something else.
+// The grades of the corners stay 0, 1 and 0: only where they stand moves.
+export function setMoved(event) {
+  for (const [key, path] of Object.entries(event)) {
+    const match = /^shapes\[(\d+)\]\.path$/.exec(key);
+    if (!match || Number(match[1]) < 1) continue;
+    const xs = [...String(path).matchAll(/[ML]\s*(-?[\d.e+-]+)\s*,/gi)].map((m) => Number(m[1]));
+    if (xs.length === 3) return { rule: Number(match[1]) - 1, points: xs };
+  }
+  return null;
 }
 
 // The traces do not change with the point: made once for each rule base, so

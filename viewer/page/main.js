@@ -378,7 +378,28 @@ function connectControls() {
   }
 }
 
+// A set's corners dragged in its chart, brought to a tenth of the variable's
+// grid step; a set that cannot be used is refused as a typed one is, and
+// the chart shows the rule base in force again.
+function dragSet(variable, { rule, points }) {
+  const values = relation.axes[variable];
+  const step = (values[1] - values[0]) / 10;
+  const v = ['speed', 'distance', 'brake'].indexOf(variable);
+  const rules = state.rules.map((set) => set.slice());
+  rules[rule].splice(v * 3, 3, ...points.map((x) => Math.round(x / step) * step).map((x) => Number(x.toPrecision(6))));
+  if (!tryRules(rules)) {
+    drawnAs.delete(`set-${variable}`);
+    chartsLater();
+  }
+}
+
 function connectCharts() {
+  for (const variable of ['speed', 'distance', 'brake']) {
+    element(`set-${variable}`).on?.('plotly_relayout', (event) => {
+      const moved = charts.setMoved(event);
+      if (moved) dragSet(variable, moved);
+    });
+  }
   for (const id of ['map-total', 'map-rule1', 'surface-map', 'surface-3d']) {
     element(id).on?.('plotly_click', (event) => {
       const point = event.points[0];

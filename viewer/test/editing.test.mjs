@@ -72,6 +72,21 @@ async function moveSet(page, rule, variable, [lower, peak, upper]) {
   }
 }
 
+// Where (x, grade) lies in a sets chart, from its tick labels' positions.
+async function setsPoint(page, variable, [x, grade]) {
+  return page.$eval(`#set-${variable}`, (chart, x, grade) => {
+    const centre = (selector, label) => {
+      const tick = [...chart.querySelectorAll(`${selector} text`)].find((t) => t.textContent === label);
+      const box = tick.getBoundingClientRect();
+      return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+    };
+    const ticks = [...chart.querySelectorAll('.xtick text')].map((t) => t.textContent);
+    const [first, last] = [ticks[0], ticks[ticks.length - 1]];
+    const [x0, x1, y0, y1] = [centre('.xtick', first), centre('.xtick', last), centre('.ytick', '0'), centre('.ytick', '1')];
+    return { x: x0.x + (x1.x - x0.x) * (x - Number(first)) / (Number(last) - Number(first)), y: y0.y + (y1.y - y0.y) * grade };
+  }, x, grade);
+}
+
 const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
 const shown = (page, selector) => page.$eval(selector, (element) => !element.hidden && element.offsetParent !== null);
 const ruleLines = async (page) => (await text(page, '#why-text')).split('\n').filter((l) => /^rule \d+ fires/.test(l));
@@ -144,6 +159,27 @@ for (const { name, options } of BROWSERS) {
       }
     });
 
+    test('a set\'s peak dragged in the sets chart moves the set', async () => {
+      const { page } = opened;
+      // In the middle of the window: the banner of the edited rule base covers its top.
+      await page.$eval('#set-distance', (chart) => chart.scrollIntoView({ block: 'center' }));
+      await page.waitForFunction(() => document.querySelector('#set-distance .shapelayer path'), { timeout: TIMEOUT });
+      // A click on rule 2's rising edge takes the set; its peak is then dragged from 460 to 400.
+      const edge = await setsPoint(page, 'distance', [360, 0.5]);
+      await page.mouse.click(edge.x, edge.y);
+      const from = await setsPoint(page, 'distance', [460, 1]);
+      const to = await setsPoint(page, 'distance', [400, 1]);
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      await page.mouse.move(to.x, to.y, { steps: 8 });
+      await page.mouse.up();
+      await page.waitForFunction(() => document.getElementById('rule-2-distance-peak').value !== '460', { timeout: 5000 });
+      const peak = Number(await (await control(page, fieldName(2, 'distance', 'peak'))).evaluate((f) => f.value));
+      assert.ok(Math.abs(peak - 400) <= 10, `the peak dragged to ${peak}`);
+      assert.match(await text(page, '#edited'), /rule 2 distance: 260, \d+, 660 instead of 300, 500, 700/);
+      await setField(page, fieldName(2, 'distance', 'peak'), 460);
+    });
+
     test('a third rule added shows in the explanation, and dropped again goes', async () => {
       const { page } = opened;
       await (await page.waitForSelector('#add-rule')).click();
@@ -155,7 +191,7 @@ for (const { name, options } of BROWSERS) {
 
     test('back to the program\'s rule base gives the program\'s answer', async () => {
       const { page } = opened;
-      await (await page.waitForSelector('::-p-text(back to the program\'s rule base)')).click();
+      await (await page.waitForSelector('#reset-rule-base')).click();
       await ask(page, [28, 460, 5]);
       // Rule 2 alone: speed 28 grades 1, distance 460 grades 0.8 in (300, 500, 700), brake 5 grades 1.
       assert.equal(await text(page, '#answer'), 'Total_Mui = 0.8');
