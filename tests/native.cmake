@@ -74,7 +74,10 @@ else()
               -P ${PROJECT_SOURCE_DIR}/cmake/viewer_left_out.cmake)
     set_tests_properties(viewer_page PROPERTIES FAIL_REGULAR_EXPRESSION "left out" FIXTURES_SETUP viewer_page)
     # Run from the build's copies, beside the npm packages they import.
-    add_test(NAME viewer COMMAND ${NODE_EXECUTABLE} --test test/ WORKING_DIRECTORY ${FUZZYBRAKE_VIEWER_FOLDER})
+    # One test file at a time: each drives two browsers, and more at once on a
+    # loaded machine only make the clicks and waits flaky.
+    add_test(NAME viewer COMMAND ${NODE_EXECUTABLE} --test --test-concurrency=1 test/
+             WORKING_DIRECTORY ${FUZZYBRAKE_VIEWER_FOLDER})
     set_tests_properties(viewer PROPERTIES FIXTURES_REQUIRED viewer_page)
     set_tests_properties(viewer PROPERTIES ENVIRONMENT
       "FUZZYBRAKE_VIEW_PAGE=${FUZZYBRAKE_VIEW_PAGE};CHROMIUM=${CHROMIUM_EXECUTABLE};FIREFOX=${FIREFOX_EXECUTABLE};FUZZYBRAKE_PROGRAM=$<TARGET_FILE:fuzzybrake>;FUZZYBRAKE_PLOT_TOOL=${plot_tool};FUZZYBRAKE_FIS=${FUZZYBRAKE_FIS_FILE};FUZZYBRAKE_PLOT_PYTHON=${FUZZYBRAKE_PLOT_PYTHON};FUZZYBRAKE_SCREENSHOTS=${CMAKE_BINARY_DIR}/viewer/screenshots;OCTAVE=$<$<BOOL:${FUZZYBRAKE_OCTAVE_HAS_FUZZY}>:${OCTAVE_EXECUTABLE}>;FUZZYBRAKE_EVALUATE_FIS=${CMAKE_CURRENT_SOURCE_DIR}/tools/evaluate_fis.m")

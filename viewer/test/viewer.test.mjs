@@ -132,6 +132,15 @@ async function mapPoint(page, id, [speed, distance]) {
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// As a hand clicks: the pointer comes to the cell, then presses. plotly.js
+// answers a click with the cell it last found under the pointer, and looks
+// again at most every 50 ms.
+async function pointAndClick(page, where) {
+  await page.mouse.move(where.x, where.y);
+  await pause(120);
+  await page.mouse.click(where.x, where.y);
+}
+
 const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
 const value = (page, name) => control(page, name).then((element) => element.evaluate((e) => e.value));
 
@@ -187,7 +196,7 @@ for (const { name, options } of BROWSERS) {
       await ask(page, [20, 700, 5]);
       await page.$eval('#map-total', (map) => map.scrollIntoView());
       const where = await mapPoint(page, 'map-total', [28, 500]);
-      await page.mouse.click(where.x, where.y);
+      await pointAndClick(page, where);
       await page.waitForFunction(() => document.getElementById('speed').value === '28', { timeout: TIMEOUT });
       assert.equal(await value(page, 'distance'), '500');
       assert.equal(await text(page, '#answer'), 'Total_Mui = 1');
@@ -241,7 +250,7 @@ for (const { name, options } of BROWSERS) {
             await page.$eval(`#${map}`, (element) => element.scrollIntoView({ block: 'center' }));
             const where = await mapPoint(page, map, cell);
             assert.ok(where, `${map} at brake ${brake} labels speed 0 and 40, distance 0 and 1000`);
-            await page.mouse.click(where.x, where.y);
+            await pointAndClick(page, where);
             await page.waitForFunction(([s, d]) => document.getElementById('speed').value === String(s) &&
                                          document.getElementById('distance').value === String(d),
                                        { timeout: 5000 }, cell).catch(() => {});
@@ -279,6 +288,8 @@ for (const { name, options } of BROWSERS) {
         await tab.waitForSelector('body[data-drawn]', { timeout: TIMEOUT });
         for (const viewport of VIEWPORTS) {
           await tab.setViewport(viewport);
+          // A change to or from a touch screen reloads the page: wait until it has drawn again.
+          await tab.waitForSelector('body[data-drawn]', { timeout: TIMEOUT });
           // The explanation with the longest grades, the grade at the right end of both axes.
           for (const point of [[24, 520, 4], [40, 1000, 10]]) {
             await ask(tab, point);
