@@ -124,6 +124,19 @@ function setHandles(relation, variable) {
   });
 }
 
+// The variable and its new value after the chosen speed or distance was
+// dragged in a rule's chart, from plotly.js's relayout event and the chart's
+// shapes; null when the event is about something else.
+export function chosenLineMoved(element, event) {
+  for (const key of Object.keys(event)) {
+    const match = /^shapes\[(\d+)\]\.x0$/.exec(key);
+    const shape = match && element.layout.shapes[Number(match[1])];
+    if (!shape?.name?.startsWith('chosen ')) continue;
+    return { variable: shape.name.slice('chosen '.length), value: (Number(shape.x0) + Number(shape.x1)) / 2 };
+  }
+  return null;
+}
+
 // The rule and the set's new points after a corner of a set was dragged, from
 // plotly.js's relayout event, or null when the event is about something else.
 // The grades of the corners stay 0, 1 and 0: only where they stand moves.
@@ -373,6 +386,14 @@ export function drawWhyRule(element, relation, why, r) {
     }
     shapes.push({ type: 'line', xref: axes.x, yref: axes.y, x0: value, x1: value, y0: 0, y1: 1.3,
                   line: { color: CHOSEN_COLOUR, width: 1.5, dash: 'dot' } });
+    // A faint band over the chosen speed and distance, wide enough to take
+    // by hand (a dotted line is hit only on its dots), to drag between the
+    // grid points.
+    if (field) {
+      shapes.push({ type: 'line', xref: axes.x, yref: axes.y, x0: value, x1: value, y0: 0, y1: 1.3,
+                    line: { color: CHOSEN_COLOUR, width: 12 }, opacity: 0.12, editable: true,
+                    name: `chosen ${variable}` });
+    }
   });
   layout.shapes = shapes;
   layout.annotations = annotations;

@@ -242,6 +242,8 @@ function drawPointCharts(only = views) {
   });
   return Promise.all(drawn).then(() => {
     // For whoever waits for the charts of a point (the page's tests).
+    // Rule charts made for a new rule count hear their chosen lines once drawn.
+    relation.rules.forEach((_, r) => watchChosenLines(element(`why-rule-${r + 1}`)));
     if (only === views) {
       document.body.dataset.drawnPoint = `${s},${d},${b}`;
       // And for whoever times a change of the rule base (the benchmark).
@@ -376,6 +378,20 @@ function connectControls() {
       if (!state.turning) event.stopPropagation();
     }, { capture: true, passive: true });
   }
+}
+
+// Where a rule's chart has its chosen speed or distance dragged, the point
+// there is asked between the grid points, brought into the range.
+function watchChosenLines(chart) {
+  if (!chart?.on || chart.dataset.watched) return;
+  chart.dataset.watched = 'yes';
+  chart.on('plotly_relayout', (event) => {
+    const moved = charts.chosenLineMoved(chart, event);
+    if (!moved) return;
+    const values = relation.axes[moved.variable];
+    const value = Math.min(Math.max(moved.value, values[0]), values[values.length - 1]);
+    chooseBetween(moved.variable === 'speed' ? 's' : 'd', String(Number(value.toPrecision(4))));
+  });
 }
 
 // A set's corners dragged in its chart, brought to a tenth of the variable's

@@ -229,6 +229,37 @@ for (const { name, options } of BROWSERS) {
       assert.ok(Math.abs(continuous - moment / area) < 5e-5, `continuous centroid ${continuous}, ${moment / area}`);
     });
 
+    test('the chosen speed dragged in rule 1\'s chart asks between the grid points', async () => {
+      const { page } = opened;
+      await ask(page, [20, 700, 4]);
+      await page.waitForFunction(() => document.body.dataset.drawnPoint === '20,700,4', { timeout: TIMEOUT });
+      await page.$eval('#why-rule-1', (chart) => chart.scrollIntoView({ block: 'center' }));
+      // The speed panel is the chart's first: its tick labels 0 and 40 place a speed.
+      const at = (speed) => page.$eval('#why-rule-1', (chart, speed) => {
+        const ticks = [...chart.querySelectorAll('.subplot.xy .xtick text')];
+        const box = (label) => ticks.find((t) => t.textContent === label).getBoundingClientRect();
+        const [zero, forty] = [box('0'), box('40')];
+        const half = [...chart.querySelectorAll('.subplot.xy .ytick text')].find((t) => t.textContent === '0.5')
+          .getBoundingClientRect();
+        return { x: zero.left + zero.width / 2 + (forty.left - zero.left + (forty.width - zero.width) / 2) * speed / 40,
+                 y: half.top + half.height / 2 };
+      }, speed);
+      const before = await page.$eval('#at-speed', (field) => field.value);
+      const from = await at(20);
+      await page.mouse.click(from.x, from.y);
+      const to = { x: from.x + (await at(23)).x - (await at(20)).x, y: from.y };
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      await page.mouse.move(to.x, to.y, { steps: 8 });
+      await page.mouse.up();
+      await page.waitForFunction((before) => document.getElementById('at-speed').value !== before, { timeout: 5000 },
+                                 before);
+      const speed = Number(await page.$eval('#at-speed', (field) => field.value));
+      assert.ok(Math.abs(speed - 23) < 0.5, `the speed dragged to ${speed}`);
+      assert.match(await text(page, '#between-text'), new RegExp(`^at speed ${speed}, distance `));
+      assert.equal(await text(page, '#answer'), 'Total_Mui = 1', 'the grid query stays');
+    });
+
     test('not one request outside the page, no console error, no uncaught exception', () => {
       assert.deepEqual([opened.seen.outside, opened.seen.consoleErrors, opened.seen.pageErrors], [[], [], []]);
     });
