@@ -68,14 +68,17 @@ for (let run = 0; run < Number(options.runs); ++run) {
   await tab.close();
 }
 
-// A change of the distance as the select makes it, then: the explanation's
-// new text painted, and the last chart drawn once no chart has drawn for a
-// while (so that every chart that follows the point counts).
-async function timeChange(tab, distance) {
-  return tab.evaluate((distance) => new Promise((resolve) => {
+// A control set to a value as a user sets it, then: the explanation's new
+// text painted, and every chart drawn again: for a query change, the last
+// chart drawn once no chart has drawn for a while (so that every chart that
+// follows the point counts); for an edit of the rule base, when the page says
+// that every view has been drawn for it.
+async function timeChange(tab, { id, value, events, until }) {
+  return tab.evaluate(({ id, value, events, until }) => new Promise((resolve) => {
     const charts = [...document.querySelectorAll('.js-plotly-plot')];
     const why = document.getElementById('why-text');
     const before = why.textContent;
+    const drawnBefore = document.body.dataset.drawnViews;
     let textAt;
     let lastChartAt;
     const start = performance.now();
@@ -87,46 +90,19 @@ async function timeChange(tab, distance) {
     observer.observe(why, { subtree: true, childList: true, characterData: true });
     const drawn = () => { lastChartAt = performance.now() - start; };
     for (const chart of charts) chart.on('plotly_afterplot', drawn);
-    const select = document.getElementById('distance');
-    select.value = String(distance);
-    select.dispatchEvent(new Event('input', { bubbles: true }));
-    select.dispatchEvent(new Event('change', { bubbles: true }));
+    const control = document.getElementById(id);
+    control.value = String(value);
+    for (const type of events) control.dispatchEvent(new Event(type, { bubbles: true }));
+    const redrawn = () => (until === 'redrawn' ? document.body.dataset.drawnViews !== drawnBefore
+      : lastChartAt !== undefined && performance.now() - start - lastChartAt >= 400);
     const settle = () => {
-      if (typeof textAt !== 'number' || lastChartAt === undefined ||
-          performance.now() - start - lastChartAt < 400) return setTimeout(settle, 50);
+      if (typeof textAt !== 'number' || !redrawn()) return setTimeout(settle, 5);
       observer.disconnect();
       for (const chart of charts) chart.removeListener('plotly_afterplot', drawn);
-      resolve([textAt, lastChartAt]);
+      resolve([textAt, until === 'redrawn' ? performance.now() - start : lastChartAt]);
     };
     settle();
-  }), distance);
-}
-
-// A change of rule 2's distance peak in its field, then: the explanation's
-// new text painted, and every chart drawn again for the new rule base.
-async function timeEdit(tab, peak) {
-  return tab.evaluate((peak) => new Promise((resolve) => {
-    const why = document.getElementById('why-text');
-    const before = why.textContent;
-    const drawnBefore = document.body.dataset.drawnViews;
-    let textAt;
-    const start = performance.now();
-    const observer = new MutationObserver(() => {
-      if (why.textContent === before || textAt !== undefined) return;
-      textAt = null;
-      requestAnimationFrame(() => { textAt = performance.now() - start; });
-    });
-    observer.observe(why, { subtree: true, childList: true, characterData: true });
-    const field = document.getElementById('rule-2-distance-peak');
-    field.value = String(peak);
-    field.dispatchEvent(new Event('change', { bubbles: true }));
-    const settle = () => {
-      if (typeof textAt !== 'number' || document.body.dataset.drawnViews === drawnBefore) return setTimeout(settle, 5);
-      observer.disconnect();
-      resolve([textAt, performance.now() - start]);
-    };
-    settle();
-  }), peak);
+  }), { id, value, events, until });
 }
 
 const change = { text: [], charts: [] };
@@ -138,7 +114,8 @@ const edit = { text: [], charts: [] };
   await tab.waitForSelector('body[data-drawn]', { timeout: 60000 });
   for (let k = 0; k < Number(options.changes); ++k) {
     // Distances near rule 1's and rule 2's sets, so that the explanation changes each time.
-    const [text, charts] = await timeChange(tab, 440 + 20 * (k % 16));
+    const [text, charts] = await timeChange(tab, { id: 'distance', value: 440 + 20 * (k % 16),
+                                                   events: ['input', 'change'], until: 'settled' });
     change.text.push(text);
     change.charts.push(charts);
   }
@@ -150,7 +127,8 @@ const edit = { text: [], charts: [] };
     distance.dispatchEvent(new Event('change', { bubbles: true }));
   });
   for (let k = 0; k < Number(options.changes); ++k) {
-    const [text, charts] = await timeEdit(tab, 510 + 10 * (k % 15));
+    const [text, charts] = await timeChange(tab, { id: 'rule-2-distance-peak', value: 510 + 10 * (k % 15),
+                                                   events: ['change'], until: 'redrawn' });
     edit.text.push(text);
     edit.charts.push(charts);
   }
