@@ -56,6 +56,8 @@ function watchOpening() {
 const opening = { answer: [], first: [], all: [] };
 for (let run = 0; run < Number(options.runs); ++run) {
   const tab = await browser.newPage();
+  // Headless Chromium gives frames only to the tab in front.
+  await tab.bringToFront();
   await tab.setViewport({ width: 1280, height: 800 });
   await tab.evaluateOnNewDocument(watchOpening);
   await tab.goto(pathToFileURL(page).href);
@@ -109,6 +111,7 @@ const change = { text: [], charts: [] };
 const edit = { text: [], charts: [] };
 {
   const tab = await browser.newPage();
+  await tab.bringToFront();
   await tab.setViewport({ width: 1280, height: 800 });
   await tab.goto(pathToFileURL(page).href);
   await tab.waitForSelector('body[data-drawn]', { timeout: 60000 });

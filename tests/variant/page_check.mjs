@@ -21,7 +21,7 @@ import { after, before, describe, test } from 'node:test';
 const env = process.env;
 // This file lies outside the viewer's folder: the viewer's own browser helpers
 // (and through them its npm packages) are taken from the variant build's copy.
-const { BROWSERS, TIMEOUT, ask, offeredDownload: offered } =
+const { BROWSERS, TIMEOUT, ask, offeredDownload: offered, pageDrawn, tabInFront } =
   await import(pathToFileURL(join(env.FUZZYBRAKE_VIEWER_PACKAGES, 'test', 'browser.mjs')).href);
 const puppeteer = createRequire(join(env.FUZZYBRAKE_VIEWER_PACKAGES, 'package.json'))('puppeteer-core');
 const expected = JSON.parse(readFileSync(env.FUZZYBRAKE_VARIANT_EXPECTED, 'utf8'));
@@ -38,11 +38,11 @@ for (const { name, options } of BROWSERS.filter((b) => [undefined, b.name].inclu
     const errors = [];
     before(async () => {
       browser = await puppeteer.launch({ headless: true, ...options });
-      page = await browser.newPage();
+      page = await tabInFront(browser);
       page.on('pageerror', (error) => errors.push(String(error)));
       page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
       await page.goto(PAGE_URL);
-      await page.waitForSelector('body[data-drawn]', { timeout: TIMEOUT });
+      await pageDrawn(page);
     });
     after(async () => { await browser?.close(); });
 

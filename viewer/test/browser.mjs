@@ -34,10 +34,31 @@ export async function offeredDownload(page, label) {
   return page.evaluate(() => window.offered);
 }
 
+// A tab in front, the browser's first where it is still blank: headless
+// Chromium gives frames only to the tab in front, and the page, which paints
+// its text before it draws its charts, waits for a frame in any other.
+export async function tabInFront(browser, { blank = true } = {}) {
+  const [first] = blank ? await browser.pages() : [];
+  const tab = first ?? await browser.newPage();
+  await tab.bringToFront();
+  return tab;
+}
+
+// Until the page says every chart is drawn; where it never does, where it stood.
+export async function pageDrawn(tab) {
+  try {
+    await tab.waitForSelector('body[data-drawn]', { timeout: TIMEOUT });
+  } catch (error) {
+    const stood = await tab.evaluate(() => `${document.visibilityState} at ${location.href.slice(0, 80)}`)
+      .catch(() => 'gone');
+    throw new Error(`the page never said it was drawn (${stood}): ${error.message}`);
+  }
+}
+
 // A browser with the page open, and what the page asked of the outside world.
 export async function openPage(options, viewport = { width: 1280, height: 800 }, fragment = '') {
   const browser = await puppeteer.launch({ headless: true, ...options });
-  const page = await browser.newPage();
+  const page = await tabInFront(browser);
   await page.setViewport(viewport);
   const seen = { outside: [], consoleErrors: [], pageErrors: [] };
   page.on('console', (message) => message.type() === 'error' && seen.consoleErrors.push(message.text()));
@@ -53,7 +74,7 @@ export async function openPage(options, viewport = { width: 1280, height: 800 },
   });
   try {
     await page.goto(PAGE_URL + fragment);
-    await page.waitForSelector('body[data-drawn]', { timeout: TIMEOUT });
+    await pageDrawn(page);
   } catch (error) {
     await browser.close();
     throw error;

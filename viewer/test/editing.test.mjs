@@ -294,7 +294,7 @@ describe('hostile addresses, in chromium and firefox', { timeout: 20 * TIMEOUT }
           opened = await openPage(options, undefined, fragment);
         } catch (error) {
           if (mayBeRefused && /URL|URI|ERR_/i.test(String(error))) continue;
-          throw error;
+          throw new Error(`${what}: ${error.message}`);
         }
         try {
           const { page } = opened;

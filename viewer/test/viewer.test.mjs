@@ -17,7 +17,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
-import { BROWSERS, CHROMIUM_ARGS, PAGE_URL, TIMEOUT, ask, control, offeredDownload, openPage } from './browser.mjs';
+import {
+  BROWSERS, CHROMIUM_ARGS, PAGE_URL, TIMEOUT, ask, control, offeredDownload, openPage, pageDrawn, tabInFront,
+} from './browser.mjs';
 
 const env = process.env;
 const SCREENSHOTS = env.FUZZYBRAKE_SCREENSHOTS;
@@ -282,14 +284,14 @@ for (const { name, options } of BROWSERS) {
     });
 
     test('no element sticks out or overlaps at a phone\'s, a laptop\'s, a desktop\'s width and at 200 % zoom', async () => {
-      const tab = await opened.browser.newPage();
+      const tab = await tabInFront(opened.browser, { blank: false });
       try {
         await tab.goto(PAGE_URL);
-        await tab.waitForSelector('body[data-drawn]', { timeout: TIMEOUT });
+        await pageDrawn(tab);
         for (const viewport of VIEWPORTS) {
           await tab.setViewport(viewport);
           // A change to or from a touch screen reloads the page: wait until it has drawn again.
-          await tab.waitForSelector('body[data-drawn]', { timeout: TIMEOUT });
+          await pageDrawn(tab);
           // The explanation with the longest grades, the grade at the right end of both axes.
           for (const point of [[24, 520, 4], [40, 1000, 10]]) {
             await ask(tab, point);
@@ -304,16 +306,17 @@ for (const { name, options } of BROWSERS) {
         }
       } finally {
         await tab.close();
+        await opened.page.bringToFront();
       }
     });
 
     test('on a touch screen a swipe over a map scrolls the page, and a tap selects', async (context) => {
       const diagnostic = (message) => context.diagnostic(message);
-      const tab = await opened.browser.newPage();
+      const tab = await tabInFront(opened.browser, { blank: false });
       try {
         await tab.setViewport(VIEWPORTS[0]);
         await tab.goto(PAGE_URL);
-        await tab.waitForSelector('body[data-drawn]', { timeout: TIMEOUT });
+        await pageDrawn(tab);
         // A swipe up by 200 px from a point, and how far the page scrolled.
         const swipe = async (from) => {
           const before = await tab.evaluate(() => window.scrollY);
@@ -349,6 +352,7 @@ for (const { name, options } of BROWSERS) {
         assert.deepEqual([await value(tab, 'speed'), await value(tab, 'distance')], ['32', '400']);
       } finally {
         await tab.close();
+        await opened.page.bringToFront();
       }
     });
 
