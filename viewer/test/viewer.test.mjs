@@ -134,12 +134,14 @@ async function mapPoint(page, id, [speed, distance]) {
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// As a hand clicks: the pointer comes to the cell, then presses. plotly.js
-// answers a click with the cell it last found under the pointer, and looks
-// again at most every 50 ms.
-async function pointAndClick(page, where) {
+// As a hand clicks: the pointer comes to the cell, its label shows, then the
+// hand presses. plotly.js answers a click with the cell whose label it last
+// showed, and a busy page shows the new label late.
+async function pointAndClick(page, where, [speed, distance]) {
   await page.mouse.move(where.x, where.y);
-  await pause(120);
+  await page.waitForFunction((label) => [...document.querySelectorAll('.hoverlayer .hovertext')]
+    .some((hover) => hover.textContent.startsWith(label)), { timeout: 5000 }, `speed ${speed}, distance ${distance}`)
+    .catch(() => {});
   await page.mouse.click(where.x, where.y);
 }
 
@@ -198,7 +200,7 @@ for (const { name, options } of BROWSERS) {
       await ask(page, [20, 700, 5]);
       await page.$eval('#map-total', (map) => map.scrollIntoView());
       const where = await mapPoint(page, 'map-total', [28, 500]);
-      await pointAndClick(page, where);
+      await pointAndClick(page, where, [28, 500]);
       await page.waitForFunction(() => document.getElementById('speed').value === '28', { timeout: TIMEOUT });
       assert.equal(await value(page, 'distance'), '500');
       assert.equal(await text(page, '#answer'), 'Total_Mui = 1');
@@ -252,7 +254,7 @@ for (const { name, options } of BROWSERS) {
             await page.$eval(`#${map}`, (element) => element.scrollIntoView({ block: 'center' }));
             const where = await mapPoint(page, map, cell);
             assert.ok(where, `${map} at brake ${brake} labels speed 0 and 40, distance 0 and 1000`);
-            await pointAndClick(page, where);
+            await pointAndClick(page, where, cell);
             await page.waitForFunction(([s, d]) => document.getElementById('speed').value === String(s) &&
                                          document.getElementById('distance').value === String(d),
                                        { timeout: 5000 }, cell).catch(() => {});
