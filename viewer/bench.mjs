@@ -2,8 +2,9 @@
 // headless Chromium: opened from disk several times, the time from the start
 // of navigation to the first paint of the answer text, to the first chart and
 // to every chart; then, on one open page, the time from a change of the query
-// to the new explanation on screen and to every chart redrawn (medians over
-// a walk through the distances); and the page's size.
+// to the new explanation on screen, to the charts in view and to every chart
+// redrawn (medians over a walk through the distances), the same for an edit
+// of the rule base; and the page's size.
 //
 //     node bench.mjs PAGE.html [--runs N] [--changes N] [--chromium PATH]
 //
@@ -70,19 +71,19 @@ for (let run = 0; run < Number(options.runs); ++run) {
   await tab.close();
 }
 
-// A control set to a value as a user sets it, then: the explanation's new
-// text painted, and every chart drawn again: for a query change, the last
-// chart drawn once no chart has drawn for a while (so that every chart that
-// follows the point counts); for an edit of the rule base, when the page says
-// that every view has been drawn for it.
-async function timeChange(tab, { id, value, events, until }) {
-  return tab.evaluate(({ id, value, events, until }) => new Promise((resolve) => {
-    const charts = [...document.querySelectorAll('.js-plotly-plot')];
+// A control set to a value as a user sets it, with the control in view as
+// it is for a user who sets it, then: the explanation's new text painted, the
+// charts in view drawn again, and every chart drawn again (those out of view
+// are drawn when the browser is next idle), as the page counts them.
+async function timeChange(tab, { id, value, events }) {
+  return tab.evaluate(({ id, value, events }) => new Promise((resolve) => {
     const why = document.getElementById('why-text');
     const before = why.textContent;
-    const drawnBefore = document.body.dataset.drawnViews;
+    const { drawnInView, drawnViews } = document.body.dataset;
+    const control = document.getElementById(id);
+    control.scrollIntoView({ block: 'center' });
     let textAt;
-    let lastChartAt;
+    let inViewAt;
     const start = performance.now();
     const observer = new MutationObserver(() => {
       if (why.textContent === before || textAt !== undefined) return;
@@ -90,25 +91,30 @@ async function timeChange(tab, { id, value, events, until }) {
       requestAnimationFrame(() => { textAt = performance.now() - start; });
     });
     observer.observe(why, { subtree: true, childList: true, characterData: true });
-    const drawn = () => { lastChartAt = performance.now() - start; };
-    for (const chart of charts) chart.on('plotly_afterplot', drawn);
-    const control = document.getElementById(id);
     control.value = String(value);
     for (const type of events) control.dispatchEvent(new Event(type, { bubbles: true }));
-    const redrawn = () => (until === 'redrawn' ? document.body.dataset.drawnViews !== drawnBefore
-      : lastChartAt !== undefined && performance.now() - start - lastChartAt >= 400);
     const settle = () => {
-      if (typeof textAt !== 'number' || !redrawn()) return setTimeout(settle, 5);
+      if (inViewAt === undefined && document.body.dataset.drawnInView !== drawnInView) {
+        inViewAt = performance.now() - start;
+      }
+      if (typeof textAt !== 'number' || document.body.dataset.drawnViews === drawnViews) return setTimeout(settle, 2);
       observer.disconnect();
-      for (const chart of charts) chart.removeListener('plotly_afterplot', drawn);
-      resolve([textAt, until === 'redrawn' ? performance.now() - start : lastChartAt]);
+      resolve([textAt, inViewAt, performance.now() - start]);
     };
     settle();
-  }), { id, value, events, until });
+  }), { id, value, events });
 }
 
-const change = { text: [], charts: [] };
-const edit = { text: [], charts: [] };
+// Apart, as a user's changes come: the next waits for the page to be still.
+const still = () => new Promise((resolve) => setTimeout(resolve, 300));
+
+const change = { text: [], inView: [], charts: [] };
+const edit = { text: [], inView: [], charts: [] };
+const keep = (into, [text, inView, charts]) => {
+  into.text.push(text);
+  into.inView.push(inView);
+  into.charts.push(charts);
+};
 {
   const tab = await browser.newPage();
   await tab.bringToFront();
@@ -117,10 +123,8 @@ const edit = { text: [], charts: [] };
   await tab.waitForSelector('body[data-drawn]', { timeout: 60000 });
   for (let k = 0; k < Number(options.changes); ++k) {
     // Distances near rule 1's and rule 2's sets, so that the explanation changes each time.
-    const [text, charts] = await timeChange(tab, { id: 'distance', value: 440 + 20 * (k % 16),
-                                                   events: ['input', 'change'], until: 'settled' });
-    change.text.push(text);
-    change.charts.push(charts);
+    keep(change, await timeChange(tab, { id: 'distance', value: 440 + 20 * (k % 16), events: ['input', 'change'] }));
+    await still();
   }
   // At (20, 700, 4) rule 2 fires where its distance set reaches: a peak
   // between 510 and 650 moves its distance grade there, and so the explanation.
@@ -130,10 +134,8 @@ const edit = { text: [], charts: [] };
     distance.dispatchEvent(new Event('change', { bubbles: true }));
   });
   for (let k = 0; k < Number(options.changes); ++k) {
-    const [text, charts] = await timeChange(tab, { id: 'rule-2-distance-peak', value: 510 + 10 * (k % 15),
-                                                   events: ['change'], until: 'redrawn' });
-    edit.text.push(text);
-    edit.charts.push(charts);
+    keep(edit, await timeChange(tab, { id: 'rule-2-distance-peak', value: 510 + 10 * (k % 15), events: ['change'] }));
+    await still();
   }
   await tab.close();
 }
@@ -149,7 +151,9 @@ console.log(`  first chart drawn:   ${spread(opening.first)}`);
 console.log(`  every chart drawn:   ${spread(opening.all)}`);
 console.log(`over ${change.text.length} changes of the distance, from the change:`);
 console.log(`  new explanation painted: ${spread(change.text)}`);
+console.log(`  charts in view redrawn:  ${spread(change.inView)}`);
 console.log(`  every chart redrawn:     ${spread(change.charts)}`);
 console.log(`over ${edit.text.length} edits of rule 2's distance peak, from the edit:`);
 console.log(`  new explanation painted: ${spread(edit.text)}`);
+console.log(`  charts in view redrawn:  ${spread(edit.inView)}`);
 console.log(`  every chart redrawn:     ${spread(edit.charts)}`);

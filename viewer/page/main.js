@@ -144,7 +144,7 @@ function showRuleBase() {
   }
   surface = null;
   drawnAs.clear();
-  if (charts) views = chartViews();
+  if (charts) watchViews();
   const shown = relation;
   afterPaint(() => {
     if (relation !== shown) return;
@@ -228,23 +228,53 @@ function chartViews() {
 const drawnAs = new Map();
 let views = [];
 
-// The charts that show something else now than they did, from the latest state.
-function drawPointCharts(only = views) {
+// The charts on screen or about to be: after a change only these are drawn
+// in the next frame, the others once the browser is idle or as they come
+// into view. A chart below the fold, the 3-D surface in software WebGL above
+// all, would otherwise hold up the ones a user is looking at.
+const inView = new Set();
+const sight = new IntersectionObserver((entries) => {
+  for (const entry of entries) inView[entry.isIntersecting ? 'add' : 'delete'](entry.target.id);
+  // The opening draws every chart in its own order.
+  if (openingDone && entries.some((entry) => entry.isIntersecting)) chartsLater();
+});
+let openingDone = false;
+function watchViews() {
+  views = chartViews();
+  for (const view of views) sight.observe(element(view.id));
+}
+let idleDraw = null;
+const idle = window.requestIdleCallback ?? ((then) => setTimeout(then, 200));
+const stopIdle = window.cancelIdleCallback ?? clearTimeout;
+
+// The charts that show something else now than they did, from the latest
+// state: all of them, or with `inViewFirst` those in view, the rest later.
+function drawPointCharts(only = views, { inViewFirst = false } = {}) {
   const { s, d, b } = state;
   const why = explain(relation, s, d, b);
   // Every width is read before any chart is drawn: a read after a draw would
   // make the browser lay the page out again, once for each chart.
   const due = only.map((view) => [view, JSON.stringify([view.shows(state), printing || element(view.id).clientWidth])])
     .filter(([view, as]) => drawnAs.get(view.id) !== as);
-  const drawn = due.map(([view, as]) => {
+  const later = inViewFirst && !printing ? due.filter(([view]) => !inView.has(view.id)) : [];
+  const drawn = due.filter((entry) => !later.includes(entry)).map(([view, as]) => {
     drawnAs.set(view.id, as);
     return view.draw(element(view.id), why);
   });
+  if (idleDraw !== null) stopIdle(idleDraw);
+  idleDraw = null;
   return Promise.all(drawn).then(() => {
-    // For whoever waits for the charts of a point (the page's tests).
     // Rule charts made for a new rule count hear their chosen lines once drawn.
     relation.rules.forEach((_, r) => watchChosenLines(element(`why-rule-${r + 1}`)));
-    if (only === views) {
+    // For whoever times a change (the benchmark): the charts in view are drawn.
+    if (inViewFirst) document.body.dataset.drawnInView = String(Number(document.body.dataset.drawnInView ?? 0) + 1);
+    if (later.length > 0) {
+      idleDraw = idle(() => {
+        idleDraw = null;
+        drawPointCharts();
+      }, { timeout: 1000 });
+    } else if (only === views) {
+      // For whoever waits for the charts of a point (the page's tests).
       document.body.dataset.drawnPoint = `${s},${d},${b}`;
       // And for whoever times a change of the rule base (the benchmark).
       document.body.dataset.drawnViews = String(Number(document.body.dataset.drawnViews ?? 0) + 1);
@@ -259,7 +289,7 @@ function chartsLater() {
   chartsDue = true;
   afterPaint(() => {
     chartsDue = false;
-    drawPointCharts();
+    drawPointCharts(views, { inViewFirst: true });
   });
 }
 
@@ -272,7 +302,6 @@ function choose(change) {
 // The 3-D surface as a still image, ready for a printer, made when the
 // browser is idle after a draw.
 function keepStill() {
-  const idle = window.requestIdleCallback ?? ((then) => setTimeout(then, 200));
   idle(() => {
     const still = charts.surfaceStill(element('surface-3d'));
     if (still) document.querySelector('#surface-3d-figure .print-still').src = still;
@@ -472,13 +501,14 @@ async function start() {
   await painted();
   charts = window.fuzzybrakeCharts();
   prepareSurface();
-  views = chartViews();
+  watchViews();
   // At the opening, a frame between groups: the first charts show while the rest are drawn.
   for (const group of [views.slice(0, relation.rules.length + 1), views.slice(relation.rules.length + 1, -1)]) {
     await drawPointCharts(group);
     await painted();
   }
   await drawPointCharts();
+  openingDone = true;
   connectCharts();
   // For whoever waits for the page (its tests, its benchmark): every chart is drawn.
   document.body.dataset.drawn = String(Math.round(performance.now()));
