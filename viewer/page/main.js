@@ -445,12 +445,24 @@ function connectCharts() {
       if (moved) dragSet(variable, moved);
     });
   }
+  const chooseAt = (point) => choose({ s: nearest(relation.axes.speed, point.x),
+                                       d: nearest(relation.axes.distance, point.y) });
   for (const id of ['map-total', 'map-rule1', 'surface-map', 'surface-3d']) {
-    element(id).on?.('plotly_click', (event) => {
-      const point = event.points[0];
-      choose({ s: nearest(relation.axes.speed, point.x), d: nearest(relation.axes.distance, point.y) });
-    });
+    element(id).on?.('plotly_click', (event) => chooseAt(event.points[0]));
   }
+  // plotly.js reports a click on the 3-D surface only within 5 px of a grid
+  // point, a few of its pixels; a click that does not turn the surface
+  // selects the point whose label shows under the pointer, as on the maps.
+  const surface3d = element('surface-3d');
+  let labelled = null;
+  let pressedAt = null;
+  surface3d.on?.('plotly_hover', (event) => { labelled = event.points[0]; });
+  surface3d.on?.('plotly_unhover', () => { labelled = null; });
+  surface3d.addEventListener('pointerdown', (event) => { pressedAt = [event.clientX, event.clientY]; });
+  surface3d.addEventListener('click', (event) => {
+    const still = pressedAt && Math.hypot(event.clientX - pressedAt[0], event.clientY - pressedAt[1]) < 4;
+    if (labelled && still) chooseAt(labelled);
+  });
   // A re-laid page may stack or unstack the rule viewer's panels.
   let resized = null;
   window.addEventListener('resize', () => {

@@ -243,6 +243,40 @@ for (const { name, options } of BROWSERS) {
       }
     });
 
+    // No tick labels place a grid point on screen in 3-D: the pointer moves
+    // over the surface until a point's label shows, as a user's does, and the
+    // click there must ask the query at that point.
+    test('a click on the 3-D surface asks the query at the point it labels', async (context) => {
+      const { page } = opened;
+      if (!(await page.$('#surface-3d canvas'))) return context.skip('no WebGL here');
+      await ask(page, [20, 700, 4]);
+      await page.$eval('#surface-3d', (element) => element.scrollIntoView({ block: 'center' }));
+      await chartsShow(page, [20, 700, 4]);
+      const box = await page.$eval('#surface-3d', (element) => {
+        const { left, top, width, height } = element.getBoundingClientRect();
+        return { left, top, width, height };
+      });
+      const labelled = () => page.waitForFunction(() => {
+        const label = [...document.querySelectorAll('#surface-3d .hovertext')].map((t) => t.textContent)
+          .find((t) => /^speed \d+, distance \d+:/.test(t));
+        return label && label.match(/^speed (\d+), distance (\d+):/).slice(1);
+      }, { timeout: 1000 }).then((found) => found.jsonValue()).catch(() => null);
+      let point = null;
+      for (const [fx, fy] of [[0.5, 0.5], [0.4, 0.55], [0.6, 0.45], [0.45, 0.4], [0.55, 0.6], [0.35, 0.5]]) {
+        const where = { x: box.left + fx * box.width, y: box.top + fy * box.height };
+        await page.mouse.move(where.x, where.y);
+        point = await labelled();
+        if (!point || point.join() === '20,700') continue;
+        await page.mouse.click(where.x, where.y);
+        break;
+      }
+      assert.ok(point, 'a label under the pointer somewhere over the surface');
+      await page.waitForFunction(([s, d]) => document.getElementById('speed').value === s &&
+                                   document.getElementById('distance').value === d,
+                                 { timeout: 5000 }, point).catch(() => {});
+      assert.deepEqual([await value(page, 'speed'), await value(page, 'distance')], point);
+    });
+
     test('at every brake both maps span the grid, and a click selects the cell under the pointer', async () => {
       const { page } = opened;
       // Brake 0 and 8: nothing fires anywhere (Total_Mui 0 at every cell); brake 4: rule 1's peak.
