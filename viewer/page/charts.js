@@ -227,11 +227,14 @@ export function drawGradeMap(element, relation, column, brake, chosen, name) {
 // -- the control surface ---------------------------------------------------------
 
 // `crisp` and `crispText` in heatmap rows (null and 'no rule fires' where no rule does).
+const brakeScale = ({ axes: { brake } }) => ({ zmin: brake[0], zmax: brake[brake.length - 1] });
+
 export function drawSurfaceMap(element, relation, crisp, crispText, chosen) {
-  const commanded = crisp.flat().filter((c) => c !== null);
+  // On the brake's own scale: a rule base whose crisp brake is one value
+  // everywhere (but for the last bit) is one colour, not stripes of rounding.
   const heatmap = {
     type: 'heatmap', x: relation.axes.speed, y: relation.axes.distance, z: crisp, text: crispText,
-    colorscale: 'Viridis', zmin: Math.min(...commanded), zmax: Math.max(...commanded), hoverongaps: true,
+    colorscale: 'Viridis', ...brakeScale(relation), hoverongaps: true,
     colorbar: { title: { text: 'crisp brake', side: 'right' }, thickness: 14 },
     hovertemplate: 'speed %{x}, distance %{y}: crisp brake %{text}<extra></extra>',
   };
@@ -250,13 +253,15 @@ export function hasWebGL() {
 // The crisp brake as a surface the user can turn, z over the whole brake
 // range so that a step of one brake looks like one; holes where no rule
 // fires; the chosen point marked. Its hover text is the map's.
-export async function drawSurface3d(element, relation, crisp, crispText, chosen) {
+export async function drawSurface3d(element, relation, crisp, chosen) {
   await withSurface();
   const { speed, distance, brake } = relation.axes;
   const surface = {
-    type: 'surface', x: speed, y: distance, z: crisp, text: crispText,
-    colorscale: 'Viridis', showscale: false, connectgaps: false,
-    hovertemplate: 'speed %{x}, distance %{y}: crisp brake %{text}<extra></extra>',
+    // A surface's hover knows neither %{text} nor %{customdata}; its heights
+    // are the crisp brakes as written, six digits, so six digits give the words again.
+    type: 'surface', x: speed, y: distance, z: crisp,
+    colorscale: 'Viridis', showscale: false, connectgaps: false, cmin: brake[0], cmax: brake[brake.length - 1],
+    hovertemplate: 'speed %{x}, distance %{y}: crisp brake %{z:.6~g}<extra></extra>',
   };
   const row = distance.indexOf(chosen.d);
   const column = speed.indexOf(chosen.s);

@@ -9,7 +9,7 @@ import { readAddress, writeAddress } from './address.js';
 import { explainBetween, loadRelation, problemsOf, readRules, relationOf } from './data.js';
 import { differences, makeRuleEditors, newRule, showProblems } from './editing.js';
 import {
-  answerLine, chartDescriptions, controlSurfaceCsv, crispBrake, crispBrakeText, explain, explanationLines,
+  answerLine, chartDescriptions, controlSurfaceCsv, crispBrakeText, explain, explanationLines,
   greyKeys, gridCsv, largest, ruleBaseSentence,
 } from './query.js';
 import { betweenLines } from './between.js';
@@ -106,10 +106,15 @@ const edited = () => differences(programRules, state.rules).length > 0;
 // The point between the grid points, explained with the rule base in force.
 function showBetween() {
   const at = state.at ?? { s: state.s, d: state.d };
-  element('at-speed').value = String(at.s);
-  element('at-distance').value = String(at.d);
-  element('at-speed-slider').value = String(at.s);
-  element('at-distance-slider').value = String(at.d);
+  // A field that already says the value keeps its text: "21." typed on the
+  // way to 21.5 must not become "21" under the cursor.
+  const show = (id, value) => {
+    if (Number(element(id).value) !== value || element(id).value === '') element(id).value = String(value);
+  };
+  show('at-speed', at.s);
+  show('at-distance', at.d);
+  show('at-speed-slider', at.s);
+  show('at-distance-slider', at.d);
   const why = explainBetween(module, relation.rules.length, at.s, at.d);
   element('between-text').textContent = betweenLines(relation, why).join('\n');
 }
@@ -186,7 +191,12 @@ function surfaceRows() {
   if (surface) return surface;
   const rows = (valueAt) => relation.axes.distance.map((d) => relation.axes.speed.map((s) => valueAt(s, d)));
   surface = {
-    crisp: rows((s, d) => crispBrake(relation, s, d)),
+    // The heights as written, six digits: a brake of 5 less the last bit is 5,
+    // and a surface flat but for rounding is drawn flat.
+    crisp: rows((s, d) => {
+      const written = crispBrakeText(relation, s, d);
+      return written === null ? null : Number(written);
+    }),
     text: rows((s, d) => crispBrakeText(relation, s, d) ?? 'no rule fires'),
   };
   return surface;
@@ -219,7 +229,7 @@ function chartViews() {
       draw: (target, why) => charts.drawSets(target, relation, 'brake', 'muBrake', why.b) });
   if (webgl) {
     views.push({ id: 'surface-3d', shows: ({ s, d }) => [s, d],
-                 draw: (target, why) => charts.drawSurface3d(target, relation, crisp, text, why).then(keepStill) });
+                 draw: (target, why) => charts.drawSurface3d(target, relation, crisp, why).then(keepStill) });
   }
   return views;
 }
@@ -453,15 +463,29 @@ function connectCharts() {
   // plotly.js reports a click on the 3-D surface only within 5 px of a grid
   // point, a few of its pixels; a click that does not turn the surface
   // selects the point whose label shows under the pointer, as on the maps.
+  // A tap labels its point only after its click: the label that comes next
+  // is the one the tap asked for.
   const surface3d = element('surface-3d');
   let labelled = null;
   let pressedAt = null;
-  surface3d.on?.('plotly_hover', (event) => { labelled = event.points[0]; });
+  let tapWaits = false;
+  let tapWaitEnds = null;
+  surface3d.on?.('plotly_hover', (event) => {
+    labelled = { point: event.points[0], since: performance.now() };
+    if (tapWaits) chooseAt(labelled.point);
+    tapWaits = false;
+  });
   surface3d.on?.('plotly_unhover', () => { labelled = null; });
-  surface3d.addEventListener('pointerdown', (event) => { pressedAt = [event.clientX, event.clientY]; });
+  surface3d.addEventListener('pointerdown', (event) => {
+    pressedAt = { x: event.clientX, y: event.clientY, at: performance.now() };
+  });
   surface3d.addEventListener('click', (event) => {
-    const still = pressedAt && Math.hypot(event.clientX - pressedAt[0], event.clientY - pressedAt[1]) < 4;
-    if (labelled && still) chooseAt(labelled);
+    if (!pressedAt || Math.hypot(event.clientX - pressedAt.x, event.clientY - pressedAt.y) >= 4) return;
+    if (labelled && labelled.since < pressedAt.at && event.pointerType !== 'touch') return chooseAt(labelled.point);
+    tapWaits = true;
+    clearTimeout(tapWaitEnds);
+    tapWaitEnds = setTimeout(() => { tapWaits = false; }, 500);
+    return null;
   });
   // A re-laid page may stack or unstack the rule viewer's panels.
   let resized = null;

@@ -40,7 +40,7 @@ export function answerLine(relation, s, d, b) {
 
 // The centroid of Total_Mui over the brake samples at (s, d), as the rule
 // base computes it, or null where no rule fires.
-export function crispBrake(relation, s, d) {
+function crispBrake(relation, s, d) {
   return relation.crisp.values[relation.pairIndex(s, d)];
 }
 

@@ -229,6 +229,18 @@ for (const { name, options } of BROWSERS) {
       assert.ok(Math.abs(continuous - moment / area) < 5e-5, `continuous centroid ${continuous}, ${moment / area}`);
     });
 
+    test('a decimal typed key by key between the grid points keeps every key', async () => {
+      const { page } = opened;
+      for (const [name, typed] of [['speed between the grid points', '21.5'],
+                                   ['distance between the grid points', '712.25']]) {
+        const field = await control(page, name);
+        await field.evaluate((input) => { input.value = ''; });
+        await field.type(typed);
+        assert.equal(await field.evaluate((input) => input.value), typed, name);
+      }
+      assert.match(await text(page, '#between-text'), /^at speed 21\.5, distance 712\.25/);
+    });
+
     test('the chosen speed dragged in rule 1\'s chart asks between the grid points', async () => {
       const { page } = opened;
       await ask(page, [20, 700, 4]);

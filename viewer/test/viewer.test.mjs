@@ -259,22 +259,26 @@ for (const { name, options } of BROWSERS) {
       const labelled = () => page.waitForFunction(() => {
         const label = [...document.querySelectorAll('#surface-3d .hovertext')].map((t) => t.textContent)
           .find((t) => /^speed \d+, distance \d+:/.test(t));
-        return label && label.match(/^speed (\d+), distance (\d+):/).slice(1);
+        return label && label.match(/^speed (\d+), distance (\d+): crisp brake (.*)$/).slice(1);
       }, { timeout: 1000 }).then((found) => found.jsonValue()).catch(() => null);
       let point = null;
       for (const [fx, fy] of [[0.5, 0.5], [0.4, 0.55], [0.6, 0.45], [0.45, 0.4], [0.55, 0.6], [0.35, 0.5]]) {
         const where = { x: box.left + fx * box.width, y: box.top + fy * box.height };
         await page.mouse.move(where.x, where.y);
         point = await labelled();
-        if (!point || point.join() === '20,700') continue;
+        if (!point || point.slice(0, 2).join() === '20,700') continue;
         await page.mouse.click(where.x, where.y);
         break;
       }
       assert.ok(point, 'a label under the pointer somewhere over the surface');
+      const [speed, distance, crisp] = point;
       await page.waitForFunction(([s, d]) => document.getElementById('speed').value === s &&
                                    document.getElementById('distance').value === d,
-                                 { timeout: 5000 }, point).catch(() => {});
-      assert.deepEqual([await value(page, 'speed'), await value(page, 'distance')], point);
+                                 { timeout: 5000 }, [speed, distance]).catch(() => {});
+      assert.deepEqual([await value(page, 'speed'), await value(page, 'distance')], [speed, distance]);
+      // The label's crisp brake is the one the page states for that point.
+      assert.ok((await text(page, '#surface-3d-description')).includes(`crisp brake ${crisp}`),
+                `the label's "crisp brake ${crisp}" in "${await text(page, '#surface-3d-description')}"`);
     });
 
     test('at every brake both maps span the grid, and a click selects the cell under the pointer', async () => {
@@ -386,6 +390,26 @@ for (const { name, options } of BROWSERS) {
         await tab.touchscreen.tap(tapAt.x, tapAt.y);
         await tab.waitForFunction(() => document.getElementById('speed').value === '32', { timeout: 5000 }).catch(() => {});
         assert.deepEqual([await value(tab, 'speed'), await value(tab, 'distance')], ['32', '400']);
+        // One tap on the 3-D surface selects the point it then labels, not the one labelled before.
+        if (await tab.$('#surface-3d canvas')) {
+          const surface = await centre('#surface-3d');
+          await pause(500);
+          for (const dx of [-40, 40]) {
+            const before = await tab.$$eval('#surface-3d .hovertext', (t) => t[0]?.textContent ?? null);
+            await tab.touchscreen.tap(surface.x + dx, surface.y);
+            const label = await tab.waitForFunction((before) => {
+              const found = [...document.querySelectorAll('#surface-3d .hovertext')].map((t) => t.textContent)
+                .find((t) => /^speed \d+, distance \d+:/.test(t) && t !== before);
+              return found && found.match(/^speed (\d+), distance (\d+):/).slice(1);
+            }, { timeout: 3000 }, before)
+              .then((found) => found.jsonValue()).catch(() => null);
+            if (!label) continue;
+            await tab.waitForFunction(([s, d]) => document.getElementById('speed').value === s &&
+                                        document.getElementById('distance').value === d, { timeout: 2000 }, label)
+              .catch(() => {});
+            assert.deepEqual([await value(tab, 'speed'), await value(tab, 'distance')], label, `a tap ${dx} px from the middle`);
+          }
+        }
       } finally {
         await tab.close();
         await opened.page.bringToFront();
