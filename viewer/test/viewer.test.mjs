@@ -384,7 +384,12 @@ for (const { name, options } of BROWSERS) {
         assert.equal(await tab.evaluate(() => window.preventedTouches), 0, 'no touch kept from scrolling');
         if (onText >= 100) assert.ok(overMap >= 100, `a 200 px swipe over the map scrolled ${overMap} px`);
         else diagnostic?.(`${name}: a swipe over text scrolled ${onText} px, so the scroll itself is not checked`);
-        // Not zoomed: the map still labels the whole grid.
+        // Not zoomed: the map still labels the whole grid. A swipe's fling
+        // may still move the page: the tap is aimed once it is still.
+        await tab.waitForFunction(() => new Promise((resolve) => {
+          const at = window.scrollY;
+          setTimeout(() => resolve(window.scrollY === at), 250);
+        }), { timeout: 10000 });
         const tapAt = await mapPoint(tab, 'map-total', [32, 400]);
         assert.ok(tapAt, 'the map still spans speed 0 to 40, distance 0 to 1000');
         await tab.touchscreen.tap(tapAt.x, tapAt.y);
