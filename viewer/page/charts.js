@@ -226,15 +226,14 @@ export function drawGradeMap(element, relation, column, brake, chosen, name) {
 
 // -- the control surface ---------------------------------------------------------
 
-// `crisp` and `crispText` in heatmap rows (null and 'no rule fires' where no rule does).
-const brakeScale = ({ axes: { brake } }) => ({ zmin: brake[0], zmax: brake[brake.length - 1] });
-
+// `crisp` and `crispText` in heatmap rows (null and 'no rule fires' where no rule does),
+// coloured on the brake's own scale, as the 3-D surface is: a rule base whose
+// crisp brake is one value everywhere is one colour.
 export function drawSurfaceMap(element, relation, crisp, crispText, chosen) {
-  // On the brake's own scale: a rule base whose crisp brake is one value
-  // everywhere (but for the last bit) is one colour, not stripes of rounding.
+  const [zmin, zmax] = span(relation.axes.brake);
   const heatmap = {
     type: 'heatmap', x: relation.axes.speed, y: relation.axes.distance, z: crisp, text: crispText,
-    colorscale: 'Viridis', ...brakeScale(relation), hoverongaps: true,
+    colorscale: 'Viridis', zmin, zmax, hoverongaps: true,
     colorbar: { title: { text: 'crisp brake', side: 'right' }, thickness: 14 },
     hovertemplate: 'speed %{x}, distance %{y}: crisp brake %{text}<extra></extra>',
   };
@@ -256,12 +255,13 @@ export function hasWebGL() {
 export async function drawSurface3d(element, relation, crisp, chosen) {
   await withSurface();
   const { speed, distance, brake } = relation.axes;
+  const [cmin, cmax] = span(brake);
   const surface = {
     // A surface's hover knows neither %{text} nor %{customdata}; its heights
-    // are the crisp brakes as written, six digits, so six digits give the words again.
+    // are the crisp brakes as written, so their digits give the words again.
     type: 'surface', x: speed, y: distance, z: crisp,
-    colorscale: 'Viridis', showscale: false, connectgaps: false, cmin: brake[0], cmax: brake[brake.length - 1],
-    hovertemplate: 'speed %{x}, distance %{y}: crisp brake %{z:.6~g}<extra></extra>',
+    colorscale: 'Viridis', showscale: false, connectgaps: false, cmin, cmax,
+    hovertemplate: `speed %{x}, distance %{y}: crisp brake %{z:.${relation.digits}~g}<extra></extra>`,
   };
   const row = distance.indexOf(chosen.d);
   const column = speed.indexOf(chosen.s);

@@ -190,14 +190,12 @@ let surface = null;
 function surfaceRows() {
   if (surface) return surface;
   const rows = (valueAt) => relation.axes.distance.map((d) => relation.axes.speed.map((s) => valueAt(s, d)));
+  // The heights as written: a brake of 5 less the last bit is 5, and a
+  // surface flat but for rounding is drawn flat.
+  const written = rows((s, d) => crispBrakeText(relation, s, d));
   surface = {
-    // The heights as written, six digits: a brake of 5 less the last bit is 5,
-    // and a surface flat but for rounding is drawn flat.
-    crisp: rows((s, d) => {
-      const written = crispBrakeText(relation, s, d);
-      return written === null ? null : Number(written);
-    }),
-    text: rows((s, d) => crispBrakeText(relation, s, d) ?? 'no rule fires'),
+    crisp: written.map((row) => row.map((text) => (text === null ? null : Number(text)))),
+    text: written.map((row) => row.map((text) => text ?? 'no rule fires')),
   };
   return surface;
 }
@@ -481,11 +479,13 @@ function connectCharts() {
   });
   surface3d.addEventListener('click', (event) => {
     if (!pressedAt || Math.hypot(event.clientX - pressedAt.x, event.clientY - pressedAt.y) >= 4) return;
-    if (labelled && labelled.since < pressedAt.at && event.pointerType !== 'touch') return chooseAt(labelled.point);
-    tapWaits = true;
-    clearTimeout(tapWaitEnds);
-    tapWaitEnds = setTimeout(() => { tapWaits = false; }, 500);
-    return null;
+    if (labelled && labelled.since < pressedAt.at && event.pointerType !== 'touch') {
+      chooseAt(labelled.point);
+    } else {
+      tapWaits = true;
+      clearTimeout(tapWaitEnds);
+      tapWaitEnds = setTimeout(() => { tapWaits = false; }, 500);
+    }
   });
   // A re-laid page may stack or unstack the rule viewer's panels.
   let resized = null;

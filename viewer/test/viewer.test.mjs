@@ -145,6 +145,16 @@ async function pointAndClick(page, where, [speed, distance]) {
   await page.mouse.click(where.x, where.y);
 }
 
+// What the 3-D surface's label under the pointer names: speed, distance and
+// crisp brake; a label other than `before`, once one shows.
+function surfaceLabel(page, before = null) {
+  return page.waitForFunction((before) => {
+    const label = [...document.querySelectorAll('#surface-3d .hovertext')].map((t) => t.textContent)
+      .find((t) => /^speed \d+, distance \d+:/.test(t) && t !== before);
+    return label && label.match(/^speed (\d+), distance (\d+): crisp brake (.*)$/).slice(1);
+  }, { timeout: 3000 }, before).then((found) => found.jsonValue()).catch(() => null);
+}
+
 const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
 const value = (page, name) => control(page, name).then((element) => element.evaluate((e) => e.value));
 
@@ -256,16 +266,11 @@ for (const { name, options } of BROWSERS) {
         const { left, top, width, height } = element.getBoundingClientRect();
         return { left, top, width, height };
       });
-      const labelled = () => page.waitForFunction(() => {
-        const label = [...document.querySelectorAll('#surface-3d .hovertext')].map((t) => t.textContent)
-          .find((t) => /^speed \d+, distance \d+:/.test(t));
-        return label && label.match(/^speed (\d+), distance (\d+): crisp brake (.*)$/).slice(1);
-      }, { timeout: 1000 }).then((found) => found.jsonValue()).catch(() => null);
       let point = null;
       for (const [fx, fy] of [[0.5, 0.5], [0.4, 0.55], [0.6, 0.45], [0.45, 0.4], [0.55, 0.6], [0.35, 0.5]]) {
         const where = { x: box.left + fx * box.width, y: box.top + fy * box.height };
         await page.mouse.move(where.x, where.y);
-        point = await labelled();
+        point = await surfaceLabel(page);
         if (!point || point.slice(0, 2).join() === '20,700') continue;
         await page.mouse.click(where.x, where.y);
         break;
@@ -402,17 +407,14 @@ for (const { name, options } of BROWSERS) {
           for (const dx of [-40, 40]) {
             const before = await tab.$$eval('#surface-3d .hovertext', (t) => t[0]?.textContent ?? null);
             await tab.touchscreen.tap(surface.x + dx, surface.y);
-            const label = await tab.waitForFunction((before) => {
-              const found = [...document.querySelectorAll('#surface-3d .hovertext')].map((t) => t.textContent)
-                .find((t) => /^speed \d+, distance \d+:/.test(t) && t !== before);
-              return found && found.match(/^speed (\d+), distance (\d+):/).slice(1);
-            }, { timeout: 3000 }, before)
-              .then((found) => found.jsonValue()).catch(() => null);
+            const label = await surfaceLabel(tab, before);
             if (!label) continue;
+            const [speed, distance] = label;
             await tab.waitForFunction(([s, d]) => document.getElementById('speed').value === s &&
-                                        document.getElementById('distance').value === d, { timeout: 2000 }, label)
-              .catch(() => {});
-            assert.deepEqual([await value(tab, 'speed'), await value(tab, 'distance')], label, `a tap ${dx} px from the middle`);
+                                        document.getElementById('distance').value === d, { timeout: 2000 },
+                                      [speed, distance]).catch(() => {});
+            assert.deepEqual([await value(tab, 'speed'), await value(tab, 'distance')], [speed, distance],
+                             `a tap ${dx} px from the middle`);
           }
         }
       } finally {
