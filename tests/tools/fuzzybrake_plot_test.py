@@ -94,6 +94,9 @@ DAMAGES = [
     ("a line that is not a number", damage_line("fout4.txt", 17, b"abc"),
      '%s/fout4.txt: line 17: not a number: "abc"'),
     ("an empty line", damage_line("fout7.txt", 6171, b""), '%s/fout7.txt: line 6171: not a number: ""'),
+    # Rule 1 does not fire at (0, 0, 0): the line's first 64 bytes are the 0 due.
+    ("a line of more than 64 bytes that starts as a number", damage_line("fout7.txt", 1, b"0" * 64 + b"garbage"),
+     '%s/fout7.txt: line 1: longer than 64 bytes: "' + "0" * 64 + '..."'),
     ("a negative distance", damage_line("fout3.txt", 12, b"-20"),
      '%s/fout3.txt: line 12: not a number: "-20"'),
     ("a grade above 1", damage_line("fout2.txt", 3, b"1.5"), "%s/fout2.txt: line 3: 1.5 is outside 0 to 1"),
@@ -208,6 +211,18 @@ FIS_DAMAGES = [
      "speed near20: 20 12 28 are not in order (lower foot, peak, upper foot)"),
     ("a range that does not hold the grid", replacing("Range=[0 40]", "Range=[0 30]"), "Range=[0 30]",
      "speed Range=[0 30] does not hold the grid's speeds 0 to 40"),
+    ("a range that overflows", replacing("Range=[0 40]", "Range=[0 1e999]"), "Range=[0 1e999]",
+     'not a finite number: "1e999"'),
+    # Rule 1's speed set: its grades are NaN past the peak, which no comparison with the files catches.
+    ("an infinite corner of rule 1's set", replacing("[12 20 28]", "[12 20 1e999]"), "[12 20 1e999]",
+     'not a finite number: "1e999"'),
+    ("an infinite corner of rule 2's set", replacing("[300 500 700]", "[-1e999 500 700]"), "[-1e999 500 700]",
+     'not a finite number: "-1e999"'),
+    # Finite ends, a width past the largest double: matplotlib's margins overflow (a traceback, a crash).
+    ("a range too wide for a double", replacing("Range=[0 40]", "Range=[-1e308 1e308]"), "Range=[-1e308 1e308]",
+     "speed Range=[-1e308 1e308] is wider than a double holds"),
+    ("a set too wide for a double", replacing("[300 500 700]", "[-1e308 500 1e308]"), "[-1e308 500 1e308]",
+     "distance near500: -1e308 500 1e308 is wider than a double holds"),
     ("a rule naming a set that is not there", replacing("2 2, 2 (1)", "2 3, 2 (1)"), "2 3, 2 (1)",
      "rule 2: distance set 3, where 1 to 2 are due"),
     ("a rule naming no set of a variable", replacing("2 2, 2 (1)", "2 0, 2 (1)"), "2 0, 2 (1)",
@@ -411,16 +426,28 @@ class PlotToolTest(unittest.TestCase):
                 f.write(data.replace(b"\n", b"\r\n"))
         self.assertOutputs(folder, run_tool([folder]))
 
-    def test_a_list_nobody_reads_still_leaves_every_file(self):
-        folder = self.copy_of_run("gone")
-        reader, writer = os.pipe()
-        os.close(reader)
-        done = subprocess.run([sys.executable, TOOL, folder], stdout=writer, stderr=subprocess.PIPE)
-        os.close(writer)
-        self.assertEqual(done.returncode, 1)
-        self.assertEqual(done.stderr, b"fuzzybrake-plot: cannot write standard output: Broken pipe\n")
-        for name in OUTPUTS:
-            self.assertTrue(os.path.isfile(os.path.join(folder, "plots", name)), name + " missing")
+    def test_a_list_that_cannot_be_written_still_leaves_every_file(self):
+        def closed_pipe():
+            reader, writer = os.pipe()
+            os.close(reader)
+            return writer
+
+        cases = [("a pipe nobody reads", closed_pipe, "Broken pipe"),
+                 ("a full device", lambda: os.open("/dev/full", os.O_WRONLY), "No space left on device")]
+        for label, open_output, reason in cases:
+            with self.subTest(label):
+                if label == "a full device" and not os.path.exists("/dev/full"):
+                    self.skipTest("no /dev/full here")
+                folder = self.copy_of_run("gone")
+                output = open_output()
+                try:
+                    done = subprocess.run([sys.executable, TOOL, folder], stdout=output, stderr=subprocess.PIPE)
+                finally:
+                    os.close(output)
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stderr.decode(), "fuzzybrake-plot: cannot write standard output: %s\n" % reason)
+                for name in OUTPUTS:
+                    self.assertTrue(os.path.isfile(os.path.join(folder, "plots", name)), name + " missing")
 
     def test_other_formats(self):
         for extension, signature in (("svg", b"<?xml"), ("pdf", b"%PDF")):
@@ -518,6 +545,8 @@ class PlotToolTest(unittest.TestCase):
         good = fis_text(TWO_RULES)
         for label, damage, piece, message in FIS_DAMAGES:
             with self.subTest(label):
+                # A case that is wrongly taken leaves its plots; the next is judged on its own.
+                shutil.rmtree(os.path.join(folder, "plots"), ignore_errors=True)
                 text = damage(good)
                 self.assertNotEqual(text, good)
                 fis = self.write_fis("damaged.fis", text)
