@@ -618,20 +618,35 @@ class PlotToolTest(unittest.TestCase):
         self.assertRefused(done, "%s/plots: cannot write: Permission denied" % folder, folder)
         self.assertEqual(os.listdir(plots), [])
 
-    def test_a_folder_where_an_output_goes_leaves_the_old_outputs(self):
-        # Every destination is checked before the first earlier output is replaced.
-        folder = self.copy_of_run("plots-in-the-way")
-        self.assertOutputs(folder, run_tool([folder]))
-        plots = os.path.join(folder, "plots")
-        os.remove(os.path.join(plots, "grid.csv"))
-        os.mkdir(os.path.join(plots, "grid.csv"))
-        before = {name: os.stat(os.path.join(plots, name)) for name in os.listdir(plots)}
-        self.assertRefused(run_tool([folder]), "%s/plots/grid.csv: a folder, where a file is to go; "
-                                               "nothing replaced" % folder, folder)
-        after = {name: os.stat(os.path.join(plots, name)) for name in os.listdir(plots)}
-        self.assertEqual(sorted(after), sorted(before))
-        for name, status in before.items():
-            self.assertEqual((after[name].st_ino, after[name].st_mtime_ns), (status.st_ino, status.st_mtime_ns), name)
+    def test_an_output_that_cannot_be_replaced_leaves_the_old_outputs(self):
+        # grid.csv comes after the four pictures: they must not be replaced either.
+        def folder_in_the_way(path):
+            os.remove(path)
+            os.mkdir(path)
+
+        def immutable(path):
+            if os.geteuid() != 0 or shutil.which("chattr") is None:
+                self.skipTest("chattr +i needs root and chattr")
+            if subprocess.run(["chattr", "+i", path], capture_output=True).returncode != 0:
+                self.skipTest("this file system takes no chattr +i")
+            self.addCleanup(subprocess.run, ["chattr", "-i", path], capture_output=True)
+
+        cases = [("a folder where grid.csv goes", folder_in_the_way, "a folder, where a file is to go"),
+                 ("an immutable grid.csv (chattr +i)", immutable, "cannot be replaced: Operation not permitted")]
+        for label, block, reason in cases:
+            with self.subTest(label):
+                folder = self.copy_of_run("plots-in-the-way")
+                self.assertOutputs(folder, run_tool([folder]))
+                plots = os.path.join(folder, "plots")
+                block(os.path.join(plots, "grid.csv"))
+                before = {name: os.stat(os.path.join(plots, name)) for name in os.listdir(plots)}
+                self.assertRefused(run_tool([folder]), "%s/plots/grid.csv: %s; nothing replaced" % (folder, reason),
+                                   folder)
+                after = {name: os.stat(os.path.join(plots, name)) for name in os.listdir(plots)}
+                self.assertEqual(sorted(after), sorted(before))
+                for name, status in before.items():
+                    self.assertEqual((after[name].st_ino, after[name].st_mtime_ns),
+                                     (status.st_ino, status.st_mtime_ns), name)
 
     @unittest.skipUnless(sys.platform.startswith("linux"), "a display is named by DISPLAY on Linux")
     def test_show_without_a_display_says_so(self):
