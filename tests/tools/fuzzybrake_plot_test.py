@@ -184,8 +184,8 @@ def with_rule1_grades(folder, rule=TWO_RULES[0]):
 
 
 def line_of(text, piece):
-    """The number of the first line of `text` that holds `piece`."""
-    return next(n for n, line in enumerate(text.splitlines(), start=1) if piece in line)
+    """The number of the first line of `text` that holds `piece`, lines ending at \\n as editors count them."""
+    return next(n for n, line in enumerate(text.split("\n"), start=1) if piece in line)
 
 
 def replacing(old, new, count=1):
@@ -239,6 +239,10 @@ FIS_DAMAGES = [
     ("a variable missing", replacing("Name='distance'", "Name='range'"), None, "no input named distance"),
     ("a line that is no key and value", replacing("Type='mamdani'", "Type"), "Type",
      'not a "Key=value" line: Type'),
+    # A form feed and a line separator end no line, in an editor as in Octave.
+    ("a fault after a comment with a form feed and U+2028",
+     lambda text: text.replace("[Rules]", "% page\x0c two\u2028of the rules\n[Rules]").replace("(1)", "(1.0.)", 1),
+     "(1.0.)", 'not a number: "1.0."'),
 ]
 
 
@@ -480,6 +484,10 @@ class PlotToolTest(unittest.TestCase):
         named = subprocess.run([sys.executable, os.path.join(lone, "fuzzybrake-plot"), folder, "--fis", tool_fis()],
                                capture_output=True)
         self.assertOutputs(folder, named)
+        # An empty name (an unset variable in a script) is no FIS file, not the shipped one.
+        shutil.rmtree(os.path.join(folder, "plots"))
+        self.assertRefused(run_tool([folder, "--fis", ""]), '--fis "": an empty name, where a FIS file is due', folder)
+        self.assertFalse(os.path.exists(os.path.join(folder, "plots")))
 
     # -- the rule base, from the FIS file ----------------------------------------
 
@@ -523,6 +531,24 @@ class PlotToolTest(unittest.TestCase):
                         self.assertEqual([tuple(p) for p in points][1:4], [(a, 0), (b, 1), (c, 0)], shown)
                         self.assertLessEqual(points[0][0], low, shown)
                         self.assertGreaterEqual(points[-1][0], high, shown)
+
+    def test_fis_files_that_octave_reads_are_read(self):
+        # Each read by Octave's readfis as the same two rules.
+        cases = [
+            ("a UTF-8 byte-order mark", lambda text: "\ufeff" + text),
+            ("a comment in UTF-8", replacing("[Rules]", "% Die Regeln für das Bremsen\n[Rules]")),
+            ("a % comment after a rule", replacing("2 2, 2 (1) : 1", "2 2, 2 (1) : 1 % zu schnell, zu nah")),
+            ("a # comment after a rule", replacing("1 1, 1 (1) : 1", "1 1, 1 (1) : 1 # near 20, near 700")),
+            ("a comment with a quote after a name", replacing("Name='speed'", "Name='speed' % the car's speed")),
+        ]
+        good = fis_text(TWO_RULES)
+        for label, edit in cases:
+            with self.subTest(label):
+                folder = self.copy_of_run("octave-reads")
+                with_rule1_grades(folder)
+                with open(os.path.join(self.work, "octave.fis"), "w", encoding="utf-8", newline="") as f:
+                    f.write(edit(good))
+                self.assertOutputs(folder, run_tool([folder, "--fis", f.name]), crisp={(24, 600): "4.5"})
 
     def test_a_fis_file_that_is_not_the_runs_is_refused(self):
         # Rule 1 on other sets than those whose grades the files hold.
