@@ -16,11 +16,13 @@ import importlib.util
 import io
 import os
 import shutil
+import signal
 import stat
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from unittest import mock
 
@@ -673,6 +675,30 @@ class PlotToolTest(unittest.TestCase):
                 for name, status in before.items():
                     self.assertEqual((after[name].st_ino, after[name].st_mtime_ns),
                                      (status.st_ino, status.st_mtime_ns), name)
+
+    @unittest.skipUnless(os.name == "posix", "signals are POSIX's")
+    def test_a_signal_while_drawing_leaves_the_plots_folder_as_it_was(self):
+        for name in ("SIGINT", "SIGTERM", "SIGHUP"):
+            with self.subTest(name):
+                number = getattr(signal, name)
+                folder = self.copy_of_run("signalled")
+                plots = os.path.join(folder, "plots")
+                os.mkdir(plots)
+                with open(os.path.join(plots, "mine.png"), "wb") as f:
+                    f.write(USERS_OWN)
+                process = subprocess.Popen([sys.executable, TOOL, folder], stdout=subprocess.PIPE,
+                                           stderr=subprocess.PIPE)
+                # The signal once the tool has begun to draw: its staging folder is there.
+                deadline = time.monotonic() + 300
+                while not any(entry.startswith(".staging-") for entry in os.listdir(plots)):
+                    self.assertIsNone(process.poll(), "the tool ended before it drew")
+                    self.assertLess(time.monotonic(), deadline, "no staging folder in 300 s")
+                    time.sleep(0.005)
+                process.send_signal(number)
+                out, err = process.communicate(timeout=300)
+                # Ended by the signal, as a shell and make expect, without a word.
+                self.assertEqual((process.returncode, out, err.decode()), (-number, b"", ""))
+                self.assertEqual(os.listdir(plots), ["mine.png"])
 
     @unittest.skipUnless(sys.platform.startswith("linux"), "a display is named by DISPLAY on Linux")
     def test_show_without_a_display_says_so(self):
