@@ -126,7 +126,9 @@ DAMAGES = [
 # grades into the files themselves (with_rule1_grades), so that these cases
 # hold whatever sets the program's own rule base has.
 FIXTURE_VARIABLES = [
-    ("Input1", "speed", (0, 40), {"near20": (12, 20, 28), "near28": (20, 28, 36), "near8": (0, 8, 16)}),
+    # near21's grades are ninths: written with few digits they are rounded.
+    ("Input1", "speed", (0, 40), {"near20": (12, 20, 28), "near28": (20, 28, 36), "near8": (0, 8, 16),
+                                  "near21": (12, 21, 30)}),
     ("Input2", "distance", (0, 1000), {"near700": (500, 700, 900), "near500": (300, 500, 700),
                                        "near300": (100, 300, 500)}),
     ("Output1", "brake", (0, 10), {"near4": (2, 4, 6), "near5": (3, 5, 7), "near7": (5, 7, 9)}),
@@ -174,15 +176,16 @@ def grade(corners, x):
     return (x - low) / (peak - low) if x <= peak else (high - x) / (high - peak)
 
 
-def with_rule1_grades(folder, rule=TWO_RULES[0]):
+def with_rule1_grades(folder, rule=TWO_RULES[0], digits=6):
     """Writes the grades of `rule`'s sets at the grid points into fout2, fout4
-    and fout6, so that the files are a run of the fixtures' rule base."""
+    and fout6 with `digits` significant digits, so that the files are a run of
+    the fixtures' rule base."""
     for column, (coordinates, grades) in enumerate((("fout1.txt", "fout2.txt"), ("fout3.txt", "fout4.txt"),
                                                     ("fout5.txt", "fout6.txt"))):
         corners = fixture_set(column, rule[column])
         values = [grade(corners, float(x)) for x in read_lines(os.path.join(folder, coordinates))]
         write_lines(os.path.join(folder, grades),
-                    [(b"%.6f" % v).rstrip(b"0").rstrip(b".") for v in values])
+                    [b"%.*g" % (digits, v) for v in values])
 
 
 def line_of(text, piece):
@@ -422,15 +425,24 @@ class PlotToolTest(unittest.TestCase):
                 else:
                     self.assertAlmostEqual(float(brakes[point]), float(exact), delta=1e-11 * float(exact))
 
-    def test_files_with_crlf_line_ends(self):
-        folder = self.copy_of_run("crlf")
-        for n in range(1, 9):
-            path = os.path.join(folder, "fout%d.txt" % n)
-            with open(path, "rb") as f:
-                data = f.read()
-            with open(path, "wb") as f:
-                f.write(data.replace(b"\n", b"\r\n"))
-        self.assertOutputs(folder, run_tool([folder]))
+    def test_files_in_the_other_forms_a_run_writes(self):
+        def crlf_line_ends(folder):
+            for n in range(1, 9):
+                edit_lines(os.path.join(folder, "fout%d.txt" % n), lambda lines: [line + b"\r" for line in lines])
+            return []
+
+        def four_digits(folder):
+            # A rule base built with four significant digits, the fewest that
+            # write distance 1000 whole: a grade 0.444444 is then 0.4444.
+            rule = ("near21", "near700", "near4")
+            with_rule1_grades(folder, rule, digits=4)
+            return ["--fis", self.write_fis("four-digits.fis", fis_text([rule]))]
+
+        for label, prepare in (("CRLF line ends", crlf_line_ends), ("four significant digits", four_digits)):
+            with self.subTest(label):
+                folder = self.copy_of_run("other-form")
+                arguments = prepare(folder)
+                self.assertOutputs(folder, run_tool([folder] + arguments), crisp={} if arguments else CRISP)
 
     def test_a_list_that_cannot_be_written_still_leaves_every_file(self):
         def closed_pipe():
