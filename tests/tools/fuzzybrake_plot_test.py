@@ -698,8 +698,11 @@ class PlotToolTest(unittest.TestCase):
                 os.mkdir(plots)
                 with open(os.path.join(plots, "mine.png"), "wb") as f:
                     f.write(USERS_OWN)
+                # The tool leaves a signal ignored that it was started with
+                # ignored, as these tests may be (a script's background job).
                 process = subprocess.Popen([sys.executable, TOOL, folder], stdout=subprocess.PIPE,
-                                           stderr=subprocess.PIPE)
+                                           stderr=subprocess.PIPE,
+                                           preexec_fn=lambda: signal.signal(number, signal.SIG_DFL))
                 # The signal once the tool has begun to draw: its staging folder is there.
                 deadline = time.monotonic() + 300
                 while not any(entry.startswith(".staging-") for entry in os.listdir(plots)):
