@@ -16,11 +16,13 @@ import importlib.util
 import io
 import os
 import shutil
+import signal
 import stat
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from unittest import mock
 
@@ -94,6 +96,9 @@ DAMAGES = [
     ("a line that is not a number", damage_line("fout4.txt", 17, b"abc"),
      '%s/fout4.txt: line 17: not a number: "abc"'),
     ("an empty line", damage_line("fout7.txt", 6171, b""), '%s/fout7.txt: line 6171: not a number: ""'),
+    # Rule 1 does not fire at (0, 0, 0): the line's first 64 bytes are the 0 due.
+    ("a line of more than 64 bytes that starts as a number", damage_line("fout7.txt", 1, b"0" * 64 + b"garbage"),
+     '%s/fout7.txt: line 1: longer than 64 bytes: "' + "0" * 64 + '..."'),
     ("a negative distance", damage_line("fout3.txt", 12, b"-20"),
      '%s/fout3.txt: line 12: not a number: "-20"'),
     ("a grade above 1", damage_line("fout2.txt", 3, b"1.5"), "%s/fout2.txt: line 3: 1.5 is outside 0 to 1"),
@@ -121,7 +126,9 @@ DAMAGES = [
 # grades into the files themselves (with_rule1_grades), so that these cases
 # hold whatever sets the program's own rule base has.
 FIXTURE_VARIABLES = [
-    ("Input1", "speed", (0, 40), {"near20": (12, 20, 28), "near28": (20, 28, 36), "near8": (0, 8, 16)}),
+    # near21's grades are ninths: written with few digits they are rounded.
+    ("Input1", "speed", (0, 40), {"near20": (12, 20, 28), "near28": (20, 28, 36), "near8": (0, 8, 16),
+                                  "near21": (12, 21, 30)}),
     ("Input2", "distance", (0, 1000), {"near700": (500, 700, 900), "near500": (300, 500, 700),
                                        "near300": (100, 300, 500)}),
     ("Output1", "brake", (0, 10), {"near4": (2, 4, 6), "near5": (3, 5, 7), "near7": (5, 7, 9)}),
@@ -169,20 +176,21 @@ def grade(corners, x):
     return (x - low) / (peak - low) if x <= peak else (high - x) / (high - peak)
 
 
-def with_rule1_grades(folder, rule=TWO_RULES[0]):
+def with_rule1_grades(folder, rule=TWO_RULES[0], digits=6):
     """Writes the grades of `rule`'s sets at the grid points into fout2, fout4
-    and fout6, so that the files are a run of the fixtures' rule base."""
+    and fout6 with `digits` significant digits, so that the files are a run of
+    the fixtures' rule base."""
     for column, (coordinates, grades) in enumerate((("fout1.txt", "fout2.txt"), ("fout3.txt", "fout4.txt"),
                                                     ("fout5.txt", "fout6.txt"))):
         corners = fixture_set(column, rule[column])
         values = [grade(corners, float(x)) for x in read_lines(os.path.join(folder, coordinates))]
         write_lines(os.path.join(folder, grades),
-                    [(b"%.6f" % v).rstrip(b"0").rstrip(b".") for v in values])
+                    [b"%.*g" % (digits, v) for v in values])
 
 
 def line_of(text, piece):
-    """The number of the first line of `text` that holds `piece`."""
-    return next(n for n, line in enumerate(text.splitlines(), start=1) if piece in line)
+    """The number of the first line of `text` that holds `piece`, lines ending at \\n as editors count them."""
+    return next(n for n, line in enumerate(text.split("\n"), start=1) if piece in line)
 
 
 def replacing(old, new, count=1):
@@ -208,6 +216,18 @@ FIS_DAMAGES = [
      "speed near20: 20 12 28 are not in order (lower foot, peak, upper foot)"),
     ("a range that does not hold the grid", replacing("Range=[0 40]", "Range=[0 30]"), "Range=[0 30]",
      "speed Range=[0 30] does not hold the grid's speeds 0 to 40"),
+    ("a range that overflows", replacing("Range=[0 40]", "Range=[0 1e999]"), "Range=[0 1e999]",
+     'not a finite number: "1e999"'),
+    # Rule 1's speed set: its grades are NaN past the peak, which no comparison with the files catches.
+    ("an infinite corner of rule 1's set", replacing("[12 20 28]", "[12 20 1e999]"), "[12 20 1e999]",
+     'not a finite number: "1e999"'),
+    ("an infinite corner of rule 2's set", replacing("[300 500 700]", "[-1e999 500 700]"), "[-1e999 500 700]",
+     'not a finite number: "-1e999"'),
+    # Finite ends, a width past the largest double: matplotlib's margins overflow (a traceback, a crash).
+    ("a range too wide for a double", replacing("Range=[0 40]", "Range=[-1e308 1e308]"), "Range=[-1e308 1e308]",
+     "speed Range=[-1e308 1e308] is wider than a double holds"),
+    ("a set too wide for a double", replacing("[300 500 700]", "[-1e308 500 1e308]"), "[-1e308 500 1e308]",
+     "distance near500: -1e308 500 1e308 is wider than a double holds"),
     ("a rule naming a set that is not there", replacing("2 2, 2 (1)", "2 3, 2 (1)"), "2 3, 2 (1)",
      "rule 2: distance set 3, where 1 to 2 are due"),
     ("a rule naming no set of a variable", replacing("2 2, 2 (1)", "2 0, 2 (1)"), "2 0, 2 (1)",
@@ -224,6 +244,10 @@ FIS_DAMAGES = [
     ("a variable missing", replacing("Name='distance'", "Name='range'"), None, "no input named distance"),
     ("a line that is no key and value", replacing("Type='mamdani'", "Type"), "Type",
      'not a "Key=value" line: Type'),
+    # A form feed and a line separator end no line, in an editor as in Octave.
+    ("a fault after a comment with a form feed and U+2028",
+     lambda text: text.replace("[Rules]", "% page\x0c two\u2028of the rules\n[Rules]").replace("(1)", "(1.0.)", 1),
+     "(1.0.)", 'not a number: "1.0."'),
 ]
 
 
@@ -401,26 +425,47 @@ class PlotToolTest(unittest.TestCase):
                 else:
                     self.assertAlmostEqual(float(brakes[point]), float(exact), delta=1e-11 * float(exact))
 
-    def test_files_with_crlf_line_ends(self):
-        folder = self.copy_of_run("crlf")
-        for n in range(1, 9):
-            path = os.path.join(folder, "fout%d.txt" % n)
-            with open(path, "rb") as f:
-                data = f.read()
-            with open(path, "wb") as f:
-                f.write(data.replace(b"\n", b"\r\n"))
-        self.assertOutputs(folder, run_tool([folder]))
+    def test_files_in_the_other_forms_a_run_writes(self):
+        def crlf_line_ends(folder):
+            for n in range(1, 9):
+                edit_lines(os.path.join(folder, "fout%d.txt" % n), lambda lines: [line + b"\r" for line in lines])
+            return []
 
-    def test_a_list_nobody_reads_still_leaves_every_file(self):
-        folder = self.copy_of_run("gone")
-        reader, writer = os.pipe()
-        os.close(reader)
-        done = subprocess.run([sys.executable, TOOL, folder], stdout=writer, stderr=subprocess.PIPE)
-        os.close(writer)
-        self.assertEqual(done.returncode, 1)
-        self.assertEqual(done.stderr, b"fuzzybrake-plot: cannot write standard output: Broken pipe\n")
-        for name in OUTPUTS:
-            self.assertTrue(os.path.isfile(os.path.join(folder, "plots", name)), name + " missing")
+        def four_digits(folder):
+            # A rule base built with four significant digits, the fewest that
+            # write distance 1000 whole: a grade 0.444444 is then 0.4444.
+            rule = ("near21", "near700", "near4")
+            with_rule1_grades(folder, rule, digits=4)
+            return ["--fis", self.write_fis("four-digits.fis", fis_text([rule]))]
+
+        for label, prepare in (("CRLF line ends", crlf_line_ends), ("four significant digits", four_digits)):
+            with self.subTest(label):
+                folder = self.copy_of_run("other-form")
+                arguments = prepare(folder)
+                self.assertOutputs(folder, run_tool([folder] + arguments), crisp={} if arguments else CRISP)
+
+    def test_a_list_that_cannot_be_written_still_leaves_every_file(self):
+        def closed_pipe():
+            reader, writer = os.pipe()
+            os.close(reader)
+            return writer
+
+        cases = [("a pipe nobody reads", closed_pipe, "Broken pipe"),
+                 ("a full device", lambda: os.open("/dev/full", os.O_WRONLY), "No space left on device")]
+        for label, open_output, reason in cases:
+            with self.subTest(label):
+                if label == "a full device" and not os.path.exists("/dev/full"):
+                    self.skipTest("no /dev/full here")
+                folder = self.copy_of_run("gone")
+                output = open_output()
+                try:
+                    done = subprocess.run([sys.executable, TOOL, folder], stdout=output, stderr=subprocess.PIPE)
+                finally:
+                    os.close(output)
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stderr.decode(), "fuzzybrake-plot: cannot write standard output: %s\n" % reason)
+                for name in OUTPUTS:
+                    self.assertTrue(os.path.isfile(os.path.join(folder, "plots", name)), name + " missing")
 
     def test_other_formats(self):
         for extension, signature in (("svg", b"<?xml"), ("pdf", b"%PDF")):
@@ -453,6 +498,10 @@ class PlotToolTest(unittest.TestCase):
         named = subprocess.run([sys.executable, os.path.join(lone, "fuzzybrake-plot"), folder, "--fis", tool_fis()],
                                capture_output=True)
         self.assertOutputs(folder, named)
+        # An empty name (an unset variable in a script) is no FIS file, not the shipped one.
+        shutil.rmtree(os.path.join(folder, "plots"))
+        self.assertRefused(run_tool([folder, "--fis", ""]), '--fis "": an empty name, where a FIS file is due', folder)
+        self.assertFalse(os.path.exists(os.path.join(folder, "plots")))
 
     # -- the rule base, from the FIS file ----------------------------------------
 
@@ -497,6 +546,24 @@ class PlotToolTest(unittest.TestCase):
                         self.assertLessEqual(points[0][0], low, shown)
                         self.assertGreaterEqual(points[-1][0], high, shown)
 
+    def test_fis_files_that_octave_reads_are_read(self):
+        # Each read by Octave's readfis as the same two rules.
+        cases = [
+            ("a UTF-8 byte-order mark", lambda text: "\ufeff" + text),
+            ("a comment in UTF-8", replacing("[Rules]", "% Die Regeln für das Bremsen\n[Rules]")),
+            ("a % comment after a rule", replacing("2 2, 2 (1) : 1", "2 2, 2 (1) : 1 % zu schnell, zu nah")),
+            ("a # comment after a rule", replacing("1 1, 1 (1) : 1", "1 1, 1 (1) : 1 # near 20, near 700")),
+            ("a comment with a quote after a name", replacing("Name='speed'", "Name='speed' % the car's speed")),
+        ]
+        good = fis_text(TWO_RULES)
+        for label, edit in cases:
+            with self.subTest(label):
+                folder = self.copy_of_run("octave-reads")
+                with_rule1_grades(folder)
+                with open(os.path.join(self.work, "octave.fis"), "w", encoding="utf-8", newline="") as f:
+                    f.write(edit(good))
+                self.assertOutputs(folder, run_tool([folder, "--fis", f.name]), crisp={(24, 600): "4.5"})
+
     def test_a_fis_file_that_is_not_the_runs_is_refused(self):
         # Rule 1 on other sets than those whose grades the files hold.
         folder = self.copy_of_run("other-fis")
@@ -518,6 +585,8 @@ class PlotToolTest(unittest.TestCase):
         good = fis_text(TWO_RULES)
         for label, damage, piece, message in FIS_DAMAGES:
             with self.subTest(label):
+                # A case that is wrongly taken leaves its plots; the next is judged on its own.
+                shutil.rmtree(os.path.join(folder, "plots"), ignore_errors=True)
                 text = damage(good)
                 self.assertNotEqual(text, good)
                 fis = self.write_fis("damaged.fis", text)
@@ -589,20 +658,62 @@ class PlotToolTest(unittest.TestCase):
         self.assertRefused(done, "%s/plots: cannot write: Permission denied" % folder, folder)
         self.assertEqual(os.listdir(plots), [])
 
-    def test_a_folder_where_an_output_goes_leaves_the_old_outputs(self):
-        # Every destination is checked before the first earlier output is replaced.
-        folder = self.copy_of_run("plots-in-the-way")
-        self.assertOutputs(folder, run_tool([folder]))
-        plots = os.path.join(folder, "plots")
-        os.remove(os.path.join(plots, "grid.csv"))
-        os.mkdir(os.path.join(plots, "grid.csv"))
-        before = {name: os.stat(os.path.join(plots, name)) for name in os.listdir(plots)}
-        self.assertRefused(run_tool([folder]), "%s/plots/grid.csv: a folder, where a file is to go; "
-                                               "nothing replaced" % folder, folder)
-        after = {name: os.stat(os.path.join(plots, name)) for name in os.listdir(plots)}
-        self.assertEqual(sorted(after), sorted(before))
-        for name, status in before.items():
-            self.assertEqual((after[name].st_ino, after[name].st_mtime_ns), (status.st_ino, status.st_mtime_ns), name)
+    def test_an_output_that_cannot_be_replaced_leaves_the_old_outputs(self):
+        # grid.csv comes after the four pictures: they must not be replaced either.
+        def folder_in_the_way(path):
+            os.remove(path)
+            os.mkdir(path)
+
+        def immutable(path):
+            if os.geteuid() != 0 or shutil.which("chattr") is None:
+                self.skipTest("chattr +i needs root and chattr")
+            if subprocess.run(["chattr", "+i", path], capture_output=True).returncode != 0:
+                self.skipTest("this file system takes no chattr +i")
+            self.addCleanup(subprocess.run, ["chattr", "-i", path], capture_output=True)
+
+        cases = [("a folder where grid.csv goes", folder_in_the_way, "a folder, where a file is to go"),
+                 ("an immutable grid.csv (chattr +i)", immutable, "cannot be replaced: Operation not permitted")]
+        for label, block, reason in cases:
+            with self.subTest(label):
+                folder = self.copy_of_run("plots-in-the-way")
+                self.assertOutputs(folder, run_tool([folder]))
+                plots = os.path.join(folder, "plots")
+                block(os.path.join(plots, "grid.csv"))
+                before = {name: os.stat(os.path.join(plots, name)) for name in os.listdir(plots)}
+                self.assertRefused(run_tool([folder]), "%s/plots/grid.csv: %s; nothing replaced" % (folder, reason),
+                                   folder)
+                after = {name: os.stat(os.path.join(plots, name)) for name in os.listdir(plots)}
+                self.assertEqual(sorted(after), sorted(before))
+                for name, status in before.items():
+                    self.assertEqual((after[name].st_ino, after[name].st_mtime_ns),
+                                     (status.st_ino, status.st_mtime_ns), name)
+
+    @unittest.skipUnless(os.name == "posix", "signals are POSIX's")
+    def test_a_signal_while_drawing_leaves_the_plots_folder_as_it_was(self):
+        for name in ("SIGINT", "SIGTERM", "SIGHUP"):
+            with self.subTest(name):
+                number = getattr(signal, name)
+                folder = self.copy_of_run("signalled")
+                plots = os.path.join(folder, "plots")
+                os.mkdir(plots)
+                with open(os.path.join(plots, "mine.png"), "wb") as f:
+                    f.write(USERS_OWN)
+                # The tool leaves a signal ignored that it was started with
+                # ignored, as these tests may be (a script's background job).
+                process = subprocess.Popen([sys.executable, TOOL, folder], stdout=subprocess.PIPE,
+                                           stderr=subprocess.PIPE,
+                                           preexec_fn=lambda: signal.signal(number, signal.SIG_DFL))
+                # The signal once the tool has begun to draw: its staging folder is there.
+                deadline = time.monotonic() + 300
+                while not any(entry.startswith(".staging-") for entry in os.listdir(plots)):
+                    self.assertIsNone(process.poll(), "the tool ended before it drew")
+                    self.assertLess(time.monotonic(), deadline, "no staging folder in 300 s")
+                    time.sleep(0.005)
+                process.send_signal(number)
+                out, err = process.communicate(timeout=300)
+                # Ended by the signal, as a shell and make expect, without a word.
+                self.assertEqual((process.returncode, out, err.decode()), (-number, b"", ""))
+                self.assertEqual(os.listdir(plots), ["mine.png"])
 
     @unittest.skipUnless(sys.platform.startswith("linux"), "a display is named by DISPLAY on Linux")
     def test_show_without_a_display_says_so(self):
