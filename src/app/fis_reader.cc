@@ -40,32 +40,39 @@ class TextAppender {
   bool overflowed_ = false;
 };
 
+// Writes `value` as printf's %.*g does with `digits` significant digits; gives the length.
+constexpr int kShortestTextCapacity = 32;
+int formatGeneral(double value, int digits, char (&text)[kShortestTextCapacity]) {
+  const int length = std::snprintf(text, sizeof text, "%.*g", digits, value);
+  return length > 0 && length < kShortestTextCapacity ? length : 0;
+}
+
 // The fewest significant digits that read back as `value` (every double
 // has them by 17), with no exponent where the digits before the point fit.
-constexpr int kShortestTextCapacity = 32;
-void formatShortest(double value, char (&text)[kShortestTextCapacity]) {
+int formatShortest(double value, char (&text)[kShortestTextCapacity]) {
   int digits = 1;
   for (; digits < 17; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, value);
-    if (std::strtod(text, nullptr) == value) break;
+    if (formatGeneral(value, digits, text) > 0 && std::strtod(text, nullptr) == value) break;
   }
-  std::snprintf(text, sizeof text, "%.*g", digits, value);
+  int length = formatGeneral(value, digits, text);
   const char* exponent = std::strchr(text, 'e');
-  if (exponent == nullptr) return;
-  const int power = std::atoi(exponent + 1);
-  if (power >= digits && power < 17) std::snprintf(text, sizeof text, "%.*g", power + 1, value);
+  if (exponent == nullptr) return length;
+  const long power = std::strtol(exponent + 1, nullptr, 10);
+  if (power >= digits && power < 17)
+    length = formatGeneral(value, static_cast<int>(power) + 1, text);
+  return length;
 }
 
 TextAppender& TextAppender::operator<<(double value) {
   char text[kShortestTextCapacity];
-  formatShortest(value, text);
-  return *this << text;
+  const int length = formatShortest(value, text);
+  return append(text, length);
 }
 
 TextAppender& TextAppender::operator<<(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", value);
-  return *this << text;
+  char text[kShortestTextCapacity];
+  const int length = formatGeneral(value, 10, text);
+  return append(text, length);
 }
 
 // The names of the methods in the file, in the order of each enumeration;
@@ -89,12 +96,16 @@ struct Span {
 // A piece of a message: text, a stretch of the file (cut short), or a number.
 class Piece {
  public:
-  Piece(const char* text) : text_(text), length_(std::strlen(text)) {}  // NOLINT: pieces convert
-  Piece(const Span& span)                                               // NOLINT: pieces convert
+  // Each kind converts, so that a message is written as a list of pieces.
+  // cppcheck-suppress noExplicitConstructor
+  Piece(const char* text) : text_(text), length_(std::strlen(text)) {}
+  // cppcheck-suppress noExplicitConstructor
+  Piece(const Span& span)
       : text_(span.text),
         length_(span.length < kLongest ? span.length : kLongest),
         cut_(span.length > kLongest) {}
-  Piece(int value) {  // NOLINT: pieces convert
+  // cppcheck-suppress noExplicitConstructor
+  Piece(int value) {
     length_ = static_cast<std::size_t>(std::snprintf(digits_, sizeof digits_, "%d", value));
   }
 
@@ -172,7 +183,7 @@ class FisReader {
   template <typename Method, std::size_t N>
   bool readMethod(Span value, const char* key, const char* const (&names)[N], Method& method);
 
-  ModelVariable& variable() { return model_.variables[section_ - kInput1]; }
+  ModelVariable& currentVariable() { return model_.variables[section_ - kInput1]; }
 
   RuleBaseModel& model_;
   FisReadResult result_{};
@@ -392,7 +403,7 @@ bool FisReader::readSystemKey(Span key, Span value) {
 }
 
 bool FisReader::readVariableKey(Span key, Span value) {
-  ModelVariable& v = variable();
+  ModelVariable& v = currentVariable();
   if (key.length > 2 && key.text[0] == 'M' && key.text[1] == 'F') {
     Span digits{key.text + 2, key.length - 2};
     int index = 0;
@@ -539,7 +550,7 @@ bool FisReader::closeSection() {
     for (int s = 0; s < setCountGiven_; ++s) {
       if (!setSeen_[s]) return refuse(sectionLine_, {kSectionNames[section_], " has no MF", s + 1});
     }
-    ModelVariable& v = variable();
+    ModelVariable& v = currentVariable();
     v.setCount = setCountGiven_;
     v.grid = {v.rangeLow, v.rangeHigh, fuzzy::kDefaultSampleCounts[section_ - kInput1]};
   } else if (section_ == kRules && model_.ruleCount < ruleCountGiven_) {
@@ -587,8 +598,8 @@ bool FisReader::readLine(Span line) {
   for (std::size_t i = 0; i < line.length; ++i) {
     const auto byte = static_cast<unsigned char>(line.text[i]);
     if ((byte < 0x20 && byte != '\t') || byte == 0x7f) {
-      char code[8];
-      std::snprintf(code, sizeof code, "0x%02x", byte);
+      const char hex[] = "0123456789abcdef";
+      const char code[] = {'0', 'x', hex[byte >> 4], hex[byte & 15], '\0'};
       return refuse(line_, {"a byte that is not text (", code, ")"});
     }
     // A comment runs to the line's end; other bytes than ASCII only there.

@@ -11,7 +11,7 @@
 // the methods the model knows. Anything else is refused in one line.
 
 // The most text that is read, and the most of one line.
-inline constexpr std::size_t kMaxFisTextSize = 64 * 1024;
+inline constexpr std::size_t kMaxFisTextSize = std::size_t{64} * 1024;
 inline constexpr std::size_t kMaxFisLineLength = 1024;
 
 // Room for the one line that says why a text was refused, and its NUL.

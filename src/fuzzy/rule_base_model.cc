@@ -265,14 +265,14 @@ ModelEvaluation::~ModelEvaluation() {
 }
 
 bool ModelEvaluation::reserve(const RuleBaseModel& model) {
-  const ModelShape shape = shapeOf(model);
+  const ModelShape needed = shapeOf(model);
   std::size_t doubles = 0;
   for (int v = 0; v < kModelVariableCount; ++v) {
-    doubles += static_cast<std::size_t>(shape.sampleCounts[v]) * (1 + model.variables[v].setCount);
+    doubles += static_cast<std::size_t>(needed.sampleCounts[v]) * (1 + model.variables[v].setCount);
   }
-  doubles += static_cast<std::size_t>(shape.ruleCount) * (shape.pairCount + shape.pointCount) +
-             shape.pointCount;
-  const auto pairs = static_cast<std::size_t>(shape.pairCount);
+  doubles += static_cast<std::size_t>(needed.ruleCount) * (needed.pairCount + needed.pointCount) +
+             needed.pointCount;
+  const auto pairs = static_cast<std::size_t>(needed.pairCount);
   if (doubles > blockCapacity_) {
     delete[] block_;
     block_ = new (std::nothrow) double[doubles];
@@ -287,16 +287,16 @@ bool ModelEvaluation::reserve(const RuleBaseModel& model) {
   double* next = block_;
   for (int v = 0; v < kModelVariableCount; ++v) {
     samples_[v] = next;
-    next += shape.sampleCounts[v];
+    next += needed.sampleCounts[v];
     setGrades_[v] = next;
-    next += static_cast<std::size_t>(shape.sampleCounts[v]) * model.variables[v].setCount;
+    next += static_cast<std::size_t>(needed.sampleCounts[v]) * model.variables[v].setCount;
   }
   firing_ = next;
-  next += static_cast<std::size_t>(shape.ruleCount) * shape.pairCount;
+  next += static_cast<std::size_t>(needed.ruleCount) * needed.pairCount;
   ruleOutput_ = next;
-  next += static_cast<std::size_t>(shape.ruleCount) * shape.pointCount;
+  next += static_cast<std::size_t>(needed.ruleCount) * needed.pointCount;
   totalMui_ = next;
-  shape_ = shape;
+  shape_ = needed;
   return true;
 }
 
@@ -323,17 +323,17 @@ bool ModelEvaluation::evaluate(const RuleBaseModel& model) {
     const double* first = setGrades(kFirstInput, rule.setIndex[kFirstInput]);
     const double* second = setGrades(kSecondInput, rule.setIndex[kSecondInput]);
     const double* output = setGrades(kOutput, rule.setIndex[kOutput]);
-    double* firing = firing_ + static_cast<std::size_t>(r) * shape_.pairCount;
+    double* strengths = firing_ + static_cast<std::size_t>(r) * shape_.pairCount;
     double* outputs = ruleOutput_ + static_cast<std::size_t>(r) * shape_.pointCount;
     for (int i1 = 0, pair = 0; i1 < counts[kFirstInput]; ++i1) {
       for (int i2 = 0; i2 < counts[kSecondInput]; ++i2, ++pair) {
         const double strength = rule.connective == Connective::kOr
                                     ? applyOr(methods.orMethod, first[i1], second[i2])
                                     : applyAnd(methods.andMethod, first[i1], second[i2]);
-        firing[pair] = rule.weight * strength;
+        strengths[pair] = rule.weight * strength;
         double* pointOutputs = outputs + static_cast<std::size_t>(pair) * counts[kOutput];
         for (int k = 0; k < counts[kOutput]; ++k) {
-          pointOutputs[k] = applyImplication(methods.implication, firing[pair], output[k]);
+          pointOutputs[k] = applyImplication(methods.implication, strengths[pair], output[k]);
         }
       }
     }
