@@ -111,6 +111,45 @@ TEST(FisReader, ReadsBackWhatTheModelsWriterWrites) {
   EXPECT_EQ(writeModelFisText(model, text, 100), 0u);
 }
 
+// A 5 x 5 table, the common size, and the most rules and sets the reader takes.
+TEST(FisReader, ReadsTablesUpToItsBounds) {
+  struct Case {
+    int sets, rules;
+    bool ok;
+  };
+  const Case cases[] = {{5, 25, true}, {32, 64, true}, {33, 25, false}, {8, 65, false}};
+  for (const Case& c : cases) {
+    std::string text = "[System]\nName='table'\nType='mamdani'\nNumInputs=2\nNumOutputs=1\n";
+    text += "NumRules=" + std::to_string(c.rules) +
+            "\nAndMethod='prod'\nOrMethod='probor'\nImpMethod='prod'\nAggMethod='sum'\n"
+            "DefuzzMethod='bisector'\n";
+    for (const char* section : {"Input1", "Input2", "Output1"}) {
+      text += std::string("[") + section + "]\nName='" + section + "'\nRange=[0 " +
+              std::to_string(c.sets - 1) + "]\nNumMFs=" + std::to_string(c.sets) + "\n";
+      for (int s = 0; s < c.sets; ++s) {
+        text += "MF" + std::to_string(s + 1) + "='set " + std::to_string(s) + "':'trimf',[" +
+                std::to_string(s - 1) + " " + std::to_string(s) + " " + std::to_string(s + 1) +
+                "]\n";
+      }
+    }
+    text += "[Rules]\n";
+    for (int r = 0; r < c.rules; ++r) {
+      const int first = r % c.sets + 1;
+      const int second = r / c.sets % c.sets + 1;
+      text += std::to_string(first) + " " + std::to_string(second) + ", " +
+              std::to_string((first + second) / 2) + " (1) : " + std::to_string(r % 2 + 1) + "\n";
+    }
+    RuleBaseModel model{};
+    const FisReadResult result = readText(text, model);
+    EXPECT_EQ(result.ok, c.ok) << c.sets << " sets, " << c.rules << " rules: " << result.message;
+    if (!c.ok) continue;
+    EXPECT_EQ(model.ruleCount, c.rules);
+    EXPECT_EQ(model.variables[fuzzy::kOutput].setCount, c.sets);
+    fuzzy::ModelEvaluation evaluation;
+    EXPECT_TRUE(evaluation.evaluate(model));
+  }
+}
+
 // Octave's toolkit names the probabilistic OR and the product after their algebra.
 TEST(FisReader, ReadsTheToolkitsNamesOfMethods) {
   RuleBaseModel model{};
