@@ -16,6 +16,9 @@ add_test(NAME fuzz_corpus_replay_refuses_what_it_cannot_read
          COMMAND fuzz_corpus_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
 set_tests_properties(fuzz_corpus_replay_refuses_what_it_cannot_read PROPERTIES
                      PASS_REGULAR_EXPRESSION "corpus: cannot be read: ")
+add_executable(fis_corpus_replay fuzz/fis_fuzzer.cc fuzz/replay_main.cc)
+target_link_libraries(fis_corpus_replay PRIVATE fuzzybrake_app fuzzybrake_options)
+add_test(NAME fis_corpus_replay COMMAND fis_corpus_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fis-corpus)
 
 set(plot_tool ${FUZZYBRAKE_PLOT_TOOL})
 set(no_plot_python "no Python with matplotlib and numpy: python3-matplotlib python3-numpy")
@@ -51,6 +54,16 @@ else()
     add_test(NAME fis_file
       COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/fis_test.py
               $<TARGET_FILE:fuzzybrake> ${plot_tool} ${FUZZYBRAKE_FIS_FILE} ${OCTAVE_EXECUTABLE})
+  endif()
+  # A FIS file that Octave writes, read and evaluated by the model, against Octave's evalfis.
+  if(FUZZYBRAKE_OCTAVE_HAS_FUZZY)
+    add_executable(octave_model_check tools/octave_model_check.cc)
+    target_link_libraries(octave_model_check PRIVATE fuzzybrake_app fuzzybrake_options)
+    add_test(NAME fis_model_octave
+      COMMAND ${CMAKE_COMMAND} -DOCTAVE=${OCTAVE_EXECUTABLE} -DCHECK=$<TARGET_FILE:octave_model_check>
+              -DTOOLS=${CMAKE_CURRENT_SOURCE_DIR}/tools
+              -DWORK=${CMAKE_CURRENT_BINARY_DIR}/fis_model_octave
+              -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/octave_model_check.cmake)
   endif()
 endif()
 
