@@ -24,7 +24,6 @@ constexpr Prompt kPrompts[] = {
     {fuzzy::kBrake, &TypedQuery::brake},
 };
 
-
 constexpr std::string_view kResultLead = "Total_Mui = ";
 
 // Tells why the value of `prompt` could not be read.
