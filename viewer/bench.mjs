@@ -50,37 +50,53 @@ async function frontTab(browser) {
 }
 
 // Runs in the page before any of its own script: marks the answer for
-// Element Timing as the parser makes it, and notes the paint after the first
-// chart's SVG and after the page's word that every chart is drawn. The long
-// tasks and layout shifts are kept by the browser's buffered entries.
+// Element Timing, notes the paint after the answer's text, the first chart's
+// SVG and the page's word that every chart is drawn, and sums the long
+// tasks and the layout shifts.
 function watchOpening() {
   const afterPaint = (then) => requestAnimationFrame(() => setTimeout(() => then(performance.now()), 0));
-  window.opening = { answer: null, answerText: null, first: null, all: null };
+  window.opening = { answer: null, answerText: null, first: null, all: null, longTasks: 0, layoutShift: 0 };
+  // Long tasks and layout shifts are not kept for a later look: each is summed as it comes.
+  new PerformanceObserver((list) => {
+    for (const task of list.getEntries()) window.opening.longTasks += task.duration;
+  }).observe({ type: 'longtask', buffered: true });
+  new PerformanceObserver((list) => {
+    for (const shift of list.getEntries()) if (!shift.hadRecentInput) window.opening.layoutShift += shift.value;
+  }).observe({ type: 'layout-shift', buffered: true });
   new PerformanceObserver((list) => {
     for (const entry of list.getEntries()) {
       if (entry.identifier === 'answer' && window.opening.answer === null) window.opening.answer = entry.renderTime;
     }
   }).observe({ type: 'element', buffered: true });
-  let answerSeen = false;
-  let firstSeen = false;
-  let allSeen = false;
-  new MutationObserver(() => {
+  // The answer marked for Element Timing as soon as the parser makes it,
+  // before the page writes its text; then the observer goes, so that it costs
+  // the page nothing while the page draws.
+  const marking = new MutationObserver(() => {
     const answer = document.getElementById('answer');
-    if (answer && !answer.hasAttribute('elementtiming')) answer.setAttribute('elementtiming', 'answer');
-    // Where Element Timing is not to be had: the paint after the answer's text is written.
-    if (!answerSeen && answer?.textContent) {
-      answerSeen = true;
-      afterPaint((at) => { window.opening.answerText = at; });
+    if (!answer) return;
+    answer.setAttribute('elementtiming', 'answer');
+    marking.disconnect();
+  });
+  marking.observe(document, { subtree: true, childList: true });
+  // Each frame, before it is painted: what it will show.
+  const frame = () => {
+    const { opening } = window;
+    if (opening.answerText === null && document.getElementById('answer')?.textContent) {
+      opening.answerText = 0;
+      afterPaint((at) => { opening.answerText = at; });
     }
-    if (!firstSeen && document.querySelector('.chart svg')) {
-      firstSeen = true;
-      afterPaint((at) => { window.opening.first = at; });
+    if (opening.first === null && document.querySelector('.chart svg')) {
+      opening.first = 0;
+      afterPaint((at) => { opening.first = at; });
     }
-    if (!allSeen && document.body?.dataset.drawn) {
-      allSeen = true;
-      afterPaint((at) => { window.opening.all = at; });
+    if (opening.all === null && document.body?.dataset.drawn) {
+      opening.all = 0;
+      afterPaint((at) => { opening.all = at; });
+      return;
     }
-  }).observe(document, { subtree: true, childList: true, attributes: true });
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
 }
 
 async function open(page) {
@@ -89,21 +105,10 @@ async function open(page) {
     const tab = await frontTab(browser);
     await tab.evaluateOnNewDocument(watchOpening);
     await tab.goto(pathToFileURL(page).href);
-    await tab.waitForFunction(() => window.opening?.all !== null && window.opening?.answerText !== null,
-                              { timeout: 60000 });
+    await tab.waitForFunction(() => window.opening?.all > 0 && window.opening?.answerText > 0, { timeout: 60000 });
     // A second more, for whatever the page still does once it says it is drawn.
     await new Promise((resolve) => setTimeout(resolve, 1000));
-    return await tab.evaluate(() => {
-      const longTasks = performance.getEntriesByType('longtask');
-      const { opening } = window;
-      return {
-        ...opening,
-        answer: opening.answer ?? opening.answerText,
-        longTasks: longTasks.reduce((sum, task) => sum + task.duration, 0),
-        layoutShift: performance.getEntriesByType('layout-shift').filter((shift) => !shift.hadRecentInput)
-          .reduce((sum, shift) => sum + shift.value, 0),
-      };
-    });
+    return await tab.evaluate(() => ({ ...window.opening, answer: window.opening.answer ?? window.opening.answerText }));
   } finally {
     await browser.close();
   }

@@ -56,7 +56,7 @@ export function makeMapChart(element, { title, file, colouring, hover, onChoose 
     const ramp = svg.append('g').attr('transform', `translate(${width - MARGIN.right + 12},0)`);
     const ring = svg.append('circle').attr('r', 7).attr('fill', 'none').attr('stroke', CHOSEN_COLOUR)
       .attr('stroke-width', 3);
-    built = { relation, width, x, y, rects, ramp, ring, key: null, texts: null, point: null };
+    built = { relation, width, grid: gridOf(relation), x, y, rects, ramp, ring, key: null, texts: null, point: null };
   }
 
   function colour(relation, key) {
@@ -98,8 +98,12 @@ export function makeMapChart(element, { title, file, colouring, hover, onChoose 
 
   return {
     show(relation, { s, d, key }, width) {
-      if (!built || built.relation !== relation || built.width !== width) build(relation, width);
-      if (built.key !== key) colour(relation, key);
+      // Another rule base on the same grid recolours the cells it has.
+      if (!built || built.width !== width || built.grid !== gridOf(relation)) build(relation, width);
+      if (built.relation !== relation || built.key !== key) {
+        built.relation = relation;
+        colour(relation, key);
+      }
       if (built.point === `${s},${d}`) return;
       built.point = `${s},${d}`;
       built.ring.attr('cx', built.x(s)).attr('cy', built.y(d));
@@ -107,18 +111,22 @@ export function makeMapChart(element, { title, file, colouring, hover, onChoose 
   };
 }
 
+// The grid's speeds and distances, as a key to tell one grid from another.
+const gridOf = ({ axes }) => `${axes.speed.join()};${axes.distance.join()}`;
+
 // Viridis over 0 to 1, grey at 0: the grades of one column at one brake.
 export function gradeColouring(column) {
   return (relation, brake) => {
     const { text: grades } = column(relation);
-    const texts = [];
-    const colours = [];
-    for (const s of relation.axes.speed) {
-      for (const d of relation.axes.distance) {
-        const text = grades[relation.index(s, d, brake)];
-        texts.push(text);
-        colours.push(Number(text) > 0 ? interpolateViridis(Number(text)) : NO_RULE_GREY);
-      }
+    const { speed, distance, brake: brakes } = relation.axes;
+    // In grid order the brake runs fastest: the pair k's grade at this brake is k brake counts on.
+    const [count, at] = [speed.length * distance.length, brakes.indexOf(brake)];
+    const texts = new Array(count);
+    const colours = new Array(count);
+    for (let k = 0; k < count; ++k) {
+      texts[k] = grades[k * brakes.length + at];
+      const grade = Number(texts[k]);
+      colours[k] = grade > 0 ? interpolateViridis(grade) : NO_RULE_GREY;
     }
     return { texts, colours, domain: [0, 1], rampTitle: 'grade' };
   };

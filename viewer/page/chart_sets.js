@@ -92,7 +92,11 @@ export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
       if (!moved) return;
       onSetMoved(variable, { rule: r, points });
       // A set the page refused: the chart shows the rule base in force again.
-      if (built.relation === relation) build(relation, built.width);
+      if (built.relation === relation) {
+        const { chosen } = built;
+        build(relation, built.width);
+        place(chosen);
+      }
     };
     node.addEventListener('pointermove', move);
     node.addEventListener('pointerup', end);
@@ -110,12 +114,15 @@ export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
     frame.tip(best && best.text, event);
   }).on('pointerleave', () => frame.tip(null));
 
+  function place(chosen) {
+    built.chosen = chosen;
+    built.line.attr('x1', built.x(chosen)).attr('x2', built.x(chosen));
+  }
+
   return {
     show(relation, chosen, width) {
       if (!built || built.relation !== relation || built.width !== width) build(relation, width);
-      if (built.chosen === chosen) return;
-      built.chosen = chosen;
-      built.line.attr('x1', built.x(chosen)).attr('x2', built.x(chosen));
+      if (built.chosen !== chosen) place(chosen);
     },
   };
 }

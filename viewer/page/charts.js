@@ -20,6 +20,8 @@ export function makeCharts({ onChoose, onSetMoved, onChosenLine }) {
   const made = new Map();
   let printWidth = null;
   let last = null;
+  // The page's width when the charts' widths were read.
+  let pageWidth = null;
 
   const kinds = {
     'why-aggregate': (element) => ({ chart: makeAggregateChart(element),
@@ -79,25 +81,32 @@ export function makeCharts({ onChoose, onSetMoved, onChosenLine }) {
     last = [relation, state, why];
     const ids = [...relation.rules.map((_, r) => `why-rule-${r + 1}`), ...Object.keys(kinds)];
     const views = ids.map((id) => viewOf(id, relation)).filter(Boolean);
-    // Every width is read before any chart draws: a read after a draw would
-    // lay the page out again, once for each chart.
-    const widths = views.map((view) => printWidth ?? view.element.clientWidth);
-    views.forEach((view, k) => view.show(view.chart, relation, state, why, widths[k]));
+    // The widths are read for a new chart and after the page is re-laid
+    // only, and all before any chart draws: a read after a change would
+    // make the browser lay the page out there and then, not once before it paints.
+    pageWidth ??= document.documentElement.clientWidth;
+    for (const view of views) view.width ??= view.element.clientWidth;
+    views.forEach((view) => view.show(view.chart, relation, state, why, printWidth ?? view.width));
     // For whoever waits for the charts of a point (the page's tests) or times a change (the benchmark).
     document.body.dataset.drawnPoint = `${state.s},${state.d},${state.b}`;
     document.body.dataset.drawnViews = String(Number(document.body.dataset.drawnViews ?? 0) + 1);
   }
 
-  // A re-laid page: each chart whose box changed width is laid out for it, once a frame.
-  let resized = false;
-  window.addEventListener('resize', () => {
-    if (resized) return;
-    resized = true;
+  // A re-laid page (another window width, a scroll bar come or gone): each
+  // chart whose box changed width is laid out for it, in the next frame, so
+  // that no drawing happens while the browser is still measuring.
+  let relaid = false;
+  new ResizeObserver(() => {
+    const width = document.documentElement.clientWidth;
+    if (pageWidth === null || width === pageWidth || relaid) return;
+    pageWidth = width;
+    relaid = true;
     requestAnimationFrame(() => {
-      resized = false;
+      relaid = false;
+      for (const view of made.values()) view.width = null;
       if (last && printWidth === null) show(...last);
     });
-  });
+  }).observe(document.documentElement);
 
   return {
     show,
