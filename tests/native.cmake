@@ -6,6 +6,19 @@ if(TARGET fuzzybrake_unit_tests)
   gtest_discover_tests(fuzzybrake_unit_tests DISCOVERY_MODE PRE_TEST)
 endif()
 add_end_to_end_test("$<TARGET_FILE:fuzzybrake>" --line-end lf --platform posix)
+# On a machine without the mount program (here an empty PATH), the two cases
+# that mount a small disk are skipped, and the rest of the table runs.
+# The interpreter by its own path: the one on the PATH may be a script that
+# looks for it there.
+if(Python3_Interpreter_FOUND)
+  execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
+                  OUTPUT_VARIABLE python_itself OUTPUT_STRIP_TRAILING_WHITESPACE)
+  add_test(NAME end_to_end_without_mount
+    COMMAND ${CMAKE_COMMAND} -E env PATH=${CMAKE_CURRENT_BINARY_DIR}/no-programs
+            ${python_itself} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_e2e.py --program $<TARGET_FILE:fuzzybrake>
+            --line-end lf --platform posix --only "disk of")
+  set_tests_properties(end_to_end_without_mount PROPERTIES PASS_REGULAR_EXPRESSION "OK \\(skipped=2\\)")
+endif()
 
 # Every saved fuzz input, those that once crashed included, replayed as a test.
 add_executable(fuzz_corpus_replay fuzz/dialogue_fuzzer.cc fuzz/replay_main.cc)
