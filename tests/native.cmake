@@ -56,14 +56,26 @@ else()
       set(FUZZYBRAKE_OCTAVE_HAS_FUZZY TRUE CACHE INTERNAL "Octave loads its fuzzy-logic toolkit")
     endif()
   endif()
+  find_path(FUZZYLITE_INCLUDE_DIR fl/Headers.h)
+  find_library(FUZZYLITE_LIBRARY fuzzylite)
   if(NOT FUZZYBRAKE_OCTAVE_HAS_FUZZY)
     list(APPEND left_out "FIS file (no Octave with its fuzzy-logic toolkit: octave octave-fuzzy-logic-toolkit)")
+  elseif(NOT FUZZYLITE_INCLUDE_DIR OR NOT FUZZYLITE_LIBRARY)
+    list(APPEND left_out "FIS file (no fuzzylite: libfuzzylite-dev)")
   elseif(NOT FUZZYBRAKE_PLOT_PYTHON)
     list(APPEND left_out "FIS file (${no_plot_python})")
   else()
+    # Other rule bases' FIS files, and fuzzylite's own reading of a FIS file
+    # (its importer, with the exceptions it throws).
+    add_executable(fis_cases tools/fis_cases.cc)
+    target_link_libraries(fis_cases PRIVATE fuzzybrake_app fuzzybrake_options)
+    add_executable(fuzzylite_evaluate tools/fuzzylite_evaluate.cc)
+    target_include_directories(fuzzylite_evaluate PRIVATE ${FUZZYLITE_INCLUDE_DIR})
+    target_link_libraries(fuzzylite_evaluate PRIVATE fuzzy ${FUZZYLITE_LIBRARY})
     add_test(NAME fis_file
       COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/fis_test.py
-              $<TARGET_FILE:fuzzybrake> ${plot_tool} ${FUZZYBRAKE_FIS_FILE} ${OCTAVE_EXECUTABLE})
+              $<TARGET_FILE:fuzzybrake> ${plot_tool} ${FUZZYBRAKE_FIS_FILE} ${OCTAVE_EXECUTABLE}
+              $<TARGET_FILE:fis_cases> $<TARGET_FILE:fuzzylite_evaluate>)
   endif()
 endif()
 
