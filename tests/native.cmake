@@ -30,6 +30,38 @@ add_test(NAME fuzz_corpus_replay_refuses_what_it_cannot_read
 set_tests_properties(fuzz_corpus_replay_refuses_what_it_cannot_read PROPERTIES
                      PASS_REGULAR_EXPRESSION "corpus: cannot be read: ")
 
+# Rule bases that the build refuses, each in one line that says why: the
+# header compiled alone (the page's module with emcc), then configuring with
+# a rule base that is no file.
+function(add_refused_rule_base_test name header said compiler source)
+  add_test(NAME ${name}
+    COMMAND ${compiler} -std=c++17 -fsyntax-only -I${PROJECT_SOURCE_DIR}/src
+            "-DFUZZYBRAKE_RULE_BASE_FILE=\"${CMAKE_CURRENT_SOURCE_DIR}/limits/${header}\""
+            ${PROJECT_SOURCE_DIR}/${source})
+  set_tests_properties(${name} PROPERTIES PASS_REGULAR_EXPRESSION "error: [^\n]*${said}")
+endfunction()
+add_refused_rule_base_test(rule_base_without_rules_refused no_rules.h
+  "the rule base has no rules" ${CMAKE_CXX_COMPILER} src/fuzzy/rule_base.cc)
+add_refused_rule_base_test(rule_base_with_too_few_digits_refused two_digits.h
+  "the grid's samples need 4 to be written exactly" ${CMAKE_CXX_COMPILER} src/app/real_text.cc)
+if(FUZZYBRAKE_VIEW_PAGE)
+  add_refused_rule_base_test(rule_base_of_more_rules_than_the_page_holds_refused nine_rules.h
+    "the viewer page holds at most 8 rules" ${EMCC_EXECUTABLE} viewer/module/rule_base_module.cc)
+endif()
+foreach(no_file folder missing)
+  set(path ${CMAKE_CURRENT_SOURCE_DIR}/limits)
+  if(no_file STREQUAL "missing")
+    set(path ${path}/missing.h)
+  endif()
+  add_test(NAME rule_base_that_is_${no_file}_refused_when_configuring
+    COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${CMAKE_CURRENT_BINARY_DIR}/refused-rule-base
+            -DFUZZYBRAKE_RULE_BASE=${path} -DBUILD_TESTING=OFF -DFUZZYBRAKE_VIEWER=OFF)
+  set_tests_properties(rule_base_that_is_${no_file}_refused_when_configuring PROPERTIES
+    # CMake wraps a long error at its spaces.
+    PASS_REGULAR_EXPRESSION "FUZZYBRAKE_RULE_BASE=[^:]*:[ \n]+(a[ \n]+folder|no[ \n]+such[ \n]+file),[ \n]+not[ \n]+a[ \n]+rule-base"
+    RESOURCE_LOCK refused_rule_base)
+endforeach()
+
 set(plot_tool ${FUZZYBRAKE_PLOT_TOOL})
 set(no_plot_python "no Python with matplotlib and numpy: python3-matplotlib python3-numpy")
 
