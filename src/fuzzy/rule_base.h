@@ -44,21 +44,13 @@ constexpr int decimalDigits(long long number) {
 // The significant digits that write each sample of an axis exactly: those of
 // its longest number, at one end or the other (with fewer, %g writes 1000 as
 // 1e+03).
+constexpr int larger(int a, int b) { return a > b ? a : b; }
 constexpr int digitsToWrite(const SampleAxis& axis) {
   const int lastSample = axis.first + (axis.count() - 1) * axis.step;
-  const int atFirst = decimalDigits(axis.first);
-  const int atLast = decimalDigits(lastSample);
-  return atFirst > atLast ? atFirst : atLast;
+  return larger(decimalDigits(axis.first), decimalDigits(lastSample));
 }
-
-constexpr int digitsToWriteTheGrid() {
-  const int digits[] = {digitsToWrite(kSpeed.axis), digitsToWrite(kDistance.axis),
-                        digitsToWrite(kBrake.axis)};
-  int most = 1;
-  for (int d : digits) most = d > most ? d : most;
-  return most;
-}
-inline constexpr int kGridDigits = digitsToWriteTheGrid();
+inline constexpr int kGridDigits = larger(
+    digitsToWrite(kSpeed.axis), larger(digitsToWrite(kDistance.axis), digitsToWrite(kBrake.axis)));
 
 // The column files write the grid's samples with kSignificantDigits: one
 // assertion per count that an int may need, so that the one that fails says

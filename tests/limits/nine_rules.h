@@ -10,7 +10,8 @@ namespace fuzzy {
 inline constexpr FuzzyVariable kSpeed{"speed", {0, 4, 40}}, kDistance{"distance", {0, 20, 1000}},
     kBrake{"brake", {0, 1, 10}};
 inline constexpr FuzzyRule kRule{{12, 20, 28}, {500, 700, 900}, {2, 4, 6}};
-inline constexpr FuzzyRule kRules[] = {kRule, kRule, kRule, kRule, kRule, kRule, kRule, kRule, kRule};
+inline constexpr FuzzyRule kRules[] = {kRule, kRule, kRule, kRule, kRule,
+                                       kRule, kRule, kRule, kRule};
 inline constexpr int kSignificantDigits = 6;
 
 }  // namespace fuzzy

@@ -28,9 +28,9 @@ const RuleBaseCase kCases[] = {
     // A rule given twice: its sets shared.
     {"repeated-rule", 3, {kRule1, kRule2, kRule1}},
     // Corners of more digits than the column files have, and edges of 1e-9.
-    {"many-digits", 2,
-     {{{12.3456789, 20.5, 27.0000001}, {500, 700.25, 900}, {1.999999999, 2, 2.000000001}},
-      kRule2}},
+    {"many-digits",
+     2,
+     {{{12.3456789, 20.5, 27.0000001}, {500, 700.25, 900}, {1.999999999, 2, 2.000000001}}, kRule2}},
     // A brake set past the brake range, which the program takes.
     {"set-past-range", 2, {kRule1, {{20, 28, 36}, {300, 500, 700}, {8, 10, 12}}}},
 };
