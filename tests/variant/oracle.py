@@ -16,7 +16,7 @@ VARIABLES = ("speed", "distance", "brake")
 RULES = [
     ((12, 20, 28), (500, 700, 900), (2, 4, 6)),
     ((20, 28, 36), (300, 450, 700), (3, 5, 7)),
-    ((28, 36, 40), (100, 300, 500), (8, 10, 12)),
+    ((28, 36, 44), (100, 300, 500), (6, 8, 10)),
 ]
 
 
@@ -119,7 +119,7 @@ QUERY_POINTS = [
     ((32, 200, 7), "rule 3 alone on its edges: 0.5 x 0.5 x 0.5"),
     ((32, 400, 6), "rules 2 and 3 both fire; rule 2 decides at brake 6"),
     ((32, 320, 7), "rules 2 and 3 both fire, rule 2 in fifteenths: crisp brake 7.36842"),
-    ((40, 300, 8), "rule 3's upper foot at the end of the speed range: 0"),
+    ((40, 300, 8), "rule 3's speed set past the end of the speed range: 0.5 at 40"),
     ((0, 0, 0), "no rule fires"),
 ]
 
