@@ -12,6 +12,7 @@ carry them out.
 import contextlib
 import os
 import select
+import shutil
 import subprocess
 import stat
 import sys
@@ -152,6 +153,8 @@ def whole_line_prefix(folder, name, expected):
 def small_disk(size):
     """Mounts a tmpfs of `size` over the folder, which then fills up halfway through the files."""
     def prepare(folder):
+        if shutil.which("mount") is None:
+            raise CannotPrepare("no mount program here")
         mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%s,mode=0777" % size, "tmpfs", folder],
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if mounted.returncode != 0:

@@ -163,6 +163,13 @@ class Runner:
         if self.platform != "posix":
             raise Skip("needs POSIX facilities")
 
+    def only_posix_unsanitized(self, why_not_sanitized):
+        """For a measure of the program's own memory: POSIX only, and not under
+        the sanitizers, whose runtimes need far more."""
+        self.only_posix()
+        if os.environ.get("FUZZYBRAKE_SANITIZED"):
+            raise Skip(why_not_sanitized)
+
     def wrapped(self, command, setup, folder):
         """The command under the limits and the user that the setup asks for."""
         if setup.limits:
@@ -332,9 +339,7 @@ class Runner:
         """Every address-space limit under which the program starts ends in the
         storage diagnostic or in a normal run, never in an abort: a sweep in
         16 KiB steps from where the loader gives up to past where runs succeed."""
-        self.only_posix()
-        if os.environ.get("FUZZYBRAKE_SANITIZED"):
-            raise Skip("sanitizers reserve more address space than any limit that lets the program fail")
+        self.only_posix_unsanitized("sanitizers reserve more address space than any limit that lets the program fail")
         step = 16 << 10
         low, high = 1 << 20, 256 << 20  # the program does not start under low; it does under high
         self.check(self.run_with_limit(high) == "ran", "no run under an address-space limit of %d" % high)
@@ -382,9 +387,7 @@ class Runner:
         varies from run to run with the stack's random placement, so a limit
         may let one run start and the next not. The environment is emptied,
         since it lives on the stack too."""
-        self.only_posix()
-        if os.environ.get("FUZZYBRAKE_SANITIZED"):
-            raise Skip("the sanitizer runtimes need far more stack than the program")
+        self.only_posix_unsanitized("the sanitizer runtimes need far more stack than the program")
         step = 1 << 10
         limit, runs_in_a_row = 4 * step, 0
         while runs_in_a_row < 16:

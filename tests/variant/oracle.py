@@ -71,7 +71,7 @@ QUERY_POINTS = [
     ((32, 200, 7), "rule 3 alone on its edges: 0.5 x 0.5 x 0.5"),
     ((32, 400, 6), "rules 2 and 3 both fire; rule 2 decides at brake 6"),
     ((32, 320, 7), "rules 2 and 3 both fire, rule 2 in fifteenths: crisp brake 7.36842"),
-    ((40, 300, 8), "rule 3's upper foot at the end of the speed range: 0"),
+    ((40, 300, 8), "rule 3's speed set past the end of the speed range: 0.5 at 40"),
     ((0, 0, 0), "no rule fires"),
 ]
 
