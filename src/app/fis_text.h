@@ -14,7 +14,7 @@
 // number is written so that it reads back to the same double.
 //
 // Writes the text to `out`, which has room for `capacity` bytes, and gives
-// its length, or 0 when it does not fit.
+// its length, or 0 when it does not fit or the model cannot hold the rules.
 std::size_t writeFisText(const fuzzy::FuzzyRule* rules, int count, char* out, std::size_t capacity);
 
 #endif  // FUZZYBRAKE_APP_FIS_TEXT_H_

@@ -14,7 +14,7 @@ bool sameShape(const fuzzy::TriangularSet& a, const fuzzy::TriangularSet& b) {
 
 bool nameTaken(const fuzzy::ModelVariable& variable, const char* name) {
   for (int s = 0; s < variable.setCount; ++s) {
-    if (std::strcmp(variable.sets[s].name.text, name) == 0) return true;
+    if (fuzzy::namesClash(variable.sets[s].name.text, name)) return true;
   }
   return false;
 }
@@ -26,9 +26,9 @@ int setIndexOf(fuzzy::ModelVariable& variable, const fuzzy::TriangularSet& shape
     if (sameShape(variable.sets[s].shape, shape)) return s;
   }
   if (variable.setCount == fuzzy::kMaxModelSets) return -1;
-  // "near" and the peak, then "_" and a counter: within kMaxNameLength.
-  char peak[kMaxRealTextLength];
-  *formatReal(shape.peak, peak) = '\0';
+  // "near" and the peak as it reads back, then "_" and a counter: within kMaxNameLength.
+  char peak[kMaxExactRealTextLength];
+  *formatRealExactly(shape.peak, peak) = '\0';
   char name[fuzzy::kMaxNameLength + 1];
   std::strcpy(name, "near");
   std::strcat(name, peak);

@@ -33,6 +33,11 @@ bool isStoredName(const ModelName& name) {
                                                       static_cast<const char*>(name.text));
 }
 
+bool keptInAName(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '.';
+}
+
 bool sameName(const ModelName& a, const ModelName& b) {
   return std::strncmp(a.text, b.text, sizeof a.text) == 0;
 }
@@ -63,7 +68,7 @@ ModelCheck checkVariable(const ModelVariable& variable, int role) {
     const ModelSet& set = variable.sets[s];
     if (!isStoredName(set.name)) return {ModelProblem::kBadName, role, s};
     for (int t = 0; t < s; ++t) {
-      if (sameName(variable.sets[t].name, set.name)) {
+      if (namesClash(variable.sets[t].name.text, set.name.text)) {
         return {ModelProblem::kDuplicateSetName, role, s};
       }
     }
@@ -81,6 +86,15 @@ bool isPlainName(const char* text, std::size_t length) {
     if (!isPlainCharacter(text[i])) return false;
   }
   return true;
+}
+
+bool namesClash(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    while (*a != '\0' && !keptInAName(*a)) ++a;
+    while (*b != '\0' && !keptInAName(*b)) ++b;
+    if (*a == '\0' || *b == '\0') return *a == *b;
+    if (*a != *b) return false;
+  }
 }
 
 bool setModelName(ModelName& name, const char* text, std::size_t length) {

@@ -41,6 +41,11 @@ struct ModelName {
 // space. No quote, no markup.
 bool isPlainName(const char* text, std::size_t length);
 
+// Whether two names would name one set in a tool that keeps only the
+// letters, digits, '_' and '.' of a name, as fuzzylite does ('near-5' and
+// 'near5' are one name there): set names must differ so within a variable.
+bool namesClash(const char* a, const char* b);
+
 // Copies a plain name into `name`; false, and `name` left alone, when it is not one.
 bool setModelName(ModelName& name, const char* text, std::size_t length);
 

@@ -175,6 +175,10 @@ TEST(ModelCheck, NamesTheFirstProblem) {
        ModelProblem::kBadName, 2, -1},
       {"two sets of one name", [](RuleBaseModel& m) { m.variables[0].sets[1].name = nameOf("a1"); },
        ModelProblem::kDuplicateSetName, 0, 1},
+      // fuzzylite keeps only letters, digits, '_' and '.' of a name.
+      {"two names one in fuzzylite",
+       [](RuleBaseModel& m) { m.variables[0].sets[1].name = nameOf("a-1"); },
+       ModelProblem::kDuplicateSetName, 0, 1},
       {"a range upside down", [](RuleBaseModel& m) { m.variables[0].rangeLow = 5; },
        ModelProblem::kBadRange, 0, -1},
       {"a range of 1e308", [](RuleBaseModel& m) { m.variables[0].rangeHigh = 1e308; },
