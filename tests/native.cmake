@@ -46,7 +46,7 @@ endfunction()
 add_refused_rule_base_test(rule_base_without_rules_refused no_rules.h
   "the rule base has no rules" ${CMAKE_CXX_COMPILER} src/fuzzy/rule_base.cc)
 add_refused_rule_base_test(rule_base_with_too_few_digits_refused two_digits.h
-  "the grid's samples need 4 to be written exactly" ${CMAKE_CXX_COMPILER} src/app/real_text.cc)
+  "the grid's samples need 4 to be written exactly" ${CMAKE_CXX_COMPILER} src/text/real_text.cc)
 if(FUZZYBRAKE_VIEW_PAGE)
   add_refused_rule_base_test(rule_base_of_more_rules_than_the_page_holds_refused nine_rules.h
     "the viewer page holds at most 8 rules" ${EMCC_EXECUTABLE} viewer/module/rule_base_module.cc)

@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "app/line_buffer.h"
 #include "app/line_output.h"
 #include "fuzzy/rule_base.h"
+#include "text/line_buffer.h"
 
 inline constexpr int kColumnFileCount = 8;
 

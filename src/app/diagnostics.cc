@@ -1,7 +1,7 @@
 #include "app/diagnostics.h"
 
-#include "app/line_buffer.h"
 #include "app/platform.h"
+#include "text/line_buffer.h"
 
 void report(Reporter& reporter, const Diagnostic& diagnostic) {
   LineBuffer line;

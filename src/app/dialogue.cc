@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "app/diagnostics.h"
-#include "app/line_buffer.h"
 #include "app/platform.h"
+#include "text/line_buffer.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #define FUZZYBRAKE_APP_DIALOGUE_H_
 
 #include "app/console_input.h"
-#include "app/line_buffer.h"
 #include "app/line_output.h"
 #include "fuzzy/rule_base.h"
+#include "text/line_buffer.h"
 
 // The console: standard input read item by item, and the output that carries
 // the prompts and the result line.

@@ -3,18 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
+
+#include "text/line_end.h"
 
 // Everything that differs between the Windows console and POSIX systems: the
-// stored form of a line end and the raw descriptor calls, whose failures come
-// back as errno values.
+// stored form of a line end (text/line_end.h) and the raw descriptor calls,
+// whose failures come back as errno values.
 namespace platform {
-
-#ifdef _WIN32
-inline constexpr std::string_view kLineEnd = "\r\n";
-#else
-inline constexpr std::string_view kLineEnd = "\n";
-#endif
 
 inline constexpr int kStandardInput = 0;
 inline constexpr int kStandardOutput = 1;

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/fis_reader.h"
 #include "fuzzy/rule_base_model.h"
+#include "text/fis_reader.h"
 
 namespace {
 

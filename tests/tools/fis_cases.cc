@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/fis_text.h"
 #include "fuzzy/rule_base.h"
+#include "text/fis_text.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/fis_text.h"
-#include "app/line_buffer.h"
-#include "app/real_text.h"
 #include "fuzzy/operators.h"
 #include "fuzzy/rule_base.h"
+#include "text/fis_text.h"
+#include "text/line_buffer.h"
+#include "text/real_text.h"
 
 namespace {
 

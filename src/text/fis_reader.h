@@ -1,5 +1,5 @@
-#ifndef FUZZYBRAKE_APP_FIS_READER_H_
-#define FUZZYBRAKE_APP_FIS_READER_H_
+#ifndef FUZZYBRAKE_TEXT_FIS_READER_H_
+#define FUZZYBRAKE_TEXT_FIS_READER_H_
 
 #include <cstddef>
 
@@ -41,4 +41,4 @@ FisReadResult readFisText(const char* text, std::size_t size, fuzzy::RuleBaseMod
 // written 'probor', as MATLAB and fuzzylite name it.
 std::size_t writeModelFisText(const fuzzy::RuleBaseModel& model, char* out, std::size_t capacity);
 
-#endif  // FUZZYBRAKE_APP_FIS_READER_H_
+#endif  // FUZZYBRAKE_TEXT_FIS_READER_H_

@@ -1,8 +1,8 @@
-#include "app/fis_text.h"
+#include "text/fis_text.h"
 
-#include "app/fis_reader.h"
-#include "app/program_model.h"
 #include "fuzzy/rule_base_model.h"
+#include "text/fis_reader.h"
+#include "text/program_model.h"
 
 std::size_t writeFisText(const fuzzy::FuzzyRule* rules, int count, char* out,
                          std::size_t capacity) {

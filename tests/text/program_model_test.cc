@@ -1,4 +1,4 @@
-#include "app/program_model.h"
+#include "text/program_model.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "app/fis_text.h"
+#include "text/fis_text.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

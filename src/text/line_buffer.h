@@ -1,13 +1,13 @@
-#ifndef FUZZYBRAKE_APP_LINE_BUFFER_H_
-#define FUZZYBRAKE_APP_LINE_BUFFER_H_
+#ifndef FUZZYBRAKE_TEXT_LINE_BUFFER_H_
+#define FUZZYBRAKE_TEXT_LINE_BUFFER_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#include "app/platform.h"
-#include "app/real_text.h"
+#include "text/line_end.h"
+#include "text/real_text.h"
 
 // The two ways a line of output is built, each ending with the platform's
 // line end: a console or diagnostic line assembled piece by piece, and the
@@ -78,4 +78,4 @@ class RealLineCache {
   Entry entries_[1 << kSlotBits];
 };
 
-#endif  // FUZZYBRAKE_APP_LINE_BUFFER_H_
+#endif  // FUZZYBRAKE_TEXT_LINE_BUFFER_H_

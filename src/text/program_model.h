@@ -1,5 +1,5 @@
-#ifndef FUZZYBRAKE_APP_PROGRAM_MODEL_H_
-#define FUZZYBRAKE_APP_PROGRAM_MODEL_H_
+#ifndef FUZZYBRAKE_TEXT_PROGRAM_MODEL_H_
+#define FUZZYBRAKE_TEXT_PROGRAM_MODEL_H_
 
 #include "fuzzy/rule_base.h"
 #include "fuzzy/rule_base_model.h"
@@ -14,4 +14,4 @@
 // of a variable are more than the model holds.
 bool fromProgramRules(const fuzzy::FuzzyRule* rules, int count, fuzzy::RuleBaseModel& model);
 
-#endif  // FUZZYBRAKE_APP_PROGRAM_MODEL_H_
+#endif  // FUZZYBRAKE_TEXT_PROGRAM_MODEL_H_

@@ -1,5 +1,5 @@
-#ifndef FUZZYBRAKE_APP_REAL_TEXT_H_
-#define FUZZYBRAKE_APP_REAL_TEXT_H_
+#ifndef FUZZYBRAKE_TEXT_REAL_TEXT_H_
+#define FUZZYBRAKE_TEXT_REAL_TEXT_H_
 
 #include "fuzzy/rule_base.h"
 
@@ -39,4 +39,4 @@ char* formatRealExactly(double value, char* first);
 char* formatRealExactlyByToChars(double value, char* first);
 char* formatRealExactlyBySnprintf(double value, char* first);
 
-#endif  // FUZZYBRAKE_APP_REAL_TEXT_H_
+#endif  // FUZZYBRAKE_TEXT_REAL_TEXT_H_

@@ -1,4 +1,4 @@
-#include "app/real_text.h"
+#include "text/real_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/line_buffer.h"
 #include "app/platform.h"
 #include "support/evaluated_tables.h"
+#include "text/line_buffer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/fis_text.h"
+#include "text/fis_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#ifndef FUZZYBRAKE_APP_FIS_TEXT_H_
-#define FUZZYBRAKE_APP_FIS_TEXT_H_
+#ifndef FUZZYBRAKE_TEXT_FIS_TEXT_H_
+#define FUZZYBRAKE_TEXT_FIS_TEXT_H_
 
 #include <cstddef>
 
@@ -17,4 +17,4 @@
 // its length, or 0 when it does not fit or the model cannot hold the rules.
 std::size_t writeFisText(const fuzzy::FuzzyRule* rules, int count, char* out, std::size_t capacity);
 
-#endif  // FUZZYBRAKE_APP_FIS_TEXT_H_
+#endif  // FUZZYBRAKE_TEXT_FIS_TEXT_H_

@@ -1,4 +1,4 @@
-#include "app/fis_reader.h"
+#include "text/fis_reader.h"
 
 #include <cmath>
 #include <cstdio>

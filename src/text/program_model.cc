@@ -1,8 +1,8 @@
-#include "app/program_model.h"
+#include "text/program_model.h"
 
 #include <cstring>
 
-#include "app/real_text.h"
+#include "text/real_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/real_text.h"
+#include "text/real_text.h"
 
 #include <charconv>
 #include <cmath>

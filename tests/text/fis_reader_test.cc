@@ -1,11 +1,11 @@
-#include "app/fis_reader.h"
+#include "text/fis_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/fis_text.h"
-#include "app/program_model.h"
+#include "text/fis_text.h"
+#include "text/program_model.h"
 
 namespace {
 
