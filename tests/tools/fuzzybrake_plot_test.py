@@ -151,6 +151,9 @@ DAMAGES = [
      "%s/fout1.txt: line 1: 2 where the grid in grid order has 0"),
     ("the speeds of a run on another grid", from_renamed_run("fout1.txt"),
      "%s/fout3.txt: 6171 lines where 11781 are due"),
+    # One sample gives a map no width: nothing would be drawn.
+    ("a coordinate file of one value", lambda d: write_lines(os.path.join(d, "fout1.txt"), [b"20"] * POINTS),
+     "%s/fout1.txt: every line holds 20, where a grid has two samples at least"),
     ("an empty coordinate file", lambda d: write_lines(os.path.join(d, "fout3.txt"), []),
      "%s/fout3.txt: no lines: a run's grid has a point at least"),
     ("a coordinate file longer than the largest grid drawn", grow_by("fout1.txt", 2000000),
