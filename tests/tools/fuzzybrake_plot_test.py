@@ -618,12 +618,11 @@ class PlotToolTest(unittest.TestCase):
         variables[0][3] = dict(variables[0][3], near21=(12, 21.0001, 30))
         fis = self.write_fis("moved.fis", fis_text(RENAMED["rules"], variables=variables))
         speeds, grades = exact_run(RENAMED)[:2]
-        number = next(n for n, (x, text) in enumerate(zip(speeds, grades), start=1)
-                      if abs(float(text) - grade((12, 21.0001, 30), float(x))) > 1e-7)
+        moved = [grade((12, 21.0001, 30), float(x)) for x in speeds]
+        number = next(n for n, (text, due) in enumerate(zip(grades, moved), start=1) if abs(float(text) - due) > 1e-7)
         self.assertRefused(run_tool([folder, "--fis", fis]),
                            "%s/fout2.txt: line %d: %s, where rule 1's set velocity near21 in %s gives %g"
-                           % (folder, number, grades[number - 1], fis, grade((12, 21.0001, 30), float(speeds[number - 1]))),
-                           folder)
+                           % (folder, number, grades[number - 1], fis, moved[number - 1]), folder)
 
     def test_a_list_that_cannot_be_written_still_leaves_every_file(self):
         def closed_pipe():
