@@ -6,10 +6,9 @@ import os
 import struct
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "oracle"))
 
-import cases  # noqa: E402
-import expected_columns  # noqa: E402
+import golden  # noqa: E402
 
 STDOUT, READ_INPUT = 0, 9
 
@@ -19,10 +18,11 @@ def record(target, data=b""):
 
 
 def main(path):
-    first, second, third = (record(STDOUT, prompt.encode() + b"\n") for prompt in cases.PROMPTS)
+    first, second, third = (record(STDOUT, prompt.encode() + b"\n") for prompt in golden.prompts())
     # The first read takes the whole typed input, which is there from the start.
-    script = [first, record(READ_INPUT), second, third, record(STDOUT, b"Total_Mui = 1\n")]
-    columns = expected_columns.column_lines()
+    answer = "Total_Mui = %s\n" % golden.total_mui_text((20, 700, 4))
+    script = [first, record(READ_INPUT), second, third, record(STDOUT, answer.encode())]
+    columns = golden.column_lines()
     for i in range(len(columns[0])):
         for p, column in enumerate(columns):
             script.append(record(p + 1, column[i].encode() + b"\n"))

@@ -28,4 +28,4 @@ endif()
 set(reason "npm could not install the page's packages (${reason})")
 file(WRITE ${reason_file} "${reason}")
 message("Viewer left out: ${reason}; the build goes on without fuzzybrake-view.html "
-        "(-DFUZZYBRAKE_VIEWER=OFF turns the page off)")
+        "and tries npm again when configured (-DFUZZYBRAKE_VIEWER=OFF turns the page off)")

@@ -6,6 +6,19 @@ if(TARGET fuzzybrake_unit_tests)
   gtest_discover_tests(fuzzybrake_unit_tests DISCOVERY_MODE PRE_TEST)
 endif()
 add_end_to_end_test("$<TARGET_FILE:fuzzybrake>" --line-end lf --platform posix)
+# On a machine without the mount program (here an empty PATH), the two cases
+# that mount a small disk are skipped, and the rest of the table runs.
+# The interpreter by its own path: the one on the PATH may be a script that
+# looks for it there.
+if(Python3_Interpreter_FOUND)
+  execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
+                  OUTPUT_VARIABLE python_itself OUTPUT_STRIP_TRAILING_WHITESPACE)
+  add_test(NAME end_to_end_without_mount
+    COMMAND ${CMAKE_COMMAND} -E env PATH=${CMAKE_CURRENT_BINARY_DIR}/no-programs
+            ${python_itself} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_e2e.py --program $<TARGET_FILE:fuzzybrake>
+            --line-end lf --platform posix --only "disk of")
+  set_tests_properties(end_to_end_without_mount PROPERTIES PASS_REGULAR_EXPRESSION "OK \\(skipped=2\\)")
+endif()
 
 # Every saved fuzz input, those that once crashed included, replayed as a test.
 add_executable(fuzz_corpus_replay fuzz/dialogue_fuzzer.cc fuzz/replay_main.cc)
@@ -16,6 +29,41 @@ add_test(NAME fuzz_corpus_replay_refuses_what_it_cannot_read
          COMMAND fuzz_corpus_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
 set_tests_properties(fuzz_corpus_replay_refuses_what_it_cannot_read PROPERTIES
                      PASS_REGULAR_EXPRESSION "corpus: cannot be read: ")
+add_executable(fis_corpus_replay fuzz/fis_fuzzer.cc fuzz/replay_main.cc)
+target_link_libraries(fis_corpus_replay PRIVATE fuzzybrake_app fuzzybrake_options)
+add_test(NAME fis_corpus_replay COMMAND fis_corpus_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fis-corpus)
+
+# Rule bases that the build refuses, each in one line that says why: the
+# header compiled alone (the page's module with emcc), then configuring with
+# a rule base that is no file.
+function(add_refused_rule_base_test name header said compiler source)
+  add_test(NAME ${name}
+    COMMAND ${compiler} -std=c++17 -fsyntax-only -I${PROJECT_SOURCE_DIR}/src
+            "-DFUZZYBRAKE_RULE_BASE_FILE=\"${CMAKE_CURRENT_SOURCE_DIR}/limits/${header}\""
+            ${PROJECT_SOURCE_DIR}/${source})
+  set_tests_properties(${name} PROPERTIES PASS_REGULAR_EXPRESSION "error: [^\n]*${said}")
+endfunction()
+add_refused_rule_base_test(rule_base_without_rules_refused no_rules.h
+  "the rule base has no rules" ${CMAKE_CXX_COMPILER} src/fuzzy/rule_base.cc)
+add_refused_rule_base_test(rule_base_with_too_few_digits_refused two_digits.h
+  "the grid's samples need 4 to be written exactly" ${CMAKE_CXX_COMPILER} src/app/real_text.cc)
+if(FUZZYBRAKE_VIEW_PAGE)
+  add_refused_rule_base_test(rule_base_of_more_rules_than_the_page_holds_refused nine_rules.h
+    "the viewer page holds at most 8 rules" ${EMCC_EXECUTABLE} viewer/module/rule_base_module.cc)
+endif()
+foreach(no_file folder missing)
+  set(path ${CMAKE_CURRENT_SOURCE_DIR}/limits)
+  if(no_file STREQUAL "missing")
+    set(path ${path}/missing.h)
+  endif()
+  add_test(NAME rule_base_that_is_${no_file}_refused_when_configuring
+    COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${CMAKE_CURRENT_BINARY_DIR}/refused-rule-base
+            -DFUZZYBRAKE_RULE_BASE=${path} -DBUILD_TESTING=OFF -DFUZZYBRAKE_VIEWER=OFF)
+  set_tests_properties(rule_base_that_is_${no_file}_refused_when_configuring PROPERTIES
+    # CMake wraps a long error at its spaces.
+    PASS_REGULAR_EXPRESSION "FUZZYBRAKE_RULE_BASE=[^:]*:[ \n]+(a[ \n]+folder|no[ \n]+such[ \n]+file),[ \n]+not[ \n]+a[ \n]+rule-base"
+    RESOURCE_LOCK refused_rule_base)
+endforeach()
 
 set(plot_tool ${FUZZYBRAKE_PLOT_TOOL})
 set(no_plot_python "no Python with matplotlib and numpy: python3-matplotlib python3-numpy")
@@ -43,14 +91,36 @@ else()
       set(FUZZYBRAKE_OCTAVE_HAS_FUZZY TRUE CACHE INTERNAL "Octave loads its fuzzy-logic toolkit")
     endif()
   endif()
+  find_path(FUZZYLITE_INCLUDE_DIR fl/Headers.h)
+  find_library(FUZZYLITE_LIBRARY fuzzylite)
   if(NOT FUZZYBRAKE_OCTAVE_HAS_FUZZY)
     list(APPEND left_out "FIS file (no Octave with its fuzzy-logic toolkit: octave octave-fuzzy-logic-toolkit)")
+  elseif(NOT FUZZYLITE_INCLUDE_DIR OR NOT FUZZYLITE_LIBRARY)
+    list(APPEND left_out "FIS file (no fuzzylite: libfuzzylite-dev)")
   elseif(NOT FUZZYBRAKE_PLOT_PYTHON)
     list(APPEND left_out "FIS file (${no_plot_python})")
   else()
+    # Other rule bases' FIS files, and fuzzylite's own reading of a FIS file
+    # (its importer, with the exceptions it throws).
+    add_executable(fis_cases tools/fis_cases.cc)
+    target_link_libraries(fis_cases PRIVATE fuzzybrake_app fuzzybrake_options)
+    add_executable(fuzzylite_evaluate tools/fuzzylite_evaluate.cc)
+    target_include_directories(fuzzylite_evaluate PRIVATE ${FUZZYLITE_INCLUDE_DIR})
+    target_link_libraries(fuzzylite_evaluate PRIVATE fuzzy ${FUZZYLITE_LIBRARY})
     add_test(NAME fis_file
       COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/fis_test.py
-              $<TARGET_FILE:fuzzybrake> ${plot_tool} ${FUZZYBRAKE_FIS_FILE} ${OCTAVE_EXECUTABLE})
+              $<TARGET_FILE:fuzzybrake> ${plot_tool} ${FUZZYBRAKE_FIS_FILE} ${OCTAVE_EXECUTABLE}
+              $<TARGET_FILE:fis_cases> $<TARGET_FILE:fuzzylite_evaluate>)
+  endif()
+  # A FIS file that Octave writes, read and evaluated by the model, against Octave's evalfis.
+  if(FUZZYBRAKE_OCTAVE_HAS_FUZZY)
+    add_executable(octave_model_check tools/octave_model_check.cc)
+    target_link_libraries(octave_model_check PRIVATE fuzzybrake_app fuzzybrake_options)
+    add_test(NAME fis_model_octave
+      COMMAND ${CMAKE_COMMAND} -DOCTAVE=${OCTAVE_EXECUTABLE} -DCHECK=$<TARGET_FILE:octave_model_check>
+              -DTOOLS=${CMAKE_CURRENT_SOURCE_DIR}/tools
+              -DWORK=${CMAKE_CURRENT_BINARY_DIR}/fis_model_octave
+              -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/octave_model_check.cmake)
   endif()
 endif()
 

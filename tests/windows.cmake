@@ -1,6 +1,6 @@
 # The Windows console build, cross-built with mingw-w64 and tested under wine:
-# configure, then build, then its own tests. It packs this build's viewer
-# page and pictures.
+# configure, then build, then its own tests. It makes its own page and packs
+# this build's FIS file and pictures.
 if(NOT FUZZYBRAKE_WINDOWS_TESTS)
   list(APPEND turned_off "Windows build (FUZZYBRAKE_WINDOWS_TESTS=OFF)")
   return()

@@ -1,23 +1,26 @@
 // How soon fuzzybrake-view.html shows what a user reads and its charts, in
-// headless Chromium: opened from disk several times, the time from the start
-// of navigation to the first paint of the answer text, to the first chart and
-// to every chart; then, on one open page, the time from a change of the query
-// to the new explanation on screen, to the charts in view and to every chart
-// redrawn (medians over a walk through the distances), the same for an edit
-// of the rule base; and the page's size.
+// headless Chromium, for one page or several side by side (today's and a
+// new one, say), in one run:
 //
-//     node bench.mjs PAGE.html [--runs N] [--changes N] [--chromium PATH]
+//   - each opening is a cold load in a fresh browser, from disk;
+//   - the answer is timed when it is painted (Element Timing of its text);
+//   - the first chart and every chart are timed at the paint after the page
+//     put the first chart's SVG in, and after it said every chart is drawn;
+//   - the long tasks of the main thread from the start until every chart is
+//     drawn and a second after, summed: while they run the selects do not answer;
+//   - the layout shift over that time (CLS);
+//   - on one open page, a change of the query and an edit of the rule base,
+//     each timed from the change to the page's word that its last chart is
+//     drawn again (the script), and to the paint after that.
 //
-// "Painted" is the start of the first frame after the text was written: the
-// browser paints that frame right after its animation callbacks, and a page
-// that keeps its thread busy after writing the text delays it.
+//     node bench.mjs PAGE.html [PAGE.html ...] [--runs N] [--changes N] [--chromium PATH]
 
 import { statSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 import puppeteer from 'puppeteer-core';
 
-const { values: options, positionals } = parseArgs({
+const { values: options, positionals: pages } = parseArgs({
   allowPositionals: true,
   options: {
     runs: { type: 'string', default: '7' },
@@ -25,81 +28,107 @@ const { values: options, positionals } = parseArgs({
     chromium: { type: 'string', default: '/usr/bin/chromium' },
   },
 });
-if (positionals.length !== 1) {
-  console.error('usage: node bench.mjs PAGE.html [--runs N] [--changes N] [--chromium PATH]');
+if (pages.length === 0) {
+  console.error('usage: node bench.mjs PAGE.html [PAGE.html ...] [--runs N] [--changes N] [--chromium PATH]');
   process.exit(2);
 }
-const page = positionals[0];
 
-const browser = await puppeteer.launch({
+const launch = () => puppeteer.launch({
   browser: 'chrome', executablePath: options.chromium, headless: true,
   args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
          '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
          ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
 });
 
-// Watches the opening from inside the page: when the answer first holds
-// text and that frame is painted, and when the first chart's drawing appears.
-function watchOpening() {
-  new MutationObserver((_, observer) => {
-    const answer = document.getElementById('answer');
-    if (window.answerAt === undefined && answer?.textContent) {
-      window.answerAt = null;
-      requestAnimationFrame(() => { window.answerAt = performance.now(); });
-    }
-    if (window.firstChartAt === undefined && document.querySelector('.js-plotly-plot .main-svg')) {
-      window.firstChartAt = performance.now();
-    }
-    if (window.answerAt !== undefined && window.firstChartAt !== undefined) observer.disconnect();
-  }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
-}
-
-const opening = { answer: [], first: [], all: [] };
-for (let run = 0; run < Number(options.runs); ++run) {
-  const tab = await browser.newPage();
-  // Headless Chromium gives frames only to the tab in front.
+// A blank tab in front: headless Chromium gives frames only to the tab in front.
+async function frontTab(browser) {
+  const [first] = await browser.pages();
+  const tab = first ?? await browser.newPage();
   await tab.bringToFront();
   await tab.setViewport({ width: 1280, height: 800 });
-  await tab.evaluateOnNewDocument(watchOpening);
-  await tab.goto(pathToFileURL(page).href);
-  await tab.waitForSelector('body[data-drawn]', { timeout: 60000 });
-  const [answer, first, all] = await tab.evaluate(
-    () => [window.answerAt, window.firstChartAt, Number(document.body.dataset.drawn)]);
-  opening.answer.push(answer);
-  opening.first.push(first);
-  opening.all.push(all);
-  await tab.close();
+  return tab;
 }
 
-// A control set to a value as a user sets it, with the control in view as
-// it is for a user who sets it, then: the explanation's new text painted, the
-// charts in view drawn again, and every chart drawn again (those out of view
-// are drawn when the browser is next idle), as the page counts them.
-async function timeChange(tab, { id, value, events }) {
+// Runs in the page before any of its own script: marks the answer for
+// Element Timing, notes the paint after the answer's text, the first chart's
+// SVG and the page's word that every chart is drawn, and sums the long
+// tasks and the layout shifts.
+function watchOpening() {
+  const afterPaint = (then) => requestAnimationFrame(() => setTimeout(() => then(performance.now()), 0));
+  window.opening = { answer: null, answerText: null, first: null, all: null, longTasks: 0, layoutShift: 0 };
+  // Long tasks and layout shifts are not kept for a later look: each is summed as it comes.
+  new PerformanceObserver((list) => {
+    for (const task of list.getEntries()) window.opening.longTasks += task.duration;
+  }).observe({ type: 'longtask', buffered: true });
+  new PerformanceObserver((list) => {
+    for (const shift of list.getEntries()) if (!shift.hadRecentInput) window.opening.layoutShift += shift.value;
+  }).observe({ type: 'layout-shift', buffered: true });
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      if (entry.identifier === 'answer' && window.opening.answer === null) window.opening.answer = entry.renderTime;
+    }
+  }).observe({ type: 'element', buffered: true });
+  // The answer marked for Element Timing as soon as the parser makes it,
+  // before the page writes its text; then the observer goes, so that it costs
+  // the page nothing while the page draws.
+  const marking = new MutationObserver(() => {
+    const answer = document.getElementById('answer');
+    if (!answer) return;
+    answer.setAttribute('elementtiming', 'answer');
+    marking.disconnect();
+  });
+  marking.observe(document, { subtree: true, childList: true });
+  // Each frame, before it is painted: what it will show.
+  const frame = () => {
+    const { opening } = window;
+    if (opening.answerText === null && document.getElementById('answer')?.textContent) {
+      opening.answerText = 0;
+      afterPaint((at) => { opening.answerText = at; });
+    }
+    if (opening.first === null && document.querySelector('.chart svg')) {
+      opening.first = 0;
+      afterPaint((at) => { opening.first = at; });
+    }
+    if (opening.all === null && document.body?.dataset.drawn) {
+      opening.all = 0;
+      afterPaint((at) => { opening.all = at; });
+      return;
+    }
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+}
+
+async function open(page) {
+  const browser = await launch();
+  try {
+    const tab = await frontTab(browser);
+    await tab.evaluateOnNewDocument(watchOpening);
+    await tab.goto(pathToFileURL(page).href);
+    await tab.waitForFunction(() => window.opening?.all > 0 && window.opening?.answerText > 0, { timeout: 60000 });
+    // A second more, for whatever the page still does once it says it is drawn.
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    return await tab.evaluate(() => ({ ...window.opening, answer: window.opening.answer ?? window.opening.answerText }));
+  } finally {
+    await browser.close();
+  }
+}
+
+// A control set as a user sets it, in view as it is for a user who sets it;
+// then the time to the page's word that every chart shows the change
+// (it counts its renders in data-drawn-views), and to the paint after that.
+function timeChange(tab, { id, value, events }) {
   return tab.evaluate(({ id, value, events }) => new Promise((resolve) => {
-    const why = document.getElementById('why-text');
-    const before = why.textContent;
-    const { drawnInView, drawnViews } = document.body.dataset;
     const control = document.getElementById(id);
     control.scrollIntoView({ block: 'center' });
-    let textAt;
-    let inViewAt;
+    const before = document.body.dataset.drawnViews;
     const start = performance.now();
-    const observer = new MutationObserver(() => {
-      if (why.textContent === before || textAt !== undefined) return;
-      textAt = null;
-      requestAnimationFrame(() => { textAt = performance.now() - start; });
-    });
-    observer.observe(why, { subtree: true, childList: true, characterData: true });
     control.value = String(value);
     for (const type of events) control.dispatchEvent(new Event(type, { bubbles: true }));
     const settle = () => {
-      if (inViewAt === undefined && document.body.dataset.drawnInView !== drawnInView) {
-        inViewAt = performance.now() - start;
-      }
-      if (typeof textAt !== 'number' || document.body.dataset.drawnViews === drawnViews) return setTimeout(settle, 2);
-      observer.disconnect();
-      resolve([textAt, inViewAt, performance.now() - start]);
+      if (document.body.dataset.drawnViews === before) return setTimeout(settle, 1);
+      const script = performance.now() - start;
+      requestAnimationFrame(() => setTimeout(() => resolve({ script, painted: performance.now() - start }), 0));
     };
     settle();
   }), { id, value, events });
@@ -108,52 +137,57 @@ async function timeChange(tab, { id, value, events }) {
 // Apart, as a user's changes come: the next waits for the page to be still.
 const still = () => new Promise((resolve) => setTimeout(resolve, 300));
 
-const change = { text: [], inView: [], charts: [] };
-const edit = { text: [], inView: [], charts: [] };
-const keep = (into, [text, inView, charts]) => {
-  into.text.push(text);
-  into.inView.push(inView);
-  into.charts.push(charts);
-};
-{
-  const tab = await browser.newPage();
-  await tab.bringToFront();
-  await tab.setViewport({ width: 1280, height: 800 });
-  await tab.goto(pathToFileURL(page).href);
-  await tab.waitForSelector('body[data-drawn]', { timeout: 60000 });
-  for (let k = 0; k < Number(options.changes); ++k) {
-    // Distances near rule 1's and rule 2's sets, so that the explanation changes each time.
-    keep(change, await timeChange(tab, { id: 'distance', value: 440 + 20 * (k % 16), events: ['input', 'change'] }));
-    await still();
+async function changes(page) {
+  const browser = await launch();
+  const change = [];
+  const edit = [];
+  try {
+    const tab = await frontTab(browser);
+    await tab.goto(pathToFileURL(page).href);
+    await tab.waitForSelector('body[data-drawn]', { timeout: 60000 });
+    for (let k = 0; k < Number(options.changes); ++k) {
+      // Distances near rule 1's and rule 2's sets, so that the explanation changes each time.
+      change.push(await timeChange(tab, { id: 'distance', value: 440 + 20 * (k % 16), events: ['input', 'change'] }));
+      await still();
+    }
+    // At (20, 600, 4) rule 2 fires where its distance set reaches: a peak
+    // between 510 and 650 moves its distance grade there, and so the explanation.
+    await timeChange(tab, { id: 'distance', value: 600, events: ['change'] });
+    for (let k = 0; k < Number(options.changes); ++k) {
+      edit.push(await timeChange(tab, { id: 'rule-2-distance-peak', value: 510 + 10 * (k % 15), events: ['change'] }));
+      await still();
+    }
+  } finally {
+    await browser.close();
   }
-  // At (20, 700, 4) rule 2 fires where its distance set reaches: a peak
-  // between 510 and 650 moves its distance grade there, and so the explanation.
-  await tab.evaluate(() => {
-    const distance = document.getElementById('distance');
-    distance.value = '600';
-    distance.dispatchEvent(new Event('change', { bubbles: true }));
-  });
-  for (let k = 0; k < Number(options.changes); ++k) {
-    keep(edit, await timeChange(tab, { id: 'rule-2-distance-peak', value: 510 + 10 * (k % 15), events: ['change'] }));
-    await still();
-  }
-  await tab.close();
+  return { change, edit };
 }
-await browser.close();
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const spread = (values) => `median ${median(values).toFixed(0)} ms ` +
-                           `(${Math.min(...values).toFixed(0)} to ${Math.max(...values).toFixed(0)})`;
-console.log(`page: ${(statSync(page).size / 1e6).toFixed(2)} MB`);
-console.log(`over ${opening.answer.length} openings, from the start of navigation:`);
-console.log(`  answer text painted: ${spread(opening.answer)}`);
-console.log(`  first chart drawn:   ${spread(opening.first)}`);
-console.log(`  every chart drawn:   ${spread(opening.all)}`);
-console.log(`over ${change.text.length} changes of the distance, from the change:`);
-console.log(`  new explanation painted: ${spread(change.text)}`);
-console.log(`  charts in view redrawn:  ${spread(change.inView)}`);
-console.log(`  every chart redrawn:     ${spread(change.charts)}`);
-console.log(`over ${edit.text.length} edits of rule 2's distance peak, from the edit:`);
-console.log(`  new explanation painted: ${spread(edit.text)}`);
-console.log(`  charts in view redrawn:  ${spread(edit.inView)}`);
-console.log(`  every chart redrawn:     ${spread(edit.charts)}`);
+const ms = (values) => `${median(values).toFixed(0)} ms (${Math.min(...values).toFixed(0)}–${Math.max(...values).toFixed(0)})`;
+
+const results = [];
+for (const page of pages) {
+  const openings = [];
+  for (let run = 0; run < Number(options.runs); ++run) openings.push(await open(page));
+  results.push({ page, size: statSync(page).size, openings, ...(await changes(page)) });
+}
+
+const of = (key) => (result) => result.openings.map((opening) => opening[key]);
+const rows = [
+  ['page size', (r) => `${(r.size / 1e3).toFixed(0)} KB`],
+  ['long tasks during load, summed', (r) => ms(of('longTasks')(r))],
+  ['answer painted', (r) => ms(of('answer')(r))],
+  ['first chart painted', (r) => ms(of('first')(r))],
+  ['every chart painted', (r) => ms(of('all')(r))],
+  ['layout shift at load (CLS)', (r) => median(of('layoutShift')(r)).toFixed(3)],
+  ['query change → every chart, script', (r) => ms(r.change.map((c) => c.script))],
+  ['query change → every chart, painted', (r) => ms(r.change.map((c) => c.painted))],
+  ['edit → every chart, script', (r) => ms(r.edit.map((c) => c.script))],
+  ['edit → every chart, painted', (r) => ms(r.edit.map((c) => c.painted))],
+];
+console.log(`Chromium, 1280 x 800; medians (and ranges) of ${options.runs} cold loads, ${options.changes} changes and ` +
+            `${options.changes} edits; times from the start of navigation or from the change\n`);
+console.log(`| | ${results.map((r) => r.page).join(' | ')} |`);
+console.log(`|---|${results.map(() => '---').join('|')}|`);
+for (const [name, cell] of rows) console.log(`| ${name} | ${results.map(cell).join(' | ')} |`);

@@ -1,22 +1,19 @@
 // Makes fuzzybrake-view.html: the page's markup with the program's rule base
-// as a WebAssembly module (base64) and two scripts, the page's own modules and
-// the charts bundled with the parts of plotly.js they use (and their
-// licences), all inline, under a Content-Security-Policy that admits those
-// scripts by their hashes, the compilation of that module, and nothing from
-// outside.
+// as a WebAssembly module (base64) and one script, the page's own modules
+// bundled with the d3 modules they draw with (and those packages' licences),
+// all inline, under a Content-Security-Policy that admits that script by its
+// hash, the compilation of that module, and nothing from outside.
 //
 //     node build.mjs --module RULE_BASE.wasm --out fuzzybrake-view.html
 
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import * as esbuild from 'esbuild';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const require = createRequire(import.meta.url);
 
 const { values: options } = parseArgs({ options: { module: { type: 'string' }, out: { type: 'string' } } });
 if (!options.module || !options.out) {
@@ -24,37 +21,33 @@ if (!options.module || !options.out) {
   process.exit(2);
 }
 
-const plotlyFolder = dirname(require.resolve('plotly.js/package.json'));
-const plotlyVersion = JSON.parse(readFileSync(join(plotlyFolder, 'package.json'), 'utf8')).version;
-const plotlyLicence = readFileSync(join(plotlyFolder, 'LICENSE'), 'utf8');
-
-// Two scripts: the page's own, which writes the answer and its explanation
-// at once, and the charts with the parts of plotly.js they use, defined as a
-// function that the first calls once the text is on screen, so that the
-// library's start does not hold the first paint. The licence comments of
-// every package bundled are kept at the end of the second.
-const bundle = (entry, extra) => esbuild.build({
-  entryPoints: [join(here, 'page', entry)],
+// The page's modules and the d3 modules they import, in one script that
+// runs once the document is parsed. The d3 packages' sources carry no
+// licence comment of their own: each package's licence heads the script.
+const built = await esbuild.build({
+  entryPoints: [join(here, 'page', 'main.js')],
   bundle: true,
   minify: true,
   format: 'iife',
   target: ['chrome100', 'firefox100', 'edge100'],
-  define: { global: 'window', 'define.amd': 'false' },
-  // Only the map traces, which the page leaves out, load a style sheet.
-  loader: { '.css': 'empty' },
   legalComments: 'eof',
+  metafile: true,
+  absWorkingDir: here,
   write: false,
   logLevel: 'warning',
-  ...extra,
-}).then((built) => built.outputFiles[0].text);
-const [textScript, chartsScript] = await Promise.all([
-  bundle('main.js'),
-  bundle('charts.js', { globalName: 'chartsModule' }),
-]);
-const pageScript = `/*! fuzzybrake-view */\n${textScript}`;
-const chartScript = `/*! fuzzybrake-view, with plotly.js ${plotlyVersion}:\n${plotlyLicence.replaceAll('*/', '* /')}*/\n` +
-                    `window.fuzzybrakeCharts = function () {\n${chartsScript}\n` +
-                    'window.fuzzybrakeCharts = () => chartsModule;\nreturn chartsModule;\n};\n';
+});
+// Each package's folder, from the paths of the files bundled.
+const packageFolders = Object.keys(built.metafile.inputs)
+  .map((input) => /^(.*node_modules\/[^/]+)\//.exec(input)?.[1]).filter(Boolean);
+const licences = [...new Set(packageFolders)].sort().map((relative) => {
+  const name = relative.slice(relative.lastIndexOf('/') + 1);
+  const folder = join(here, relative);
+  const { version } = JSON.parse(readFileSync(join(folder, 'package.json'), 'utf8'));
+  const licence = readFileSync(join(folder, 'LICENSE'), 'utf8').trim();
+  return `${name} ${version}:\n${licence}`;
+});
+const pageScript = `/*! fuzzybrake-view, with\n\n${licences.join('\n\n').replaceAll('*/', '* /')}\n*/\n` +
+                   built.outputFiles[0].text;
 
 // Inline text must not close its element early.
 function inline(text, what) {
@@ -62,15 +55,15 @@ function inline(text, what) {
   return text;
 }
 
-const scripts = [inline(pageScript, 'the page script'), inline(chartScript, 'the charts script')];
+const scripts = [inline(pageScript, 'the page script')];
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 const policy = [
   "default-src 'none'",
   // The rule base is compiled from the page's own bytes, never fetched.
   `script-src ${scripts.map(hash).join(' ')} 'wasm-unsafe-eval'`,
-  // plotly.js sets styles from script, and draws images of its charts from data: and blob: URLs.
+  // The page's style sheet is inline; a chart saved as PNG is drawn from a blob: URL of its SVG.
   "style-src 'unsafe-inline'",
-  'img-src data: blob:',
+  'img-src blob:',
   "base-uri 'none'",
   "form-action 'none'",
 ].join('; ');

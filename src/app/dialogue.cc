@@ -10,17 +10,18 @@
 
 namespace {
 
-// One prompt and the name under which its value is reported.
+// One prompt: the variable it asks for, whose name also names its value in
+// a diagnostic, and where the typed value goes.
 struct Prompt {
-  std::string_view text;
-  std::string_view valueName;
+  const fuzzy::FuzzyVariable& variable;
   double TypedQuery::*value;
 };
 
+// First input, second input, output: the order of the grid's coordinates.
 constexpr Prompt kPrompts[] = {
-    {"Write speed (0, 4, 8 ... 40)", "speed", &TypedQuery::speed},
-    {"Write distance (0, 20, 40 ... 1000)", "distance", &TypedQuery::distance},
-    {"Write brake (0, 1, 2 ... 10)", "brake", &TypedQuery::brake},
+    {fuzzy::kSpeed, &TypedQuery::speed},
+    {fuzzy::kDistance, &TypedQuery::distance},
+    {fuzzy::kBrake, &TypedQuery::brake},
 };
 
 constexpr std::string_view kResultLead = "Total_Mui = ";
@@ -29,7 +30,7 @@ constexpr std::string_view kResultLead = "Total_Mui = ";
 void reportUnreadValue(const Console& console, const Prompt& prompt, ReadStatus status,
                        Reporter& reporter) {
   Diagnostic diagnostic;
-  diagnostic.value = prompt.valueName;
+  diagnostic.value = prompt.variable.name;
   if (status == ReadStatus::ReadError) {
     diagnostic.action = "cannot read";
     diagnostic.object = "standard input";
@@ -66,6 +67,27 @@ std::optional<std::int32_t> integerPart(double value) {
 
 }  // namespace
 
+// How many of a grid's first samples a prompt shows before the last.
+constexpr int kSamplesShown = 3;
+
+void appendPrompt(LineBuffer& line, const fuzzy::FuzzyVariable& variable) {
+  const fuzzy::SampleAxis& axis = variable.axis;
+  line.append("Write ");
+  line.append(variable.name);
+  line.append(" (");
+  const int count = axis.count();
+  const int shown = count <= kSamplesShown + 1 ? count : kSamplesShown;
+  for (int i = 0; i < shown; ++i) {
+    if (i > 0) line.append(", ");
+    line.appendReal(axis.first + i * axis.step);
+  }
+  if (shown < count) {
+    line.append(" ... ");
+    line.appendReal(axis.last);
+  }
+  line.append(")");
+}
+
 void openConsole(Console& console) {
   openInputStream(console.input, platform::kStandardInput);
   console.output = LineOutput();
@@ -78,7 +100,7 @@ TypedQuery askForQuery(Console& console, Reporter& reporter) {
   query.complete = true;
   for (const Prompt& prompt : kPrompts) {
     LineBuffer line;
-    line.append(prompt.text);
+    appendPrompt(line, prompt.variable);
     line.endLine();
     writeConsoleLine(console, line, reporter);
     const ReadStatus status = readNumber(console.input, query.*prompt.value);

@@ -2,6 +2,7 @@
 #define FUZZYBRAKE_APP_DIALOGUE_H_
 
 #include "app/console_input.h"
+#include "app/line_buffer.h"
 #include "app/line_output.h"
 #include "fuzzy/rule_base.h"
 
@@ -22,6 +23,10 @@ struct TypedQuery {
   double brake = 0;
   bool complete = false;  // all three were read as numbers
 };
+
+// The prompt for `variable`, made from its name and grid: its first samples,
+// then its last, in the program's own number text ("Write speed (0, 4, 8 ... 40)").
+void appendPrompt(LineBuffer& line, const fuzzy::FuzzyVariable& variable);
 
 // Writes each prompt and reads its number. The first value that cannot be
 // read is reported, and the later prompts are still written. A query that is

@@ -25,7 +25,7 @@ class LineBuffer {
     size_ += count;
   }
 
-  // A real number in general notation with six significant digits: 40, 0.5, 0.666667.
+  // A real number in general notation with the rule base's significant digits: 40, 0.5, 0.666667.
   void appendReal(double value) {
     char text[kMaxRealTextLength];
     append(std::string_view(text, static_cast<std::size_t>(formatReal(value, text) - text)));

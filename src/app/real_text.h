@@ -21,4 +21,22 @@ char* formatReal(double value, char* first);
 char* formatRealByToChars(double value, char* first);
 char* formatRealBySnprintf(double value, char* first);
 
+// Room for the longest shortest round-trip text and its NUL:
+// "-2.2250738585072014e-308".
+inline constexpr int kMaxExactRealTextLength = 1 + 17 + 1 + 5 + 1;
+
+// Writes `value` in general notation with the fewest significant digits that
+// read back to the same double, whole numbers below 1e17 written out (0.1,
+// 12.3456789, 1000000, 1e+20, 1e-05), from
+// `first`, which has room for kMaxExactRealTextLength characters, and gives
+// the end of the text: for numbers another tool reads as they are, the sets'
+// corners in the FIS file. `value` is finite.
+char* formatRealExactly(double value, char* first);
+
+// Its two ways, as above: to_chars and snprintf's %.*g, each tried with one
+// significant digit, then two, up to 17, until strtod reads the same double
+// back (to_chars's own shortest form may choose another notation).
+char* formatRealExactlyByToChars(double value, char* first);
+char* formatRealExactlyBySnprintf(double value, char* first);
+
 #endif  // FUZZYBRAKE_APP_REAL_TEXT_H_

@@ -28,10 +28,51 @@ constexpr bool allWellFormed(const FuzzyRule* rules, int count) {
   for (int r = 0; r < count; ++r) {
     if (!isWellFormed(rules[r])) return false;
   }
-  return count > 0;
+  return true;
 }
+static_assert(kRuleCount > 0, "the rule base has no rules: kRules[] needs one at least");
 static_assert(allWellFormed(kRules, kRuleCount),
               "every set needs its feet in order around its peak, with some width between them");
+
+// The decimal digits of a whole number: 1000 has 4.
+constexpr int decimalDigits(long long number) {
+  int digits = 1;
+  for (number = number < 0 ? -number : number; number >= 10; number /= 10) ++digits;
+  return digits;
+}
+
+// The significant digits that write each sample of an axis exactly: those of
+// its longest number, at one end or the other (with fewer, %g writes 1000 as
+// 1e+03).
+constexpr int larger(int a, int b) { return a > b ? a : b; }
+constexpr int digitsToWrite(const SampleAxis& axis) {
+  const int lastSample = axis.first + (axis.count() - 1) * axis.step;
+  return larger(decimalDigits(axis.first), decimalDigits(lastSample));
+}
+inline constexpr int kGridDigits = larger(
+    digitsToWrite(kSpeed.axis), larger(digitsToWrite(kDistance.axis), digitsToWrite(kBrake.axis)));
+
+// The column files write the grid's samples with kSignificantDigits: one
+// assertion per count that an int may need, so that the one that fails says
+// how many.
+static_assert(kSignificantDigits >= kGridDigits || kGridDigits != 2,
+              "kSignificantDigits is too few: the grid's samples need 2 to be written exactly");
+static_assert(kSignificantDigits >= kGridDigits || kGridDigits != 3,
+              "kSignificantDigits is too few: the grid's samples need 3 to be written exactly");
+static_assert(kSignificantDigits >= kGridDigits || kGridDigits != 4,
+              "kSignificantDigits is too few: the grid's samples need 4 to be written exactly");
+static_assert(kSignificantDigits >= kGridDigits || kGridDigits != 5,
+              "kSignificantDigits is too few: the grid's samples need 5 to be written exactly");
+static_assert(kSignificantDigits >= kGridDigits || kGridDigits != 6,
+              "kSignificantDigits is too few: the grid's samples need 6 to be written exactly");
+static_assert(kSignificantDigits >= kGridDigits || kGridDigits != 7,
+              "kSignificantDigits is too few: the grid's samples need 7 to be written exactly");
+static_assert(kSignificantDigits >= kGridDigits || kGridDigits != 8,
+              "kSignificantDigits is too few: the grid's samples need 8 to be written exactly");
+static_assert(kSignificantDigits >= kGridDigits || kGridDigits != 9,
+              "kSignificantDigits is too few: the grid's samples need 9 to be written exactly");
+static_assert(kSignificantDigits >= kGridDigits || kGridDigits != 10,
+              "kSignificantDigits is too few: the grid's samples need 10 to be written exactly");
 
 // The sampling of the relation; grid order has speed slowest and brake fastest.
 struct SampleGrid {

@@ -63,6 +63,27 @@ TypedQuery askCaptured(Console& console, std::string& shown, std::string& told, 
   return query;
 }
 
+// The prompts follow the variable's name and grid, whatever they are.
+TEST(AppendPrompt, ShowsTheNameTheFirstSamplesAndTheLast) {
+  struct Case {
+    fuzzy::FuzzyVariable variable;
+    const char* prompt;
+  };
+  const Case cases[] = {
+      {fuzzy::kSpeed, "Write speed (0, 4, 8 ... 40)"},
+      {fuzzy::kDistance, "Write distance (0, 20, 40 ... 1000)"},
+      {{"velocity", {0, 2, 40}}, "Write velocity (0, 2, 4 ... 40)"},
+      {{"gap", {-10, 5, 5}}, "Write gap (-10, -5, 0, 5)"},
+      {{"pressure", {100, 50, 200}}, "Write pressure (100, 150, 200)"},
+      {{"load", {7, 1, 7}}, "Write load (7)"},
+  };
+  for (const Case& c : cases) {
+    LineBuffer line;
+    appendPrompt(line, c.variable);
+    EXPECT_EQ(std::string(line.data(), line.size()), c.prompt);
+  }
+}
+
 TEST(AskForQuery, ReportsTheFirstUnreadValueOnTheConsolesErrorStream) {
   struct Case {
     std::string input;

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -47,10 +48,9 @@ TEST(FormatReal, SixSignificantDigitsInGeneralNotation) {
   }
 }
 
-// The page's WebAssembly build writes its numbers with snprintf: both ways
-// must give the same bytes, at every value the rule base writes, at ties of
-// the sixth digit and across the whole range of doubles.
-TEST(FormatReal, SnprintfGivesTheBytesOfToChars) {
+// Every value the rule base writes, ties of the sixth digit, and values
+// across the whole range of doubles.
+std::vector<double> valuesToWrite() {
   std::vector<double> values = {0.0,           -0.0,      DBL_MAX, -DBL_MAX, DBL_MIN,
                                 5e-324,        0.1234565, 1234565, 999999.5, 9999995,
                                 0.00099999951, 1e-5,      123456.5};
@@ -72,12 +72,55 @@ TEST(FormatReal, SnprintfGivesTheBytesOfToChars) {
     values.push_back(static_cast<double>(pattern % 2000001) / 2000000 *
                      std::pow(10.0, int(pattern >> 59) - 8));
   }
-  for (double value : values) {
+  return values;
+}
+
+// The page's WebAssembly build writes its numbers with snprintf: both ways
+// must give the same bytes.
+TEST(FormatReal, SnprintfGivesTheBytesOfToChars) {
+  for (double value : valuesToWrite()) {
     char byToChars[kMaxRealTextLength];
     char bySnprintf[kMaxRealTextLength];
     ASSERT_EQ(std::string(byToChars, formatRealByToChars(value, byToChars)),
               std::string(bySnprintf, formatRealBySnprintf(value, bySnprintf)))
         << std::hexfloat << value;
+  }
+}
+
+// The fewest digits that read back, in general notation.
+const TextCase kExactTextCases[] = {
+    {0, "0"},
+    {40, "40"},
+    {1000000, "1000000"},
+    {1234567, "1234567"},
+    {1e16, "10000000000000000"},
+    {1e17, "1e+17"},
+    {0.00001, "1e-05"},
+    {0.1, "0.1"},
+    {0.0001, "0.0001"},
+    {12.3456789, "12.3456789"},
+    {1.999999999, "1.999999999"},
+    {2.0 / 3.0, "0.6666666666666666"},
+    {-0.5, "-0.5"},
+    {1e-300, "1e-300"},
+    {DBL_MAX, "1.7976931348623157e+308"},
+};
+
+TEST(FormatRealExactly, FewestDigitsThatReadBack) {
+  for (const TextCase& c : kExactTextCases) {
+    char text[kMaxExactRealTextLength];
+    EXPECT_EQ(std::string(text, formatRealExactly(c.value, text)), c.text) << c.value;
+  }
+}
+
+TEST(FormatRealExactly, SnprintfGivesTheBytesOfToCharsAndReadsBack) {
+  for (double value : valuesToWrite()) {
+    char byToChars[kMaxExactRealTextLength];
+    char bySnprintf[kMaxExactRealTextLength];
+    const std::string text(byToChars, formatRealExactlyByToChars(value, byToChars));
+    ASSERT_EQ(text, std::string(bySnprintf, formatRealExactlyBySnprintf(value, bySnprintf)))
+        << std::hexfloat << value;
+    ASSERT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
   }
 }
 

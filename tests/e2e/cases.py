@@ -12,26 +12,29 @@ carry them out.
 import contextlib
 import os
 import select
+import shutil
 import subprocess
 import stat
+import sys
 import threading
 import time
 from dataclasses import dataclass, field
 from typing import Callable, List, Optional, Tuple
 
-PROMPTS = [
-    "Write speed (0, 4, 8 ... 40)",
-    "Write distance (0, 20, 40 ... 1000)",
-    "Write brake (0, 1, 2 ... 10)",
-]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "oracle"))
+import golden  # noqa: E402
+
+# What the program's rule base gives, from the golden files.
+PROMPTS = golden.prompts()
 
 COLUMN_NAMES = ["fout%d.txt" % n for n in range(1, 9)]
 STALE_LINE = b"stale contents that must not survive\n"
 FILE_SIZE_LIMIT = 16001
 
 
-def result(value):
-    return PROMPTS + ["Total_Mui = " + value]
+def result(*point):
+    """What a run that asks for the grid point shows."""
+    return PROMPTS + ["Total_Mui = " + golden.total_mui_text(point)]
 
 
 @dataclass
@@ -150,6 +153,8 @@ def whole_line_prefix(folder, name, expected):
 def small_disk(size):
     """Mounts a tmpfs of `size` over the folder, which then fills up halfway through the files."""
     def prepare(folder):
+        if shutil.which("mount") is None:
+            raise CannotPrepare("no mount program here")
         mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%s,mode=0777" % size, "tmpfs", folder],
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if mounted.returncode != 0:
@@ -292,35 +297,35 @@ OUTPUTS = {
 
 CASES = [
     # Queries that match a grid point.
-    Case("typical run answers the peak of the first rule", b"20\n700\n4\nok\n", result("1")),
-    Case("peak of the second rule", b"28\n500\n5\nok\n", result("1")),
-    Case("a fractional aggregate", b"16\n560\n3\nok\n", result("0.15")),
-    Case("typed values are truncated toward zero", b"24.9\n600.7\n4.2\nok\n", result("0.5")),
-    Case("a small negative speed selects 0", b"-0.5\n0\n0\nok\n", result("0")),
-    Case("40.9 selects the last speed", b"40.9\n1000\n10\nok\n", result("0")),
-    Case("an underflowing number is a well-formed 0", b"1e-999\n0\n0\nok\n", result("0")),
-    Case("all on one line, pause word included", b"24 600 4 x", result("0.5")),
+    Case("typical run answers the peak of the first rule", b"20\n700\n4\nok\n", result(20, 700, 4)),
+    Case("peak of the second rule", b"28\n500\n5\nok\n", result(28, 500, 5)),
+    Case("a fractional aggregate", b"16\n560\n3\nok\n", result(16, 560, 3)),
+    Case("typed values are truncated toward zero", b"24.9\n600.7\n4.2\nok\n", result(24, 600, 4)),
+    Case("a small negative speed selects 0", b"-0.5\n0\n0\nok\n", result(0, 0, 0)),
+    Case("40.9 selects the last speed", b"40.9\n1000\n10\nok\n", result(40, 1000, 10)),
+    Case("an underflowing number is a well-formed 0", b"1e-999\n0\n0\nok\n", result(0, 0, 0)),
+    Case("all on one line, pause word included", b"24 600 4 x", result(24, 600, 4)),
     Case("empty lines before numbers and during the pause", b"\n\n20\n\n700\n\n4\n\n\nword\n",
-         result("1")),
-    Case("lines typed with CR LF", b"20\r\n700\r\n4\r\nok\r\n", result("1")),
-    Case("the last number runs up to the end of input", b"20 700 4", result("1")),
-    Case("a pause word of any length", b"20 700 4 " + b"w" * 100000 + b"\n", result("1")),
+         result(20, 700, 4)),
+    Case("lines typed with CR LF", b"20\r\n700\r\n4\r\nok\r\n", result(20, 700, 4)),
+    Case("the last number runs up to the end of input", b"20 700 4", result(20, 700, 4)),
+    Case("a pause word of any length", b"20 700 4 " + b"w" * 100000 + b"\n", result(20, 700, 4)),
 
     # Long decimals beside the midpoint between a grid coordinate and the
     # double below it: only a correctly rounded conversion tells them apart.
     Case("a brake a hair below the midpoint under 4 reads as brake 3",
-         b"20 700 3.99999999999999977795539507496869 x\n", result("0.5")),
+         b"20 700 3.99999999999999977795539507496869 x\n", result(20, 700, 3)),
     Case("a brake a hair above the midpoint under 4 reads as brake 4",
-         b"20 700 3.9999999999999997779553950749686919153 x\n", result("1")),
+         b"20 700 3.9999999999999997779553950749686919153 x\n", result(20, 700, 4)),
     Case("a speed a hair above the midpoint under 28 reads as 28",
-         b"27.99999999999999822364316059974953532219 500 5 x\n", result("1")),
+         b"27.99999999999999822364316059974953532219 500 5 x\n", result(28, 500, 5)),
     Case("a speed a hair below the midpoint under 20 reads as 19, off the grid",
          b"19.999999999999998223643160599749535322 700 4 x\n", PROMPTS),
     # Exponents and digit counts far beyond any double still add up exactly.
     Case("150 million zeros scaled back by their exponent",
-         b"2" + b"0" * 150000000 + b"e-149999999 700 4 x\n", result("1")),
+         b"2" + b"0" * 150000000 + b"e-149999999 700 4 x\n", result(20, 700, 4)),
     Case("150 million leading zeros scaled up by their exponent",
-         b"0." + b"0" * 150000000 + b"20e150000002 700 4 x\n", result("1")),
+         b"0." + b"0" * 150000000 + b"20e150000002 700 4 x\n", result(20, 700, 4)),
 
     # Well-formed numbers that match no grid point: silent, status 0.
     Case("speed 5 is not on the grid", b"5\n700\n4\nok\n", PROMPTS),
@@ -351,31 +356,33 @@ CASES = [
          ["fuzzybrake: distance: not a number"], 1),
 
     # Column files that were there before, or cannot be made.
-    Case("longer files of the same names are emptied first", b"20 700 4 ok\n", result("1"),
+    Case("longer files of the same names are emptied first", b"20 700 4 ok\n", result(20, 700, 4),
          setup="stale files"),
-    Case("a directory in the place of a column file", b"20 700 4 ok\n", result("1"),
+    Case("a directory in the place of a column file", b"20 700 4 ok\n", result(20, 700, 4),
          ["fuzzybrake: cannot create fout3.txt: {DIRECTORY}"], 1, setup="fout3.txt is a directory"),
-    Case("a column file on a full disk", b"20 700 4 ok\n", result("1"),
+    Case("a column file on a full disk", b"20 700 4 ok\n", result(20, 700, 4),
          ["fuzzybrake: cannot write fout3.txt: {ENOSPC}"], 1, setup="fout3.txt is /dev/full"),
-    Case("a write-protected column file", b"20 700 4 ok\n", result("1"),
+    Case("a write-protected column file", b"20 700 4 ok\n", result(20, 700, 4),
          ["fuzzybrake: cannot create fout3.txt: {EACCES}"], 1, setup="fout3.txt is write-protected"),
-    Case("a FIFO without a reader in the place of a column file", b"20 700 4 ok\n", result("1"),
+    Case("a FIFO without a reader in the place of a column file", b"20 700 4 ok\n", result(20, 700, 4),
          ["fuzzybrake: cannot create fout3.txt: {ENXIO}"], 1, setup="fout3.txt is a FIFO without a reader"),
     Case("a FIFO with a reader in the place of a column file receives the column", b"20 700 4 ok\n",
-         result("1"), setup="fout3.txt is a FIFO with a reader"),
-    Case("column files on a disk of 20 KiB that fills up keep whole lines", b"20 700 4 ok\n", result("1"),
+         result(20, 700, 4), setup="fout3.txt is a FIFO with a reader"),
+    Case("column files on a disk of 20 KiB that fills up keep whole lines", b"20 700 4 ok\n",
+         result(20, 700, 4),
          status=1, stderr_pattern=r"fuzzybrake: cannot write fout[1-8]\.txt: {ENOSPC}",
          setup="a full disk of 20 KiB"),
-    Case("column files on a disk of 64 KiB that fills up keep whole lines", b"20 700 4 ok\n", result("1"),
+    Case("column files on a disk of 64 KiB that fills up keep whole lines", b"20 700 4 ok\n",
+         result(20, 700, 4),
          status=1, stderr_pattern=r"fuzzybrake: cannot write fout[1-8]\.txt: {ENOSPC}",
          setup="a full disk of 64 KiB"),
-    Case("column files past a file-size limit keep whole lines", b"20 700 4 ok\n", result("1"),
+    Case("column files past a file-size limit keep whole lines", b"20 700 4 ok\n", result(20, 700, 4),
          # In the order the files reach the limit, line by line in lockstep.
          ["fuzzybrake: cannot write fout3.txt: {EFBIG}", "fuzzybrake: cannot write fout1.txt: {EFBIG}",
           "fuzzybrake: cannot write fout4.txt: {EFBIG}"], 1, setup="a file-size limit"),
 
     # Standard input that cannot be read at once, or at all.
-    Case("a non-blocking standard input waits for its data", b"20 700 4 ok\n", result("1"),
+    Case("a non-blocking standard input waits for its data", b"20 700 4 ok\n", result(20, 700, 4),
          input="a non-blocking pipe written late"),
     Case("a directory for standard input", b"", PROMPTS,
          ["fuzzybrake: speed: cannot read standard input: {EISDIR}"], 1, input="a directory"),

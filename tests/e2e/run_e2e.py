@@ -32,7 +32,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cases as case_table  # noqa: E402
-import expected_columns  # noqa: E402
+from cases import golden  # noqa: E402  (the expected outputs, under tests/golden/)
 
 COLUMN_NAMES = case_table.COLUMN_NAMES
 TIMEOUT = 120
@@ -117,12 +117,21 @@ def piped(command):
 Feed = collections.namedtuple("Feed", "input output")
 
 
+def first_difference(name, actual, expected):
+    """Where a column file first parts from its golden column, with both values."""
+    actual_lines, expected_lines = actual.split(b"\n"), expected.split(b"\n")
+    for number, (have, want) in enumerate(zip(actual_lines, expected_lines), start=1):
+        if have != want:
+            return "%s line %d: %r, expected %r" % (name, number, have, want)
+    return "%s: %d lines, expected %d" % (name, len(actual_lines) - 1, len(expected_lines) - 1)
+
+
 class Runner:
     def __init__(self, command, line_end, platform):
         self.command = command
         self.line_end = line_end
         self.platform = platform
-        self.expected_files = expected_columns.column_files(line_end)
+        self.expected_files = golden.column_files(line_end)
 
     # -- helpers ---------------------------------------------------------------
 
@@ -142,10 +151,7 @@ class Runner:
             with open(path, "rb") as f:
                 actual = f.read()
             if actual != expected:
-                first = next((i for i, (a, b) in enumerate(zip(actual.splitlines(), expected.splitlines()))
-                              if a != b), None)
-                raise Failure("%s differs: %d bytes, expected %d; first differing line %s"
-                              % (name, len(actual), len(expected), first))
+                raise Failure(first_difference(name, actual, expected))
 
     def check_empty_files(self, folder, moment):
         for name in COLUMN_NAMES:
@@ -156,6 +162,13 @@ class Runner:
     def only_posix(self):
         if self.platform != "posix":
             raise Skip("needs POSIX facilities")
+
+    def only_posix_unsanitized(self, why_not_sanitized):
+        """For a measure of the program's own memory: POSIX only, and not under
+        the sanitizers, whose runtimes need far more."""
+        self.only_posix()
+        if os.environ.get("FUZZYBRAKE_SANITIZED"):
+            raise Skip(why_not_sanitized)
 
     def wrapped(self, command, setup, folder):
         """The command under the limits and the user that the setup asks for."""
@@ -326,9 +339,7 @@ class Runner:
         """Every address-space limit under which the program starts ends in the
         storage diagnostic or in a normal run, never in an abort: a sweep in
         16 KiB steps from where the loader gives up to past where runs succeed."""
-        self.only_posix()
-        if os.environ.get("FUZZYBRAKE_SANITIZED"):
-            raise Skip("sanitizers reserve more address space than any limit that lets the program fail")
+        self.only_posix_unsanitized("sanitizers reserve more address space than any limit that lets the program fail")
         step = 16 << 10
         low, high = 1 << 20, 256 << 20  # the program does not start under low; it does under high
         self.check(self.run_with_limit(high) == "ran", "no run under an address-space limit of %d" % high)
@@ -360,7 +371,7 @@ class Runner:
             # libraries", "cannot allocate TLS data"); the program never gives it.
             if done.returncode == 127 and done.stdout == b"" and listing == []:
                 return "did not start"
-            if done.returncode == 0 and done.stderr == b"" and done.stdout == self.lines(case_table.result("1")):
+            if done.returncode == 0 and done.stderr == b"" and done.stdout == self.lines(case_table.result(20, 700, 4)):
                 self.check_complete_files(folder)
                 return "ran"
             storage = self.lines(["fuzzybrake: cannot obtain storage for the rule tables: out of memory"])
@@ -376,9 +387,7 @@ class Runner:
         varies from run to run with the stack's random placement, so a limit
         may let one run start and the next not. The environment is emptied,
         since it lives on the stack too."""
-        self.only_posix()
-        if os.environ.get("FUZZYBRAKE_SANITIZED"):
-            raise Skip("the sanitizer runtimes need far more stack than the program")
+        self.only_posix_unsanitized("the sanitizer runtimes need far more stack than the program")
         step = 1 << 10
         limit, runs_in_a_row = 4 * step, 0
         while runs_in_a_row < 16:
@@ -398,7 +407,7 @@ class Runner:
             listing = sorted(os.listdir(folder))
             if done.returncode < 0 and done.stdout == b"" and listing == []:
                 return "did not start"
-            if done.returncode == 0 and done.stderr == b"" and done.stdout == self.lines(case_table.result("1")):
+            if done.returncode == 0 and done.stderr == b"" and done.stdout == self.lines(case_table.result(20, 700, 4)):
                 self.check_complete_files(folder)
                 return "ran"
             return "exit status %d, stderr %r, stdout %r, files %s" % (
@@ -445,6 +454,12 @@ class EndToEnd(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        # Expected values that the rule base no longer gives would fail every
+        # case with the same line: say it once, before any case runs.
+        stale = golden.check()
+        if stale:
+            raise AssertionError("\n".join(["the golden files are not what the rule base gives:"] + stale +
+                                            ["tests/oracle/golden.py --update writes them anew; read the diff"]))
         # Cases are independent, each in its own folder: run them side by side.
         with concurrent.futures.ThreadPoolExecutor(max_workers=cls.jobs) as pool:
             verdicts = pool.map(attempt, (action for _, action in cls.checks))

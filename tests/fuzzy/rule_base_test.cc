@@ -12,10 +12,10 @@
 namespace fuzzy {
 namespace {
 
-// The whole rule base evaluated once, as a run evaluates it.
+// The fixture's two rules evaluated once, as a run evaluates its rule base.
 class EvaluatedRuleBase : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { tables_ = evaluatedTables(); }
+  static void SetUpTestSuite() { tables_ = evaluatedFixture(); }
   static void TearDownTestSuite() { tables_.reset(); }
 
   static const RuleTable& rule1() { return tables_->ruleTables[0]; }
@@ -32,10 +32,10 @@ class EvaluatedRuleBase : public ::testing::Test {
   }
 
  private:
-  static std::unique_ptr<RuleBaseTables> tables_;
+  static std::unique_ptr<FixtureTables> tables_;
 };
 
-std::unique_ptr<RuleBaseTables> EvaluatedRuleBase::tables_;
+std::unique_ptr<FixtureTables> EvaluatedRuleBase::tables_;
 
 TEST(GridIndex, CornersAndStrides) {
   struct Case {

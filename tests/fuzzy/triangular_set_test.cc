@@ -8,6 +8,7 @@
 
 #include "fuzzy/operators.h"
 #include "fuzzy/rule_base.h"
+#include "support/evaluated_tables.h"
 
 namespace fuzzy {
 namespace {
@@ -26,26 +27,26 @@ struct SetGrades {
 // Hand-computed grades at, near and beyond the feet and peaks of each set.
 // clang-format off
 const SetGrades kSetGrades[] = {
-    {"SpeedNear20", SpeedNear20, {
+    {"12, 20, 28", kSpeedSet1, {
         {0, 0}, {11.5, 0}, {12, 0}, {12.5, 0.0625}, {13, 0.125}, {16, 0.5}, {19.5, 0.9375},
         {20, 1}, {24, 0.5}, {27.5, 0.0625}, {28, 0}, {28.5, 0}, {40, 0},
     }},
-    {"SpeedNear28", SpeedNear28, {
+    {"20, 28, 36", kSpeedSet2, {
         {16, 0}, {20, 0}, {24, 0.5}, {28, 1}, {32, 0.5}, {36, 0}, {36.5, 0},
     }},
-    {"DistanceNear700", DistanceNear700, {
+    {"500, 700, 900", kDistanceSet1, {
         {499, 0}, {500, 0}, {501, 0.005}, {520, 0.1}, {560, 0.3}, {600, 0.5}, {700, 1},
         {701, 0.995}, {800, 0.5}, {880, 0.1}, {899, 0.005}, {900, 0}, {901, 0},
     }},
-    {"DistanceNear500", DistanceNear500, {
+    {"300, 500, 700", kDistanceSet2, {
         {280, 0}, {300, 0}, {320, 0.1}, {400, 0.5}, {500, 1}, {560, 0.7}, {640, 0.3}, {700, 0},
         {720, 0},
     }},
-    {"BrakeNear4", BrakeNear4, {
+    {"2, 4, 6", kBrakeSet1, {
         {1.75, 0}, {2, 0}, {2.25, 0.125}, {2.5, 0.25}, {3, 0.5}, {4, 1}, {5, 0.5}, {5.75, 0.125},
         {6, 0}, {6.25, 0},
     }},
-    {"BrakeNear5", BrakeNear5, {
+    {"3, 5, 7", kBrakeSet2, {
         {2, 0}, {3, 0}, {4, 0.5}, {5, 1}, {6, 0.5}, {7, 0}, {8, 0},
     }},
 };
@@ -62,10 +63,18 @@ TEST(Membership, GradesAtNearAndBeyondFeetAndPeaks) {
   }
 }
 
+// The fixture's sets and every set of the program's rules.
+std::vector<const TriangularSet*> everySet() {
+  std::vector<const TriangularSet*> sets = {&kSpeedSet1, &kDistanceSet1, &kBrakeSet1,
+                                            &kSpeedSet2, &kDistanceSet2, &kBrakeSet2};
+  for (const FuzzyRule& rule : kRules) {
+    sets.insert(sets.end(), {&rule.speedSet, &rule.distanceSet, &rule.brakeSet});
+  }
+  return sets;
+}
+
 TEST(Membership, FeetGradeExactlyPositiveZero) {
-  const TriangularSet* sets[] = {&SpeedNear20, &DistanceNear700, &BrakeNear4,
-                                 &SpeedNear28, &DistanceNear500, &BrakeNear5};
-  for (const TriangularSet* set : sets) {
+  for (const TriangularSet* set : everySet()) {
     for (double foot : {set->lowerFoot, set->upperFoot}) {
       const double grade = membership(*set, foot);
       EXPECT_EQ(grade, 0.0) << "foot " << foot;
@@ -76,12 +85,10 @@ TEST(Membership, FeetGradeExactlyPositiveZero) {
 }
 
 TEST(Membership, NonFiniteValuesGradeZero) {
-  const TriangularSet* sets[] = {&SpeedNear20, &DistanceNear700, &BrakeNear4,
-                                 &SpeedNear28, &DistanceNear500, &BrakeNear5};
   const double values[] = {std::numeric_limits<double>::quiet_NaN(),
                            std::numeric_limits<double>::infinity(),
                            -std::numeric_limits<double>::infinity()};
-  for (const TriangularSet* set : sets) {
+  for (const TriangularSet* set : everySet()) {
     for (double value : values) EXPECT_EQ(membership(*set, value), 0.0) << value;
   }
 }

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""share/fuzzybrake.fis in Octave's fuzzy-logic toolkit: evaluated at the 561
-(speed, distance) points with 11 output samples, its aggregated output must
-equal fout8.txt at every grid point, and its crisp output the control surface
-that fuzzybrake-plot writes; and what Octave gives where the FIS file cannot
-say what the program does (where no rule fires, and with its own default
-count of output samples) must be what the README says.
+"""share/fuzzybrake.fis in Octave's fuzzy-logic toolkit and in fuzzylite:
+evaluated at the 561 (speed, distance) points with 11 output samples, its
+aggregated output must equal fout8.txt at every grid point, and Octave's
+crisp output the control surface that fuzzybrake-plot writes; what Octave
+gives where the FIS file cannot say what the program does (where no rule
+fires, and with its own default count of output samples) must be what the
+README says. The FIS files of other rule bases, such as the page writes for
+an edited one (fis_cases), must read in both as the rule base they were
+written from.
 
-    fis_test.py PROGRAM PLOT_TOOL FIS_FILE OCTAVE [unittest options]
+    fis_test.py PROGRAM PLOT_TOOL FIS_FILE OCTAVE FIS_CASES FUZZYLITE_EVALUATE [unittest options]
 
 Run it with the interpreter that has matplotlib and numpy.
 """
@@ -19,11 +22,35 @@ import sys
 import tempfile
 import unittest
 
-PROGRAM = TOOL = FIS = OCTAVE = ""  # set from the command line
+PROGRAM = TOOL = FIS = OCTAVE = FIS_CASES = FUZZYLITE = ""  # set from the command line
 EVALUATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "evaluate_fis.m")
 # The files hold six significant digits; every grade on the grid is a
 # multiple of 0.05, so agreement to 1e-9 is agreement exactly.
 TOLERANCE = 1e-9
+
+
+def evaluations(fis_files, folder):
+    """Each FIS file evaluated by Octave and by fuzzylite, side by side:
+    {(file, "Octave" or "fuzzylite"): rows of speed, distance, crisp, grades,
+    or what the tool said where it refused the file}."""
+    running = {}
+    for fis in fis_files:
+        out = os.path.join(folder, os.path.basename(fis) + ".octave")
+        running[fis, "Octave"] = (subprocess.Popen([OCTAVE, "--no-gui", "--quiet", "--norc", EVALUATE, fis, out],
+                                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=folder), out)
+        running[fis, "fuzzylite"] = (subprocess.Popen([FUZZYLITE, fis], stdout=subprocess.PIPE,
+                                                      stderr=subprocess.PIPE), None)
+    rows = {}
+    for key, (process, out) in running.items():
+        said, complaint = process.communicate()
+        if process.returncode != 0:
+            rows[key] = "%s refused %s: %s" % (key[1], os.path.basename(key[0]), complaint.decode().strip())
+            continue
+        if out:
+            with open(out) as f:
+                said = f.read().encode()
+        rows[key] = [line.split() for line in said.decode().splitlines()]
+    return rows
 
 
 def octave(*arguments, cwd=None):
@@ -34,6 +61,18 @@ def octave(*arguments, cwd=None):
     return done.stdout.decode()
 
 
+def assert_aggregated_output_is(test, rows, total_mui):
+    """Rows of a tool's evaluation against Total_Mui in grid order; names the first point that differs."""
+    if isinstance(rows, str):
+        test.fail(rows)
+    test.assertEqual(len(rows), 561)
+    for k, row in enumerate(rows):
+        aggregated = [float(v) for v in row[3:]]
+        expected = total_mui[11 * k:11 * k + 11]
+        if len(aggregated) != 11 or any(abs(a - e) > TOLERANCE for a, e in zip(aggregated, expected)):
+            test.fail("at (speed %s, distance %s): %s where Total_Mui is %s" % (row[0], row[1], aggregated, expected))
+
+
 class FisFileTest(unittest.TestCase):
 
     @classmethod
@@ -41,27 +80,22 @@ class FisFileTest(unittest.TestCase):
         with tempfile.TemporaryDirectory(prefix="fuzzybrake-fis-") as run:
             subprocess.run([PROGRAM], input=b"20 700 4 ok\n", cwd=run, capture_output=True, check=True)
             subprocess.run([sys.executable, TOOL, "--fis", FIS, run], capture_output=True, check=True)
-            evaluated = os.path.join(run, "octave.txt")
-            octave(EVALUATE, FIS, evaluated, cwd=run)
+            cls.evaluated = evaluations([FIS], run)
             with open(os.path.join(run, "fout8.txt")) as f:
                 cls.total_mui = [float(line) for line in f]
             with open(os.path.join(run, "plots", "control-surface.csv"), newline="") as f:
                 cls.surface = {(int(s), int(d)): b for s, d, b in list(csv.reader(f))[1:]}
-            with open(evaluated) as f:
-                cls.rows = [line.split() for line in f]
+        cls.rows = cls.evaluated[FIS, "Octave"]
+        if isinstance(cls.rows, str):
+            raise AssertionError(cls.rows)
 
     def test_octave_evaluates_every_point(self):
         self.assertEqual(len(self.rows), 561)
 
-    def test_aggregated_output_is_total_mui(self):
-        for k, row in enumerate(self.rows):
-            speed, distance = int(row[0]), int(row[1])
-            with self.subTest(speed=speed, distance=distance):
-                aggregated = [float(v) for v in row[3:]]
-                expected = self.total_mui[11 * k:11 * k + 11]
-                self.assertEqual(len(aggregated), 11)
-                for a, e in zip(aggregated, expected):
-                    self.assertAlmostEqual(a, e, delta=TOLERANCE)
+    def test_aggregated_output_is_total_mui_in_octave_and_fuzzylite(self):
+        for tool in ("Octave", "fuzzylite"):
+            with self.subTest(tool):
+                assert_aggregated_output_is(self, self.evaluated[FIS, tool], self.total_mui)
 
     def test_crisp_output_is_the_control_surface(self):
         for row in self.rows:
@@ -91,7 +125,26 @@ class FisFileTest(unittest.TestCase):
                 self.assertEqual(said.strip(), expected)
 
 
+class OtherRuleBasesTest(unittest.TestCase):
+    """The FIS writer on rule bases other than the program's: a rule added as
+    the page adds one, a rule given twice, corners of many digits and edges
+    of 1e-9, a set past its variable's range."""
+
+    def test_each_file_reads_as_its_rule_base_in_octave_and_fuzzylite(self):
+        with tempfile.TemporaryDirectory(prefix="fuzzybrake-fis-cases-") as folder:
+            subprocess.run([FIS_CASES, folder], check=True)
+            files = sorted(os.path.join(folder, name) for name in os.listdir(folder) if name.endswith(".fis"))
+            self.assertEqual(len(files), 4)
+            evaluated = evaluations(files, folder)
+            for fis in files:
+                with open(fis[:-len(".fis")] + ".total-mui") as f:
+                    total_mui = [float(line) for line in f]
+                for tool in ("Octave", "fuzzylite"):
+                    with self.subTest(os.path.basename(fis), tool=tool):
+                        assert_aggregated_output_is(self, evaluated[fis, tool], total_mui)
+
+
 if __name__ == "__main__":
     PROGRAM, TOOL, FIS = (os.path.abspath(p) for p in sys.argv[1:4])
-    OCTAVE = sys.argv[4]
-    unittest.main(argv=sys.argv[:1] + sys.argv[5:], verbosity=1)
+    OCTAVE, FIS_CASES, FUZZYLITE = sys.argv[4:7]
+    unittest.main(argv=sys.argv[:1] + sys.argv[7:], verbosity=1)

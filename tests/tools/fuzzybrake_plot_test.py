@@ -26,8 +26,8 @@ import time
 import unittest
 from unittest import mock
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import expected_columns  # noqa: E402  (the independent evaluation of the rule base)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "oracle"))
+import golden  # noqa: E402  (the expected outputs, under tests/golden/)
 
 PROGRAM = TOOL = VERSION = FIS = ""  # set from the command line
 OUTPUTS = ["memberships.png", "rule1-output.png", "total-mui.png", "control-surface.png",
@@ -535,7 +535,7 @@ class PlotToolTest(unittest.TestCase):
         writes 12 significant digits."""
         folder = self.copy_of_run("surface")
         brakes = self.assertOutputs(folder, run_tool([folder]))
-        for point, exact in expected_columns.crisp_brakes().items():
+        for point, exact in golden.crisp_brakes().items():
             with self.subTest(point=point):
                 if exact is None:
                     self.assertEqual(brakes[point], "")

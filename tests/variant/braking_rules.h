@@ -3,7 +3,8 @@
 
 // A second rule base, swapped in with -DFUZZYBRAKE_RULE_BASE by the
 // variant_rule_base test: rule 2's distance set moved off its old peak with
-// edges of two widths, and a third rule. Every artefact of a build with it
+// edges of two widths, and a third rule, whose speed set reaches past the
+// speed range (the program takes any set). Every artefact of a build with it
 // must follow it; an artefact that still says "two rules" or "near 500"
 // states the program's own rule base somewhere else.
 
@@ -23,8 +24,9 @@ inline constexpr TriangularSet SpeedNear28{20, 28, 36};
 // 150 below the peak and 250 above: grades in fifteenths, not exact decimals.
 inline constexpr TriangularSet DistanceNear450{300, 450, 700};
 inline constexpr TriangularSet BrakeNear5{3, 5, 7};
-// Its upper foot at the end of the speed range.
-inline constexpr TriangularSet SpeedNear36{28, 36, 40};
+// Its upper foot past the end of the speed range, which the program takes:
+// the page must too.
+inline constexpr TriangularSet SpeedNear36{28, 36, 44};
 inline constexpr TriangularSet DistanceNear300{100, 300, 500};
 inline constexpr TriangularSet BrakeNear8{6, 8, 10};
 

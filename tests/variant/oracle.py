@@ -1,39 +1,30 @@
-"""The variant rule base of braking_rules.h, evaluated here on its own: exact
-rational grades of triangular sets, AND as the minimum, a rule's output as
-its brake grade times its firing strength, Total_Mui as the largest output,
-on the program's 6171-point grid, each number rounded once to a double and
-written with six significant digits. Every expected value of the
-variant_rule_base test comes from here."""
+"""The variant rule base of braking_rules.h beside this file, evaluated on
+its own by the tests' one oracle (tests/oracle/rule_base_oracle.py), which
+reads the header: every expected value of the variant_rule_base test comes
+from here. What only this test needs is written below: the plotting tool's
+tables and the page's words."""
 
+import os
+import sys
 from fractions import Fraction
 
-SPEEDS = range(0, 41, 4)
-DISTANCES = range(0, 1001, 20)
-BRAKES = range(0, 11)
-VARIABLES = ("speed", "distance", "brake")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "oracle"))
+import rule_base_oracle  # noqa: E402
+from rule_base_oracle import grade  # noqa: E402,F401  (the test grades too)
 
+HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "braking_rules.h")
+EVALUATION = rule_base_oracle.Evaluation(rule_base_oracle.read_header(HEADER))
+SPEEDS, DISTANCES, BRAKES = (v.samples() for v in EVALUATION.rule_base.variables)
+VARIABLES = tuple(v.name for v in EVALUATION.rule_base.variables)
 # Each rule's sets (lower foot, peak, upper foot) for speed, distance, brake.
-RULES = [
-    ((12, 20, 28), (500, 700, 900), (2, 4, 6)),
-    ((20, 28, 36), (300, 450, 700), (3, 5, 7)),
-    ((28, 36, 40), (100, 300, 500), (6, 8, 10)),
-]
+RULES = [rule.sets for rule in EVALUATION.rule_base.rules]
 
-
-def grade(triangle, x):
-    lower, peak, upper = triangle
-    if x == peak:
-        return Fraction(1)
-    if lower <= x < peak:
-        return Fraction(x - lower, peak - lower)
-    if peak < x <= upper:
-        return Fraction(upper - x, upper - peak)
-    return Fraction(0)
-
-
-def text(value):
-    """A number as the program writes it (printf's %.6g)."""
-    return "%g" % float(value)
+text = EVALUATION.text
+total_mui = EVALUATION.total_mui
+centroid = EVALUATION.centroid
+crisp_brake = EVALUATION.crisp
+grid_points = EVALUATION.grid_points
+column_lines = EVALUATION.column_lines
 
 
 def set_name(variable, triangle):
@@ -41,46 +32,7 @@ def set_name(variable, triangle):
 
 
 def firing(rule, s, d):
-    speed_set, distance_set, _ = rule
-    return min(grade(speed_set, s), grade(distance_set, d))
-
-
-def outputs(s, d, b):
-    """Each rule's output at one grid point."""
-    return [grade(rule[2], b) * firing(rule, s, d) for rule in RULES]
-
-
-def total_mui(s, d, b):
-    return max(outputs(s, d, b))
-
-
-def centroid(grades):
-    """The centroid of grades over the brake samples, None where all are 0."""
-    weight = sum(grades)
-    return sum(b * g for b, g in zip(BRAKES, grades)) / weight if weight else None
-
-
-def crisp_brake(s, d):
-    return centroid([total_mui(s, d, b) for b in BRAKES])
-
-
-def grid_points():
-    """Every grid point in grid order: speed slowest, brake fastest."""
-    return [(s, d, b) for s in SPEEDS for d in DISTANCES for b in BRAKES]
-
-
-def column_lines():
-    """The eight column files, each a list of 6171 line texts: the
-    coordinates, rule 1's three grades and output, and Total_Mui."""
-    speed_set, distance_set, brake_set = RULES[0]
-    columns = [[] for _ in range(8)]
-    for s, d, b in grid_points():
-        rule_outputs = outputs(s, d, b)
-        values = (s, grade(speed_set, s), d, grade(distance_set, d), b, grade(brake_set, b),
-                  rule_outputs[0], max(rule_outputs))
-        for column, value in zip(columns, values):
-            column.append(text(value))
-    return columns
+    return min(grade(rule[0], s), grade(rule[1], d))
 
 
 def csv_bytes(rows):
@@ -119,7 +71,7 @@ QUERY_POINTS = [
     ((32, 200, 7), "rule 3 alone on its edges: 0.5 x 0.5 x 0.5"),
     ((32, 400, 6), "rules 2 and 3 both fire; rule 2 decides at brake 6"),
     ((32, 320, 7), "rules 2 and 3 both fire, rule 2 in fifteenths: crisp brake 7.36842"),
-    ((40, 300, 8), "rule 3's upper foot at the end of the speed range: 0"),
+    ((40, 300, 8), "rule 3's speed set past the end of the speed range: 0.5 at 40"),
     ((0, 0, 0), "no rule fires"),
 ]
 

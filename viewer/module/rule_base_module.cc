@@ -17,8 +17,12 @@
 
 namespace {
 
-// Enough for any rule base a person edits by hand, small enough to evaluate at once.
+// Enough for any rule base a person edits by hand, small enough to evaluate
+// at once; a build with more rules stops here, in one line.
 constexpr int kMaxRules = 8;
+static_assert(fuzzy::kRuleCount <= kMaxRules,
+              "the viewer page holds at most 8 rules: kRules[] has more "
+              "(-DFUZZYBRAKE_VIEWER=OFF builds the program without the page)");
 constexpr int kTextCapacity = 1 << 17;
 constexpr int kPairCount = fuzzy::SampleGrid::speed.count() * fuzzy::SampleGrid::distance.count();
 
@@ -40,14 +44,27 @@ const SetOf kSetOf[] = {&fuzzy::FuzzyRule::speedSet, &fuzzy::FuzzyRule::distance
 // Why a set cannot be used, if it cannot.
 enum SetProblem { kSetUsable = 0, kNotANumber, kOutOfOrder, kNoWidth, kOutsideRange };
 
-SetProblem problemOf(int variable, const fuzzy::TriangularSet& set) {
+// How far a set may reach, below (0) or above (1): the variable's range,
+// widened to take in the program's own sets, which the program lets lie
+// past it.
+double setBoundOf(int variable, int which) {
   const fuzzy::SampleAxis& axis = kVariables[variable]->axis;
+  double bound = which == 0 ? axis.first : axis.last;
+  for (const fuzzy::FuzzyRule& rule : fuzzy::kRules) {
+    const fuzzy::TriangularSet& set = rule.*kSetOf[variable];
+    bound = which == 0 ? std::fmin(bound, set.lowerFoot) : std::fmax(bound, set.upperFoot);
+  }
+  return bound;
+}
+
+SetProblem problemOf(int variable, const fuzzy::TriangularSet& set) {
   if (!std::isfinite(set.lowerFoot) || !std::isfinite(set.peak) || !std::isfinite(set.upperFoot))
     return kNotANumber;
   if (!(set.lowerFoot <= set.peak && set.peak <= set.upperFoot)) return kOutOfOrder;
   // A foot on the peak leaves an edge of no width.
   if (!fuzzy::isWellFormed(set)) return kNoWidth;
-  if (set.lowerFoot < axis.first || set.upperFoot > axis.last) return kOutsideRange;
+  if (set.lowerFoot < setBoundOf(variable, 0) || set.upperFoot > setBoundOf(variable, 1))
+    return kOutsideRange;
   return kSetUsable;
 }
 
@@ -83,6 +100,12 @@ EMSCRIPTEN_KEEPALIVE int loadProgramRules() {
   for (int r = 0; r < fuzzy::kRuleCount; ++r) rules[r] = fuzzy::kRules[r];
   ruleCount = fuzzy::kRuleCount;
   return ruleCount;
+}
+
+// How far a set of `variable` may reach: 0 below, 1 above. The variable's
+// range, or further where the program's own sets lie past it.
+EMSCRIPTEN_KEEPALIVE double setBound(int variable, int which) {
+  return isVariable(variable) ? setBoundOf(variable, which) : 0;
 }
 
 // Whether rule `rule`'s set of `variable` can be used: a SetProblem.

@@ -1,9 +1,8 @@
 // The page: one state (the chosen grid point, a point between the grid
 // points, and the rule base in force) that the controls, a click on a map or
 // on the surface and the rule base's fields change and every view reads. What a user reads
-// (the answer, the explanation, the keys and the tables) is written at once,
-// before the chart library has started and in the same frame as each change;
-// the charts follow in the next frame, drawn from the latest state only.
+// (the answer, the explanation, the keys and the charts) follows each change
+// at once, in its frame; the tables, which take longest, in the frame after.
 
 import { readAddress, writeAddress } from './address.js';
 import { explainBetween, loadRelation, problemsOf, readRules, relationOf } from './data.js';
@@ -13,6 +12,7 @@ import {
   greyKeys, gridCsv, largest, ruleBaseSentence,
 } from './query.js';
 import { betweenLines } from './between.js';
+import { makeCharts } from './charts.js';
 import { gridTable, setsTable } from './tables.js';
 
 // The chart width on paper: A4 and Letter, inside 15 mm margins, at 96 px to the inch.
@@ -20,18 +20,21 @@ const PRINT_WIDTH = 672;
 
 // `rules`: the rule base in force, nine numbers a rule; `at`: a (speed,
 // distance) asked between the grid points.
-const state = { s: 20, d: 700, b: 4, turning: false, rules: null, at: null };
+const state = { s: 20, d: 700, b: 4, turning: false, wholeBrakeRange: false, rules: null, at: null };
 const element = (id) => document.getElementById(id);
 let relation;
 // The rule-base module, and the program's own rules, to compare and go back to.
 let module;
 let programRules;
-// The chart module, once the second script has started it.
-let charts = null;
+const charts = makeCharts({
+  onChoose: ({ s, d }) => choose({ s, d }),
+  onSetMoved: dragSet,
+  // The chosen speed or distance dragged in a rule's chart: the point there, between the grid points.
+  onChosenLine: (variable, value) => chooseBetween(variable === 'speed' ? 's' : 'd', String(Number(value.toPrecision(4)))),
+});
 
 // The next task after the next frame: what was written before has been painted.
 const afterPaint = (then) => requestAnimationFrame(() => setTimeout(then, 0));
-const painted = () => new Promise(afterPaint);
 
 function fillChoices(select, values) {
   select.replaceChildren(...values.map((v) => new Option(String(v), String(v))));
@@ -94,6 +97,7 @@ function showText() {
   element('maps-table').innerHTML = gridTable(relation, (ts, td) => relation.totalMui.text[relation.index(ts, td, b)],
                                               `Total_Mui at brake ${b}`);
   showBetween();
+  charts.show(relation, state, why);
   history.replaceState(null, '', writeAddress({
     point: [s, d, b], at: state.at && [state.at.s, state.at.d], rules: edited() ? state.rules : null,
   }));
@@ -147,9 +151,6 @@ function showRuleBase() {
       nameFigure(figure, figure.dataset.chart);
     }
   }
-  surface = null;
-  drawnAs.clear();
-  if (charts) watchViews();
   const shown = relation;
   afterPaint(() => {
     if (relation !== shown) return;
@@ -171,7 +172,6 @@ function tryRules(rules) {
   relation = relationOf(module, rules);
   showRuleBase();
   showText();
-  chartsLater();
   return true;
 }
 
@@ -185,135 +185,9 @@ function dropRule(rule) {
   tryRules(state.rules.filter((_, r) => r !== rule));
 }
 
-// The crisp brake over the grid, in heatmap rows, and its text.
-let surface = null;
-function surfaceRows() {
-  if (surface) return surface;
-  const rows = (valueAt) => relation.axes.distance.map((d) => relation.axes.speed.map((s) => valueAt(s, d)));
-  // The heights as written: a brake of 5 less the last bit is 5, and a
-  // surface flat but for rounding is drawn flat.
-  const written = rows((s, d) => crispBrakeText(relation, s, d));
-  surface = {
-    crisp: written.map((row) => row.map((text) => (text === null ? null : Number(text)))),
-    text: written.map((row) => row.map((text) => text ?? 'no rule fires')),
-  };
-  return surface;
-}
-
-// The charts, each with what it shows of the state: one is drawn again only
-// where that has changed (or the page has been re-laid), in the order a
-// reader meets them.
-function chartViews() {
-  const { crisp, text } = surfaceRows();
-  const views = relation.rules.map((_, r) => ({
-    id: `why-rule-${r + 1}`, shows: ({ s, d, b }) => [s, d, b],
-    draw: (target, why) => charts.drawWhyRule(target, relation, why, r),
-  }));
-  views.push(
-    { id: 'why-aggregate', shows: ({ s, d, b }) => [s, d, b],
-      draw: (target, why) => charts.drawWhyAggregate(target, relation, why) },
-    { id: 'map-total', shows: ({ s, d, b }) => [s, d, b],
-      draw: (target, why) => charts.drawGradeMap(target, relation, relation.totalMui, why.b, why, 'total-mui') },
-    { id: 'map-rule1', shows: ({ s, d, b }) => [s, d, b],
-      draw: (target, why) => charts.drawGradeMap(target, relation, relation.rules[0].columns.muRule, why.b, why,
-                                                 'rule-1-output') },
-    { id: 'surface-map', shows: ({ s, d }) => [s, d],
-      draw: (target, why) => charts.drawSurfaceMap(target, relation, crisp, text, why) },
-    { id: 'set-speed', shows: ({ s }) => [s],
-      draw: (target, why) => charts.drawSets(target, relation, 'speed', 'muSpeed', why.s) },
-    { id: 'set-distance', shows: ({ d }) => [d],
-      draw: (target, why) => charts.drawSets(target, relation, 'distance', 'muDistance', why.d) },
-    { id: 'set-brake', shows: ({ b }) => [b],
-      draw: (target, why) => charts.drawSets(target, relation, 'brake', 'muBrake', why.b) });
-  if (webgl) {
-    views.push({ id: 'surface-3d', shows: ({ s, d }) => [s, d],
-                 draw: (target, why) => charts.drawSurface3d(target, relation, crisp, why).then(keepStill) });
-  }
-  return views;
-}
-
-// What each chart last drew, with the width it was laid out for.
-const drawnAs = new Map();
-let views = [];
-
-// The charts on screen or about to be: after a change only these are drawn
-// in the next frame, the others once the browser is idle or as they come
-// into view. A chart below the fold, the 3-D surface in software WebGL above
-// all, would otherwise hold up the ones a user is looking at.
-const inView = new Set();
-const sight = new IntersectionObserver((entries) => {
-  for (const entry of entries) inView[entry.isIntersecting ? 'add' : 'delete'](entry.target.id);
-  // The opening draws every chart in its own order.
-  if (openingDone && entries.some((entry) => entry.isIntersecting)) chartsLater();
-});
-let openingDone = false;
-function watchViews() {
-  views = chartViews();
-  for (const view of views) sight.observe(element(view.id));
-}
-let idleDraw = null;
-const idle = window.requestIdleCallback ?? ((then) => setTimeout(then, 200));
-const stopIdle = window.cancelIdleCallback ?? clearTimeout;
-
-// The charts that show something else now than they did, from the latest
-// state: all of them, or with `inViewFirst` those in view, the rest later.
-function drawPointCharts(only = views, { inViewFirst = false } = {}) {
-  const { s, d, b } = state;
-  const why = explain(relation, s, d, b);
-  // Every width is read before any chart is drawn: a read after a draw would
-  // make the browser lay the page out again, once for each chart.
-  const due = only.map((view) => [view, JSON.stringify([view.shows(state), printing || element(view.id).clientWidth])])
-    .filter(([view, as]) => drawnAs.get(view.id) !== as);
-  const later = inViewFirst && !printing ? due.filter(([view]) => !inView.has(view.id)) : [];
-  const drawn = due.filter((entry) => !later.includes(entry)).map(([view, as]) => {
-    drawnAs.set(view.id, as);
-    return view.draw(element(view.id), why);
-  });
-  if (idleDraw !== null) stopIdle(idleDraw);
-  idleDraw = null;
-  return Promise.all(drawn).then(() => {
-    // Rule charts made for a new rule count hear their chosen lines once drawn.
-    relation.rules.forEach((_, r) => watchChosenLines(element(`why-rule-${r + 1}`)));
-    // For whoever times a change (the benchmark): the charts in view are drawn.
-    if (inViewFirst) document.body.dataset.drawnInView = String(Number(document.body.dataset.drawnInView ?? 0) + 1);
-    if (later.length > 0) {
-      idleDraw = idle(() => {
-        idleDraw = null;
-        drawPointCharts();
-      }, { timeout: 1000 });
-    } else if (only === views) {
-      // For whoever waits for the charts of a point (the page's tests).
-      document.body.dataset.drawnPoint = `${s},${d},${b}`;
-      // And for whoever times a change of the rule base (the benchmark).
-      document.body.dataset.drawnViews = String(Number(document.body.dataset.drawnViews ?? 0) + 1);
-    }
-  });
-}
-
-// The charts in the frame after a change, once, however many changes came in that frame.
-let chartsDue = false;
-function chartsLater() {
-  if (chartsDue || !charts) return;
-  chartsDue = true;
-  afterPaint(() => {
-    chartsDue = false;
-    drawPointCharts(views, { inViewFirst: true });
-  });
-}
-
 function choose(change) {
   Object.assign(state, change);
   showText();
-  chartsLater();
-}
-
-// The 3-D surface as a still image, ready for a printer, made when the
-// browser is idle after a draw.
-function keepStill() {
-  idle(() => {
-    const still = charts.surfaceStill(element('surface-3d'));
-    if (still) document.querySelector('#surface-3d-figure .print-still').src = still;
-  });
 }
 
 function download(name, text, type = 'text/csv') {
@@ -370,9 +244,6 @@ function openAddress() {
   return null;
 }
 
-// The grid value nearest to a point that a chart reports.
-const nearest = (values, v) => values.reduce((best, x) => (Math.abs(x - v) < Math.abs(best - v) ? x : best));
-
 // A (speed, distance) between the grid points, within the ranges.
 function chooseBetween(key, text) {
   const values = relation.axes[key === 's' ? 'speed' : 'distance'];
@@ -403,124 +274,42 @@ function connectControls() {
   element('download-grid').addEventListener('click', () => download('grid.csv', gridCsv(relation)));
   element('download-surface').addEventListener('click',
                                                () => download('control-surface.csv', controlSurfaceCsv(relation)));
-  // On a touch screen the surface lets a swipe scroll the page, unless the
-  // user asks to turn it: its own touch handlers never hear of the swipe.
+  // On a touch screen a swipe over the surface scrolls the page, unless the user asks to turn it.
   const turn = element('turn-surface');
   turn.addEventListener('click', () => {
-    state.turning = !state.turning;
+    choose({ turning: !state.turning });
     turn.setAttribute('aria-pressed', String(state.turning));
   });
-  for (const type of ['touchstart', 'touchmove']) {
-    element('surface-3d').addEventListener(type, (event) => {
-      if (!state.turning) event.stopPropagation();
-    }, { capture: true, passive: true });
-  }
-}
-
-// Where a rule's chart has its chosen speed or distance dragged, the point
-// there is asked between the grid points, brought into the range.
-function watchChosenLines(chart) {
-  if (!chart?.on || chart.dataset.watched) return;
-  chart.dataset.watched = 'yes';
-  chart.on('plotly_relayout', (event) => {
-    const moved = charts.chosenLineMoved(chart, event);
-    if (!moved) return;
-    const values = relation.axes[moved.variable];
-    const value = Math.min(Math.max(moved.value, values[0]), values[values.length - 1]);
-    chooseBetween(moved.variable === 'speed' ? 's' : 'd', String(Number(value.toPrecision(4))));
+  const scale = element('whole-brake-range');
+  scale.addEventListener('click', () => {
+    choose({ wholeBrakeRange: !state.wholeBrakeRange });
+    scale.setAttribute('aria-pressed', String(state.wholeBrakeRange));
   });
 }
 
 // A set's corners dragged in its chart, brought to a tenth of the variable's
-// grid step; a set that cannot be used is refused as a typed one is, and
-// the chart shows the rule base in force again.
+// grid step; a set that cannot be used is refused as a typed one is.
 function dragSet(variable, { rule, points }) {
   const values = relation.axes[variable];
   const step = (values[1] - values[0]) / 10;
   const v = ['speed', 'distance', 'brake'].indexOf(variable);
   const rules = state.rules.map((set) => set.slice());
   rules[rule].splice(v * 3, 3, ...points.map((x) => Math.round(x / step) * step).map((x) => Number(x.toPrecision(6))));
-  if (!tryRules(rules)) {
-    drawnAs.delete(`set-${variable}`);
-    chartsLater();
-  }
+  tryRules(rules);
 }
 
-function connectCharts() {
-  for (const variable of ['speed', 'distance', 'brake']) {
-    element(`set-${variable}`).on?.('plotly_relayout', (event) => {
-      const moved = charts.setMoved(event);
-      if (moved) dragSet(variable, moved);
-    });
-  }
-  const chooseAt = (point) => choose({ s: nearest(relation.axes.speed, point.x),
-                                       d: nearest(relation.axes.distance, point.y) });
-  for (const id of ['map-total', 'map-rule1', 'surface-map', 'surface-3d']) {
-    element(id).on?.('plotly_click', (event) => chooseAt(event.points[0]));
-  }
-  // plotly.js reports a click on the 3-D surface only within 5 px of a grid
-  // point, a few of its pixels; a click that does not turn the surface
-  // selects the point whose label shows under the pointer, as on the maps.
-  // A tap labels its point only after its click: the label that comes next
-  // is the one the tap asked for.
-  const surface3d = element('surface-3d');
-  let labelled = null;
-  let pressedAt = null;
-  let tapWaits = false;
-  let tapWaitEnds = null;
-  surface3d.on?.('plotly_hover', (event) => {
-    labelled = { point: event.points[0], since: performance.now() };
-    if (tapWaits) chooseAt(labelled.point);
-    tapWaits = false;
-  });
-  surface3d.on?.('plotly_unhover', () => { labelled = null; });
-  surface3d.addEventListener('pointerdown', (event) => {
-    pressedAt = { x: event.clientX, y: event.clientY, at: performance.now() };
-  });
-  surface3d.addEventListener('click', (event) => {
-    if (!pressedAt || Math.hypot(event.clientX - pressedAt.x, event.clientY - pressedAt.y) >= 4) return;
-    if (labelled && labelled.since < pressedAt.at && event.pointerType !== 'touch') {
-      chooseAt(labelled.point);
-    } else {
-      tapWaits = true;
-      clearTimeout(tapWaitEnds);
-      tapWaitEnds = setTimeout(() => { tapWaits = false; }, 500);
-    }
-  });
-  // A re-laid page may stack or unstack the rule viewer's panels.
-  let resized = null;
-  window.addEventListener('resize', () => {
-    clearTimeout(resized);
-    resized = setTimeout(chartsLater, 150);
-  });
+function connectPrint() {
   // On paper: every chart at the paper's width, the tables open; back after.
   let opened = [];
   window.addEventListener('beforeprint', () => {
     opened = [...document.querySelectorAll('details:not([open])')];
     for (const details of opened) details.open = true;
-    printing = true;
     charts.setPrintWidth(PRINT_WIDTH);
-    drawPointCharts();
   });
   window.addEventListener('afterprint', () => {
     for (const details of opened) details.open = false;
-    printing = false;
     charts.setPrintWidth(null);
-    drawPointCharts();
   });
-}
-
-let webgl = false;
-let printing = false;
-function prepareSurface() {
-  webgl = charts.hasWebGL();
-  if (webgl) return;
-  const note = document.createElement('p');
-  note.className = 'no-webgl';
-  note.textContent = 'The 3-D surface needs WebGL, which this browser does not offer here; ' +
-                     'the map beside it shows the same crisp brake.';
-  element('surface-3d').replaceChildren(note);
-  element('turn-surface').hidden = true;
 }
 
 async function start() {
@@ -533,19 +322,7 @@ async function start() {
   showRuleBase();
   showText();
   connectControls();
-  // The text is painted before the chart library starts.
-  await painted();
-  charts = window.fuzzybrakeCharts();
-  prepareSurface();
-  watchViews();
-  // At the opening, a frame between groups: the first charts show while the rest are drawn.
-  for (const group of [views.slice(0, relation.rules.length + 1), views.slice(relation.rules.length + 1, -1)]) {
-    await drawPointCharts(group);
-    await painted();
-  }
-  await drawPointCharts();
-  openingDone = true;
-  connectCharts();
+  connectPrint();
   // For whoever waits for the page (its tests, its benchmark): every chart is drawn.
   document.body.dataset.drawn = String(Math.round(performance.now()));
 }

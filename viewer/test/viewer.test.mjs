@@ -85,20 +85,20 @@ function overflowsInPage() {
   const found = [];
   const named = (e) => e.id || e.className?.baseVal || e.className || e.tagName;
   const shown = (e) => !e.closest('details:not([open]), .sr-only') && e.getBoundingClientRect().width > 0;
-  const selectors = 'h1, h2, p, figcaption, figure, .controls, #why-text, .table-box, .js-plotly-plot, .main-svg, canvas';
+  const selectors = 'h1, h2, p, figcaption, figure, .controls, #why-text, .table-box, .chart, .chart svg';
   for (const e of document.querySelectorAll(selectors)) {
     if (!shown(e)) continue;
     const box = e.getBoundingClientRect();
     if (box.left < -1 || box.right > width + 1) found.push(`${named(e)}: ${box.left}..${box.right} of ${width}`);
   }
-  for (const svg of document.querySelectorAll('.main-svg')) {
+  for (const svg of document.querySelectorAll('.chart svg')) {
     if (!shown(svg)) continue;
     const frame = svg.getBoundingClientRect();
     for (const text of svg.querySelectorAll('text')) {
       const box = text.getBoundingClientRect();
       if (box.width === 0 || !text.textContent.trim()) continue;
       if (box.left < frame.left - 1 || box.right > frame.right + 1) {
-        found.push(`"${text.textContent}" in ${named(svg.closest('.js-plotly-plot'))}: ` +
+        found.push(`"${text.textContent}" in ${named(svg.closest('.chart'))}: ` +
                    `${box.left}..${box.right} in ${frame.left}..${frame.right}`);
       }
     }
@@ -134,25 +134,43 @@ async function mapPoint(page, id, [speed, distance]) {
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// As a hand clicks: the pointer comes to the cell, its label shows, then the
-// hand presses. plotly.js answers a click with the cell whose label it last
-// showed, and a busy page shows the new label late.
-async function pointAndClick(page, where, [speed, distance]) {
+// The label beside the pointer in a chart, or null where none shows.
+const pointerLabel = (page, id) => page.$eval(`#${id} .tip`, (tip) => (tip.hidden ? null : tip.textContent));
+
+// As a hand clicks: the pointer comes to the cell, and its label must name
+// that cell before the hand presses.
+async function pointAndClick(page, id, where, [speed, distance]) {
   await page.mouse.move(where.x, where.y);
-  await page.waitForFunction((label) => [...document.querySelectorAll('.hoverlayer .hovertext')]
-    .some((hover) => hover.textContent.startsWith(label)), { timeout: 5000 }, `speed ${speed}, distance ${distance}`)
-    .catch(() => {});
+  const label = await pointerLabel(page, id);
+  assert.ok(label?.startsWith(`speed ${speed}, distance ${distance}`), `the label at ${speed}, ${distance}: ${label}`);
   await page.mouse.click(where.x, where.y);
 }
 
 // What the 3-D surface's label under the pointer names: speed, distance and
-// crisp brake; a label other than `before`, once one shows.
-function surfaceLabel(page, before = null) {
-  return page.waitForFunction((before) => {
-    const label = [...document.querySelectorAll('#surface-3d .hovertext')].map((t) => t.textContent)
-      .find((t) => /^speed \d+, distance \d+:/.test(t) && t !== before);
-    return label && label.match(/^speed (\d+), distance (\d+): crisp brake (.*)$/).slice(1);
-  }, { timeout: 3000 }, before).then((found) => found.jsonValue()).catch(() => null);
+// crisp brake; null where it shows none, or only `before`.
+async function surfaceLabel(page, before = null) {
+  const label = await pointerLabel(page, 'surface-3d');
+  if (label === null || label === before) return null;
+  return label.match(/^speed (\d+), distance (\d+): crisp brake (.*)$/)?.slice(1) ?? null;
+}
+
+// The middles of the 3-D surface's faces in front, the nearest first: where
+// a pointer finds the surface under it.
+function frontFaces(page) {
+  return page.$$eval('#surface-3d svg path[data-quad]', (faces) => faces.slice(-40).reverse().map((face) => {
+    const { left, top, width, height } = face.getBoundingClientRect();
+    return { x: left + width / 2, y: top + height / 2 };
+  }).filter((where) => document.elementFromPoint(where.x, where.y)?.dataset?.quad !== undefined));
+}
+
+// Where a page counts every context its canvases are asked for, by kind.
+function countContexts() {
+  window.contextsAsked = [];
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+    window.contextsAsked.push(kind);
+    return getContext.call(this, kind, ...rest);
+  };
 }
 
 const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
@@ -210,7 +228,7 @@ for (const { name, options } of BROWSERS) {
       await ask(page, [20, 700, 5]);
       await page.$eval('#map-total', (map) => map.scrollIntoView());
       const where = await mapPoint(page, 'map-total', [28, 500]);
-      await pointAndClick(page, where, [28, 500]);
+      await pointAndClick(page, 'map-total', where, [28, 500]);
       await page.waitForFunction(() => document.getElementById('speed').value === '28', { timeout: TIMEOUT });
       assert.equal(await value(page, 'distance'), '500');
       assert.equal(await text(page, '#answer'), 'Total_Mui = 1');
@@ -237,38 +255,52 @@ for (const { name, options } of BROWSERS) {
       assert.equal(await text(page, '#answer'), 'Total_Mui = 0.25');  // rule 1 0.5 x 0.5; rule 2 fires 0
     });
 
-    test('the 3-D surface is drawn where WebGL is, and said to be missing where not', async () => {
-      const { page } = opened;
-      const webgl = await page.evaluate(() => Boolean(document.createElement('canvas').getContext('webgl')));
-      const drawn = await page.$$eval('#surface-3d canvas', (canvases) => canvases.length);
-      const note = await page.$$eval('#surface-3d .no-webgl', (notes) => notes.map((n) => n.textContent));
-      if (name === 'chromium') assert.ok(webgl, 'software WebGL in Chromium');
-      if (webgl) {
-        assert.ok(drawn > 0, 'a canvas for the surface');
-        assert.deepEqual(note, []);
-      } else {
-        assert.equal(drawn, 0);
-        assert.equal(note.length, 1);
-        assert.match(note[0], /needs WebGL/);
+    test('the 3-D surface is drawn, turns by mouse and keys, and no canvas asks for WebGL', async () => {
+      const tab = await tabInFront(opened.browser, { blank: false });
+      try {
+        await tab.evaluateOnNewDocument(countContexts);
+        await tab.goto(PAGE_URL);
+        await pageDrawn(tab);
+        const faces = () => tab.$$eval('#surface-3d svg path[data-quad]', (paths) => paths.map((p) => p.getAttribute('d')));
+        const before = await faces();
+        // A face between each four grid points where some rule fires: each rule
+        // fires strictly inside its sets, at 3 speeds and 19 distances of the
+        // grid, 2 x 18 faces; rule 1's lie beside rule 2's, none shared.
+        assert.equal(before.length, 2 * 2 * 18, 'faces of the surface');
+        const box = await tab.$eval('#surface-3d svg', (svg) => {
+          svg.scrollIntoView({ block: 'center' });
+          const { left, top, width, height } = svg.getBoundingClientRect();
+          return { x: left + width / 2, y: top + height / 2 };
+        });
+        await tab.mouse.move(box.x, box.y);
+        await tab.mouse.down();
+        await tab.mouse.move(box.x + 80, box.y + 10, { steps: 6 });
+        await tab.mouse.up();
+        const dragged = await faces();
+        assert.notDeepEqual(dragged.sort(), [...before].sort(), 'a drag turns the surface');
+        await tab.$eval('#surface-3d svg', (svg) => svg.focus());
+        assert.equal(await tab.evaluate(() => document.activeElement.getAttribute('aria-label')),
+                     'The crisp brake, as a surface: the arrow keys turn it');
+        await tab.keyboard.press('ArrowLeft');
+        assert.notDeepEqual((await faces()).sort(), dragged, 'an arrow key turns the surface');
+        await ask(tab, [24, 520, 4]);
+        assert.deepEqual(await tab.evaluate(() => window.contextsAsked.filter((kind) => /webgl/i.test(kind))), []);
+      } finally {
+        await tab.close();
+        await opened.page.bringToFront();
       }
     });
 
     // No tick labels place a grid point on screen in 3-D: the pointer moves
     // over the surface until a point's label shows, as a user's does, and the
     // click there must ask the query at that point.
-    test('a click on the 3-D surface asks the query at the point it labels', async (context) => {
+    test('a click on the 3-D surface asks the query at the point it labels', async () => {
       const { page } = opened;
-      if (!(await page.$('#surface-3d canvas'))) return context.skip('no WebGL here');
       await ask(page, [20, 700, 4]);
       await page.$eval('#surface-3d', (element) => element.scrollIntoView({ block: 'center' }));
       await chartsShow(page, [20, 700, 4]);
-      const box = await page.$eval('#surface-3d', (element) => {
-        const { left, top, width, height } = element.getBoundingClientRect();
-        return { left, top, width, height };
-      });
       let point = null;
-      for (const [fx, fy] of [[0.5, 0.5], [0.4, 0.55], [0.6, 0.45], [0.45, 0.4], [0.55, 0.6], [0.35, 0.5]]) {
-        const where = { x: box.left + fx * box.width, y: box.top + fy * box.height };
+      for (const where of await frontFaces(page)) {
         await page.mouse.move(where.x, where.y);
         point = await surfaceLabel(page);
         if (!point || point.slice(0, 2).join() === '20,700') continue;
@@ -297,7 +329,7 @@ for (const { name, options } of BROWSERS) {
             await page.$eval(`#${map}`, (element) => element.scrollIntoView({ block: 'center' }));
             const where = await mapPoint(page, map, cell);
             assert.ok(where, `${map} at brake ${brake} labels speed 0 and 40, distance 0 and 1000`);
-            await pointAndClick(page, where, cell);
+            await pointAndClick(page, map, where, cell);
             await page.waitForFunction(([s, d]) => document.getElementById('speed').value === String(s) &&
                                          document.getElementById('distance').value === String(d),
                                        { timeout: 5000 }, cell).catch(() => {});
@@ -401,20 +433,22 @@ for (const { name, options } of BROWSERS) {
         await tab.waitForFunction(() => document.getElementById('speed').value === '32', { timeout: 5000 }).catch(() => {});
         assert.deepEqual([await value(tab, 'speed'), await value(tab, 'distance')], ['32', '400']);
         // One tap on the 3-D surface selects the point it then labels, not the one labelled before.
-        if (await tab.$('#surface-3d canvas')) {
-          const surface = await centre('#surface-3d');
+        {
+          await centre('#surface-3d');
           await pause(500);
-          for (const dx of [-40, 40]) {
-            const before = await tab.$$eval('#surface-3d .hovertext', (t) => t[0]?.textContent ?? null);
-            await tab.touchscreen.tap(surface.x + dx, surface.y);
+          const faces = await frontFaces(tab);
+          assert.ok(faces.length >= 2, 'faces of the surface in front');
+          for (const [k, where] of [faces[0], faces.at(-1)].entries()) {
+            const before = await pointerLabel(tab, 'surface-3d');
+            await tab.touchscreen.tap(where.x, where.y);
             const label = await surfaceLabel(tab, before);
-            if (!label) continue;
+            assert.ok(label, `a tap on a face labels its point (${k})`);
             const [speed, distance] = label;
             await tab.waitForFunction(([s, d]) => document.getElementById('speed').value === s &&
                                         document.getElementById('distance').value === d, { timeout: 2000 },
                                       [speed, distance]).catch(() => {});
             assert.deepEqual([await value(tab, 'speed'), await value(tab, 'distance')], [speed, distance],
-                             `a tap ${dx} px from the middle`);
+                             `tap ${k} on the surface`);
           }
         }
       } finally {
@@ -488,11 +522,9 @@ describe('in chromium without WebGL', { timeout: 2 * TIMEOUT }, () => {
   });
   after(async () => { await opened?.browser.close(); });
 
-  test('the 3-D view says so in one line; the query and its explanation work', async () => {
+  test('the 3-D surface is drawn all the same; the query and its explanation work', async () => {
     const { page, seen } = opened;
-    const notes = await page.$$eval('#surface-3d .no-webgl', (found) => found.map((n) => n.textContent));
-    assert.equal(notes.length, 1);
-    assert.equal(await page.$$eval('#surface-3d canvas', (canvases) => canvases.length), 0);
+    assert.ok(await page.$$eval('#surface-3d svg path[data-quad]', (faces) => faces.length) > 0);
     await ask(page, [24, 520, 4]);
     assert.equal(await text(page, '#answer'), 'Total_Mui = 0.25');
     assert.ok((await text(page, '#why-text')).includes('crisp brake 4.90476'));
@@ -600,19 +632,19 @@ for (const { name, options } of BROWSERS.slice(0, 1)) {
       }
     });
 
-    test('on paper: no mode bar, the 3-D surface as a still, the charts at the paper\'s width', async () => {
+    test('on paper: no save buttons, the 3-D surface as it stands, every chart within the paper\'s width', async () => {
       const { page } = opened;
       await page.emulateMediaType('print');
       try {
         const seen = await page.evaluate(() => ({
-          modeBars: [...document.querySelectorAll('.modebar-container')].filter((m) => m.getBoundingClientRect().height > 0).length,
-          still: (() => {
-            const image = document.querySelector('#surface-3d-figure img');
-            return { shown: image.getBoundingClientRect().height > 0, width: image.naturalWidth };
-          })(),
+          buttons: [...document.querySelectorAll('.chart .save')].filter((m) => m.getBoundingClientRect().height > 0).length,
+          surface: document.querySelector('#surface-3d svg').getBoundingClientRect().height,
+          widest: Math.max(...[...document.querySelectorAll('.chart svg')].map((svg) => svg.getBoundingClientRect().width)),
+          paper: document.querySelector('main').getBoundingClientRect().width,
         }));
-        assert.equal(seen.modeBars, 0);
-        if (name === 'chromium') assert.ok(seen.still.shown && seen.still.width > 0, 'the surface printed as an image');
+        assert.equal(seen.buttons, 0);
+        assert.ok(seen.surface > 200, `the surface ${seen.surface} px high on paper`);
+        assert.ok(seen.widest <= seen.paper + 1, `a chart ${seen.widest} px wide on ${seen.paper} px of paper`);
       } finally {
         await page.emulateMediaType(null);
       }

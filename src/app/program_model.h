@@ -1,0 +1,17 @@
+#ifndef FUZZYBRAKE_APP_PROGRAM_MODEL_H_
+#define FUZZYBRAKE_APP_PROGRAM_MODEL_H_
+
+#include "fuzzy/rule_base.h"
+#include "fuzzy/rule_base_model.h"
+
+// The program's kind of rule base (each rule with three sets of its own) in
+// the field's model: the program's variables, their grids and the default
+// methods; each variable's sets written once, identical ones shared, named
+// after their peak as the FIS file names them ('near20'), with "_2", "_3" ...
+// where distinct sets share a peak; every rule AND, weight 1.
+//
+// Writes `model`; false, and `model` unspecified, when the rules or the sets
+// of a variable are more than the model holds.
+bool fromProgramRules(const fuzzy::FuzzyRule* rules, int count, fuzzy::RuleBaseModel& model);
+
+#endif  // FUZZYBRAKE_APP_PROGRAM_MODEL_H_

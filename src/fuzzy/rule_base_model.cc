@@ -1,0 +1,358 @@
+#include "fuzzy/rule_base_model.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "fuzzy/operators.h"
+
+namespace fuzzy {
+
+namespace {
+
+bool isPlainCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+         c == '_' || c == '-' || c == '.' || c == '+';
+}
+
+bool isBounded(double x) { return std::isfinite(x) && std::fabs(x) <= kMaxModelMagnitude; }
+
+bool isUsableShape(const TriangularSet& set) {
+  return isBounded(set.lowerFoot) && isBounded(set.peak) && isBounded(set.upperFoot) &&
+         set.lowerFoot <= set.peak && set.peak <= set.upperFoot && set.lowerFoot < set.upperFoot;
+}
+
+bool isUsableGrid(const ModelGrid& grid) {
+  return grid.count >= 2 && grid.count <= kMaxModelSamples && isBounded(grid.first) &&
+         isBounded(grid.last) && grid.first < grid.last;
+}
+
+bool isStoredName(const ModelName& name) {
+  const void* end = std::memchr(name.text, '\0', sizeof name.text);
+  return end != nullptr && isPlainName(name.text, static_cast<const char*>(end) -
+                                                      static_cast<const char*>(name.text));
+}
+
+bool sameName(const ModelName& a, const ModelName& b) {
+  return std::strncmp(a.text, b.text, sizeof a.text) == 0;
+}
+
+// The enumerations arrive from the page as integers: each must be one of its values.
+bool isKnown(const ModelMethods& m) {
+  return static_cast<unsigned>(m.andMethod) <= static_cast<unsigned>(AndMethod::kProduct) &&
+         static_cast<unsigned>(m.orMethod) <= static_cast<unsigned>(OrMethod::kProbabilisticOr) &&
+         static_cast<unsigned>(m.implication) <=
+             static_cast<unsigned>(ImplicationMethod::kProduct) &&
+         static_cast<unsigned>(m.aggregation) <=
+             static_cast<unsigned>(AggregationMethod::kProbabilisticOr) &&
+         static_cast<unsigned>(m.defuzzification) <=
+             static_cast<unsigned>(Defuzzification::kLargestOfMaximum);
+}
+
+ModelCheck checkVariable(const ModelVariable& variable, int role) {
+  if (!isStoredName(variable.name)) return {ModelProblem::kBadName, role, -1};
+  if (!isBounded(variable.rangeLow) || !isBounded(variable.rangeHigh) ||
+      !(variable.rangeLow < variable.rangeHigh)) {
+    return {ModelProblem::kBadRange, role, -1};
+  }
+  if (!isUsableGrid(variable.grid)) return {ModelProblem::kBadGrid, role, -1};
+  if (variable.setCount < 1 || variable.setCount > kMaxModelSets) {
+    return {ModelProblem::kNoSets, role, -1};
+  }
+  for (int s = 0; s < variable.setCount; ++s) {
+    const ModelSet& set = variable.sets[s];
+    if (!isStoredName(set.name)) return {ModelProblem::kBadName, role, s};
+    for (int t = 0; t < s; ++t) {
+      if (sameName(variable.sets[t].name, set.name)) {
+        return {ModelProblem::kDuplicateSetName, role, s};
+      }
+    }
+    if (!isUsableShape(set.shape)) return {ModelProblem::kBadSet, role, s};
+  }
+  return {ModelProblem::kModelUsable, -1, -1};
+}
+
+}  // namespace
+
+bool isPlainName(const char* text, std::size_t length) {
+  if (length < 1 || length > static_cast<std::size_t>(kMaxNameLength)) return false;
+  if (text[0] == ' ' || text[length - 1] == ' ') return false;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (!isPlainCharacter(text[i])) return false;
+  }
+  return true;
+}
+
+bool setModelName(ModelName& name, const char* text, std::size_t length) {
+  if (!isPlainName(text, length)) return false;
+  std::memcpy(name.text, text, length);
+  name.text[length] = '\0';
+  return true;
+}
+
+double gridSample(const ModelGrid& grid, int i) {
+  if (i == grid.count - 1) return grid.last;
+  return grid.first + (grid.last - grid.first) * i / (grid.count - 1);
+}
+
+bool gridByStep(double rangeLow, double rangeHigh, double step, ModelGrid& grid) {
+  if (!(step > 0) || !isBounded(rangeLow) || !isBounded(rangeHigh) || !(rangeLow < rangeHigh)) {
+    return false;
+  }
+  // A step that divides the range up to a rounding error reaches its end.
+  const double steps = std::floor((rangeHigh - rangeLow) / step * (1 + 1e-12));
+  if (!(steps >= 1 && steps < kMaxModelSamples)) return false;
+  const int count = static_cast<int>(steps) + 1;
+  grid = {rangeLow, rangeLow + step * (count - 1), count};
+  if (grid.last > rangeHigh) grid.last = rangeHigh;
+  return true;
+}
+
+bool operator==(const ModelMethods& a, const ModelMethods& b) {
+  return a.andMethod == b.andMethod && a.orMethod == b.orMethod && a.implication == b.implication &&
+         a.aggregation == b.aggregation && a.defuzzification == b.defuzzification;
+}
+
+bool operator==(const RuleBaseModel& a, const RuleBaseModel& b) {
+  if (!sameName(a.name, b.name) || a.ruleCount != b.ruleCount || !(a.methods == b.methods)) {
+    return false;
+  }
+  for (int v = 0; v < kModelVariableCount; ++v) {
+    const ModelVariable& x = a.variables[v];
+    const ModelVariable& y = b.variables[v];
+    if (!sameName(x.name, y.name) || x.rangeLow != y.rangeLow || x.rangeHigh != y.rangeHigh ||
+        x.grid.first != y.grid.first || x.grid.last != y.grid.last ||
+        x.grid.count != y.grid.count || x.setCount != y.setCount) {
+      return false;
+    }
+    for (int s = 0; s < x.setCount && s < kMaxModelSets; ++s) {
+      const TriangularSet& p = x.sets[s].shape;
+      const TriangularSet& q = y.sets[s].shape;
+      if (!sameName(x.sets[s].name, y.sets[s].name) || p.lowerFoot != q.lowerFoot ||
+          p.peak != q.peak || p.upperFoot != q.upperFoot) {
+        return false;
+      }
+    }
+  }
+  for (int r = 0; r < a.ruleCount && r < kMaxModelRules; ++r) {
+    const ModelRule& x = a.rules[r];
+    const ModelRule& y = b.rules[r];
+    if (x.setIndex[0] != y.setIndex[0] || x.setIndex[1] != y.setIndex[1] ||
+        x.setIndex[2] != y.setIndex[2] || x.weight != y.weight || x.connective != y.connective) {
+      return false;
+    }
+  }
+  return true;
+}
+
+ModelCheck checkModel(const RuleBaseModel& model) {
+  if (!isStoredName(model.name)) return {ModelProblem::kBadName, -1, -1};
+  long pointCount = 1;
+  for (int v = 0; v < kModelVariableCount; ++v) {
+    const ModelCheck check = checkVariable(model.variables[v], v);
+    if (check.problem != ModelProblem::kModelUsable) return check;
+    pointCount *= model.variables[v].grid.count;
+  }
+  if (pointCount > kMaxModelGridPoints) return {ModelProblem::kBadGrid, -1, -1};
+  if (model.ruleCount < 1 || model.ruleCount > kMaxModelRules) {
+    return {ModelProblem::kNoRules, -1, -1};
+  }
+  if (!isKnown(model.methods)) return {ModelProblem::kBadMethod, -1, -1};
+  for (int r = 0; r < model.ruleCount; ++r) {
+    const ModelRule& rule = model.rules[r];
+    for (int v = 0; v < kModelVariableCount; ++v) {
+      if (rule.setIndex[v] < 0 || rule.setIndex[v] >= model.variables[v].setCount) {
+        return {ModelProblem::kBadSetIndex, v, r};
+      }
+    }
+    if (!(rule.weight >= 0 && rule.weight <= 1)) return {ModelProblem::kBadWeight, -1, r};
+    if (rule.connective != Connective::kAnd && rule.connective != Connective::kOr) {
+      return {ModelProblem::kBadMethod, -1, r};
+    }
+  }
+  return {ModelProblem::kModelUsable, -1, -1};
+}
+
+double modelMembership(const TriangularSet& set, double x) {
+  // The two sloping edges as `membership` has them, bounds and all; an
+  // upright edge has no points but the peak.
+  if (x == set.peak) return 1.0;
+  if (x >= set.lowerFoot && x < set.peak) return 1.0 - (set.peak - x) / (set.peak - set.lowerFoot);
+  if (x > set.peak && x <= set.upperFoot) return 1.0 - (x - set.peak) / (set.upperFoot - set.peak);
+  return 0.0;
+}
+
+double applyAnd(AndMethod method, double a, double b) {
+  return method == AndMethod::kProduct ? a * b : fuzzyMin(a, b);
+}
+
+double applyOr(OrMethod method, double a, double b) {
+  return method == OrMethod::kProbabilisticOr ? a + b - a * b : fuzzyMax(a, b);
+}
+
+double applyImplication(ImplicationMethod method, double firing, double grade) {
+  return method == ImplicationMethod::kMinimum ? fuzzyMin(firing, grade) : firing * grade;
+}
+
+double applyAggregation(AggregationMethod method, double total, double output) {
+  switch (method) {
+    case AggregationMethod::kSum:
+      return total + output;
+    case AggregationMethod::kProbabilisticOr:
+      return total + output - total * output;
+    case AggregationMethod::kMaximum:
+      break;
+  }
+  return fuzzyMax(total, output);
+}
+
+CrispValue defuzzify(Defuzzification method, const double* positions, const double* grades,
+                     int count) {
+  if (method == Defuzzification::kCentroid || method == Defuzzification::kBisector) {
+    double weight = 0;
+    double moment = 0;
+    for (int k = 0; k < count; ++k) {
+      weight += grades[k];
+      moment += positions[k] * grades[k];
+    }
+    if (!(weight > 0)) return {false, 0};
+    if (method == Defuzzification::kCentroid) return {true, moment / weight};
+    double sofar = 0;
+    for (int k = 0; k < count; ++k) {
+      sofar += grades[k];
+      if (2 * sofar >= weight) return {true, positions[k]};
+    }
+    return {true, positions[count - 1]};
+  }
+  double largest = grades[0];
+  for (int k = 1; k < count; ++k) largest = fuzzyMax(largest, grades[k]);
+  if (!(largest > 0)) return {false, 0};
+  int first = -1;
+  int last = -1;
+  int atLargest = 0;
+  double sum = 0;
+  for (int k = 0; k < count; ++k) {
+    if (grades[k] != largest) continue;
+    if (first < 0) first = k;
+    last = k;
+    ++atLargest;
+    sum += positions[k];
+  }
+  switch (method) {
+    case Defuzzification::kSmallestOfMaximum:
+      return {true, positions[first]};
+    case Defuzzification::kLargestOfMaximum:
+      return {true, positions[last]};
+    default:
+      return {true, sum / atLargest};
+  }
+}
+
+ModelShape shapeOf(const RuleBaseModel& model) {
+  ModelShape shape{};
+  for (int v = 0; v < kModelVariableCount; ++v) {
+    shape.sampleCounts[v] = model.variables[v].grid.count;
+  }
+  shape.ruleCount = model.ruleCount;
+  shape.pairCount = shape.sampleCounts[kFirstInput] * shape.sampleCounts[kSecondInput];
+  shape.pointCount = shape.pairCount * shape.sampleCounts[kOutput];
+  return shape;
+}
+
+ModelEvaluation::~ModelEvaluation() {
+  delete[] block_;
+  delete[] crisp_;
+}
+
+bool ModelEvaluation::reserve(const RuleBaseModel& model) {
+  const ModelShape needed = shapeOf(model);
+  std::size_t doubles = 0;
+  for (int v = 0; v < kModelVariableCount; ++v) {
+    doubles += static_cast<std::size_t>(needed.sampleCounts[v]) * (1 + model.variables[v].setCount);
+  }
+  doubles += static_cast<std::size_t>(needed.ruleCount) * (needed.pairCount + needed.pointCount) +
+             needed.pointCount;
+  const auto pairs = static_cast<std::size_t>(needed.pairCount);
+  if (doubles > blockCapacity_) {
+    delete[] block_;
+    block_ = new (std::nothrow) double[doubles];
+    blockCapacity_ = block_ != nullptr ? doubles : 0;
+  }
+  if (pairs > crispCapacity_) {
+    delete[] crisp_;
+    crisp_ = new (std::nothrow) CrispValue[pairs];
+    crispCapacity_ = crisp_ != nullptr ? pairs : 0;
+  }
+  if (block_ == nullptr || crisp_ == nullptr) return false;
+  double* next = block_;
+  for (int v = 0; v < kModelVariableCount; ++v) {
+    samples_[v] = next;
+    next += needed.sampleCounts[v];
+    setGrades_[v] = next;
+    next += static_cast<std::size_t>(needed.sampleCounts[v]) * model.variables[v].setCount;
+  }
+  firing_ = next;
+  next += static_cast<std::size_t>(needed.ruleCount) * needed.pairCount;
+  ruleOutput_ = next;
+  next += static_cast<std::size_t>(needed.ruleCount) * needed.pointCount;
+  totalMui_ = next;
+  shape_ = needed;
+  return true;
+}
+
+bool ModelEvaluation::evaluate(const RuleBaseModel& model) {
+  shape_ = ModelShape{};
+  if (checkModel(model).problem != ModelProblem::kModelUsable || !reserve(model)) {
+    shape_ = ModelShape{};
+    return false;
+  }
+  const int counts[] = {shape_.sampleCounts[0], shape_.sampleCounts[1], shape_.sampleCounts[2]};
+  for (int v = 0; v < kModelVariableCount; ++v) {
+    const ModelVariable& variable = model.variables[v];
+    for (int i = 0; i < counts[v]; ++i) samples_[v][i] = gridSample(variable.grid, i);
+    for (int s = 0; s < variable.setCount; ++s) {
+      double* grades = setGrades_[v] + static_cast<std::size_t>(s) * counts[v];
+      for (int i = 0; i < counts[v]; ++i) {
+        grades[i] = modelMembership(variable.sets[s].shape, samples_[v][i]);
+      }
+    }
+  }
+  const ModelMethods& methods = model.methods;
+  for (int r = 0; r < shape_.ruleCount; ++r) {
+    const ModelRule& rule = model.rules[r];
+    const double* first = setGrades(kFirstInput, rule.setIndex[kFirstInput]);
+    const double* second = setGrades(kSecondInput, rule.setIndex[kSecondInput]);
+    const double* output = setGrades(kOutput, rule.setIndex[kOutput]);
+    double* strengths = firing_ + static_cast<std::size_t>(r) * shape_.pairCount;
+    double* outputs = ruleOutput_ + static_cast<std::size_t>(r) * shape_.pointCount;
+    for (int i1 = 0, pair = 0; i1 < counts[kFirstInput]; ++i1) {
+      for (int i2 = 0; i2 < counts[kSecondInput]; ++i2, ++pair) {
+        const double strength = rule.connective == Connective::kOr
+                                    ? applyOr(methods.orMethod, first[i1], second[i2])
+                                    : applyAnd(methods.andMethod, first[i1], second[i2]);
+        strengths[pair] = rule.weight * strength;
+        double* pointOutputs = outputs + static_cast<std::size_t>(pair) * counts[kOutput];
+        for (int k = 0; k < counts[kOutput]; ++k) {
+          pointOutputs[k] = applyImplication(methods.implication, strengths[pair], output[k]);
+        }
+      }
+    }
+  }
+  for (int point = 0; point < shape_.pointCount; ++point) {
+    double total = ruleOutput_[point];
+    for (int r = 1; r < shape_.ruleCount; ++r) {
+      total =
+          applyAggregation(methods.aggregation, total,
+                           ruleOutput_[static_cast<std::size_t>(r) * shape_.pointCount + point]);
+    }
+    totalMui_[point] = total;
+  }
+  for (int pair = 0; pair < shape_.pairCount; ++pair) {
+    crisp_[pair] =
+        defuzzify(methods.defuzzification, samples_[kOutput],
+                  totalMui_ + static_cast<std::size_t>(pair) * counts[kOutput], counts[kOutput]);
+  }
+  return true;
+}
+
+}  // namespace fuzzy

@@ -1,0 +1,242 @@
+#ifndef FUZZYBRAKE_FUZZY_RULE_BASE_MODEL_H_
+#define FUZZYBRAKE_FUZZY_RULE_BASE_MODEL_H_
+
+// A rule base as the field's tools model one (a Mamdani FIS): each variable
+// owns its named triangular sets, and a rule picks one set of each variable,
+// with a weight and a connective; the methods are the rule base's to choose.
+// Plain records of fixed size, so that a copy is a snapshot; the evaluation
+// lives in one block of its own.
+
+#include <cstddef>
+
+#include "fuzzy/triangular_set.h"
+
+namespace fuzzy {
+
+// The bounds of a model: enough for a 5 x 5 table and then some, small enough
+// to evaluate at once.
+inline constexpr int kModelVariableCount = 3;
+inline constexpr int kMaxModelSets = 32;             // sets of one variable
+inline constexpr int kMaxModelRules = 64;            // rules of the rule base
+inline constexpr int kMaxNameLength = 32;            // characters of a name, the NUL not counted
+inline constexpr int kMaxModelSamples = 1001;        // samples of one variable's grid
+inline constexpr int kMaxModelGridPoints = 1 << 16;  // samples of the three together
+// Every range end and set corner lies within this of 0: the differences of
+// two of them are then exact enough and never overflow.
+inline constexpr double kMaxModelMagnitude = 1e9;
+
+// The default sample counts of the three variables: the program's.
+inline constexpr int kDefaultSampleCounts[kModelVariableCount] = {11, 51, 11};
+
+// A variable's place in the rule base.
+enum VariableRole { kFirstInput = 0, kSecondInput = 1, kOutput = 2 };
+
+// A NUL-ended name of at most kMaxNameLength characters.
+struct ModelName {
+  char text[kMaxNameLength + 1];
+};
+
+// A name the file and the page can both show as it is: 1 to kMaxNameLength
+// ASCII letters, digits, spaces and "_-.+", neither starting nor ending with a
+// space. No quote, no markup.
+bool isPlainName(const char* text, std::size_t length);
+
+// Copies a plain name into `name`; false, and `name` left alone, when it is not one.
+bool setModelName(ModelName& name, const char* text, std::size_t length);
+
+// The samples of a variable: `count` points from `first` to `last`, evenly
+// spaced; point i is first + (last - first) * i / (count - 1), the last one
+// exactly `last`.
+struct ModelGrid {
+  double first;
+  double last;
+  int count;
+};
+
+// Sample i of `grid`.
+double gridSample(const ModelGrid& grid, int i);
+
+// The grid over [rangeLow, rangeHigh] by `step` from rangeLow: as many samples
+// as fit in the range (a last step short by a rounding error counts). False,
+// and `grid` left alone, when the step is not a positive number or gives more
+// than kMaxModelSamples samples or fewer than 2.
+bool gridByStep(double rangeLow, double rangeHigh, double step, ModelGrid& grid);
+
+// One named set of a variable.
+struct ModelSet {
+  ModelName name;
+  TriangularSet shape;
+};
+
+struct ModelVariable {
+  ModelName name;
+  double rangeLow;
+  double rangeHigh;
+  ModelGrid grid;  // spans the range unless a step was chosen
+  int setCount;
+  ModelSet sets[kMaxModelSets];
+};
+
+enum class Connective { kAnd, kOr };
+
+// IF first is set[0] (AND|OR) second is set[1] THEN output is set[2], scaled
+// by the weight. Indexes count from 0 into each variable's sets.
+struct ModelRule {
+  int setIndex[kModelVariableCount];
+  double weight;  // 0 to 1
+  Connective connective;
+};
+
+enum class AndMethod { kMinimum, kProduct };
+enum class OrMethod { kMaximum, kProbabilisticOr };
+enum class ImplicationMethod { kMinimum, kProduct };
+enum class AggregationMethod { kMaximum, kSum, kProbabilisticOr };
+enum class Defuzzification {
+  kCentroid,
+  kBisector,
+  kMeanOfMaximum,
+  kSmallestOfMaximum,
+  kLargestOfMaximum
+};
+
+// The methods of a rule base; the default ones are the program's.
+struct ModelMethods {
+  AndMethod andMethod = AndMethod::kMinimum;
+  OrMethod orMethod = OrMethod::kMaximum;
+  ImplicationMethod implication = ImplicationMethod::kProduct;
+  AggregationMethod aggregation = AggregationMethod::kMaximum;
+  Defuzzification defuzzification = Defuzzification::kCentroid;
+};
+
+bool operator==(const ModelMethods& a, const ModelMethods& b);
+
+struct RuleBaseModel {
+  ModelName name;
+  ModelVariable variables[kModelVariableCount];  // addressed by VariableRole
+  int ruleCount;
+  ModelRule rules[kMaxModelRules];
+  ModelMethods methods;
+};
+
+// Whether two models are the same rule base: the names, ranges, grids, the
+// sets and rules in use (not the unused rest of their arrays) and the methods.
+bool operator==(const RuleBaseModel& a, const RuleBaseModel& b);
+inline bool operator!=(const RuleBaseModel& a, const RuleBaseModel& b) { return !(a == b); }
+
+// What makes a model unusable, the first one found; kModelUsable when nothing does.
+enum class ModelProblem {
+  kModelUsable = 0,
+  kBadName,           // a name that is not plain
+  kDuplicateSetName,  // two sets of a variable share a name
+  kBadRange,          // a range end not finite, too large, or the ends not in order
+  kBadGrid,           // fewer than 2 or too many samples, or ends not finite
+  kBadSet,            // a corner not finite or too large, out of order, or no width
+  kNoSets,            // a variable with no set, or more than kMaxModelSets
+  kNoRules,           // no rule, or more than kMaxModelRules
+  kBadSetIndex,       // a rule picks a set that does not exist
+  kBadWeight,         // a weight that is not a number from 0 to 1
+  kBadMethod,         // a method or connective outside its enumeration
+};
+
+// The first problem of `model`, and where: the variable (or -1), the set or
+// rule (or -1).
+struct ModelCheck {
+  ModelProblem problem;
+  int variable;
+  int item;
+};
+ModelCheck checkModel(const RuleBaseModel& model);
+
+// The grade of `x` in a triangular set whose edges may be upright (a foot on
+// the peak, as the shoulder sets of FIS files have): 1 at the peak, linear in
+// between, 0 at and beyond the feet. For a set of two sloping edges it is
+// `membership` itself, bit for bit.
+double modelMembership(const TriangularSet& set, double x);
+
+// The operators of the methods, on grades from 0 to 1. The minimum and the
+// maximum are the program's own, with their tie rules.
+double applyAnd(AndMethod method, double a, double b);
+double applyOr(OrMethod method, double a, double b);
+double applyImplication(ImplicationMethod method, double firing, double grade);
+// The aggregate so far with the next rule's output.
+double applyAggregation(AggregationMethod method, double total, double output);
+
+// The crisp value of an aggregate given at `count` samples, sample k at
+// position `positions[k]`, each method summed in sample order as the
+// program's centroid is. `fires` is false where every grade is 0.
+//   centroid: sum(position * grade) / sum(grade)
+//   bisector: the first sample at which the grades summed so far reach half
+//             their total
+//   mean, smallest, largest of maximum: of the samples whose grade is the
+//             largest
+struct CrispValue {
+  bool fires;
+  double value;
+};
+CrispValue defuzzify(Defuzzification method, const double* positions, const double* grades,
+                     int count);
+
+// The sizes of a model's evaluation. A pair is one (first, second) input
+// sample, pair p = i1 * n2 + i2; a point adds the output sample, point
+// p * n3 + k, as the program's grid has speed slowest and brake fastest.
+struct ModelShape {
+  int sampleCounts[kModelVariableCount];
+  int ruleCount;
+  int pairCount;
+  int pointCount;
+};
+ModelShape shapeOf(const RuleBaseModel& model);
+
+// A model evaluated over its grid: one block, owned, obtained without
+// exceptions. The views are valid until the next evaluate().
+class ModelEvaluation {
+ public:
+  ModelEvaluation() = default;
+  ~ModelEvaluation();
+  ModelEvaluation(const ModelEvaluation&) = delete;
+  ModelEvaluation& operator=(const ModelEvaluation&) = delete;
+
+  // Evaluates a model that checkModel() passes over its grid. False when it
+  // does not pass or its storage cannot be had; the last evaluation is then
+  // gone (shape() is all 0).
+  bool evaluate(const RuleBaseModel& model);
+
+  const ModelShape& shape() const { return shape_; }
+  // The samples of variable `role`.
+  const double* samples(int role) const { return samples_[role]; }
+  // Grade of set s of variable `role` at each of its samples.
+  const double* setGrades(int role, int set) const {
+    return setGrades_[role] + static_cast<std::size_t>(set) * shape_.sampleCounts[role];
+  }
+  // Rule r's firing strength (its connective, then its weight) at each pair.
+  const double* firing(int rule) const {
+    return firing_ + static_cast<std::size_t>(rule) * shape_.pairCount;
+  }
+  // Rule r's output (the implication of its firing and its output grade) at each point.
+  const double* ruleOutput(int rule) const {
+    return ruleOutput_ + static_cast<std::size_t>(rule) * shape_.pointCount;
+  }
+  // The aggregate of the rules' outputs, in rule order, at each point.
+  const double* totalMui() const { return totalMui_; }
+  // The defuzzified output at each pair.
+  const CrispValue* crisp() const { return crisp_; }
+
+ private:
+  bool reserve(const RuleBaseModel& model);
+
+  ModelShape shape_{};
+  // The doubles of every view, and the crisp values, each kept while it is large enough.
+  double* block_ = nullptr;
+  std::size_t blockCapacity_ = 0;
+  CrispValue* crisp_ = nullptr;
+  std::size_t crispCapacity_ = 0;
+  double* samples_[kModelVariableCount] = {};
+  double* setGrades_[kModelVariableCount] = {};
+  double* firing_ = nullptr;
+  double* ruleOutput_ = nullptr;
+  double* totalMui_ = nullptr;
+};
+
+}  // namespace fuzzy
+
+#endif  // FUZZYBRAKE_FUZZY_RULE_BASE_MODEL_H_

@@ -1,0 +1,102 @@
+// Feeds arbitrary bytes to the FIS reader, as the page's module takes a file,
+// and checks what comes out. A refused text gives one line naming a line of
+// the text, and leaves the model as it was. A rule base that is read passes
+// the model's check, evaluates to grades from 0 to 1 (the sum aggregate to
+// at most the rule count) and crisp outputs within the output's samples, and
+// written and read again is the same rule base.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/fis_reader.h"
+#include "fuzzy/rule_base_model.h"
+
+namespace {
+
+void require(bool condition, const char* property, const char* detail = "") {
+  if (condition) return;
+  std::fprintf(stderr, "property violated: %s%s%s\n", property, *detail != '\0' ? ": " : "",
+               detail);
+  std::abort();
+}
+
+bool isGrade(double x) { return x >= 0 && x <= 1; }
+
+void checkRefusal(const FisReadResult& result, const std::uint8_t* data, std::size_t size) {
+  const std::size_t length = strnlen(result.message, sizeof result.message);
+  require(length > 0 && length < sizeof result.message, "a refusal says why", result.message);
+  require(
+      std::strchr(result.message, '\n') == nullptr && std::strchr(result.message, '\r') == nullptr,
+      "a refusal is one line", result.message);
+  int lines = 1;
+  for (std::size_t i = 0; i < size; ++i) lines += data[i] == '\n';
+  require(result.line >= 0 && result.line <= lines, "a refusal names a line of the text",
+          result.message);
+  if (result.line > 0) {
+    char lead[32];
+    std::snprintf(lead, sizeof lead, "line %d: ", result.line);
+    require(std::strncmp(result.message, lead, std::strlen(lead)) == 0,
+            "a refusal begins with its line", result.message);
+  }
+}
+
+void checkEvaluation(const fuzzy::RuleBaseModel& model, const fuzzy::ModelEvaluation& evaluation) {
+  const fuzzy::ModelShape& shape = evaluation.shape();
+  const double most =
+      model.methods.aggregation == fuzzy::AggregationMethod::kSum ? model.ruleCount : 1;
+  for (int r = 0; r < shape.ruleCount; ++r) {
+    for (int p = 0; p < shape.pairCount; ++p) {
+      require(isGrade(evaluation.firing(r)[p]), "a firing strength is a grade");
+    }
+    for (int i = 0; i < shape.pointCount; ++i) {
+      require(isGrade(evaluation.ruleOutput(r)[i]), "a rule's output is a grade");
+    }
+  }
+  const int outputs = shape.sampleCounts[fuzzy::kOutput];
+  const double* samples = evaluation.samples(fuzzy::kOutput);
+  for (int p = 0; p < shape.pairCount; ++p) {
+    bool any = false;
+    for (int k = 0; k < outputs; ++k) {
+      const double total = evaluation.totalMui()[p * outputs + k];
+      require(total >= 0 && total <= most * (1 + 1e-12), "the aggregate is within its bounds");
+      any = any || total > 0;
+    }
+    const fuzzy::CrispValue crisp = evaluation.crisp()[p];
+    require(crisp.fires == any, "an output is crisp exactly where the aggregate is not all 0");
+    if (crisp.fires) {
+      const double slack = (samples[outputs - 1] - samples[0]) * 1e-12;
+      require(crisp.value >= samples[0] - slack && crisp.value <= samples[outputs - 1] + slack,
+              "a crisp output lies within the output's samples");
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static fuzzy::ModelEvaluation* evaluation = new fuzzy::ModelEvaluation;
+  static char* written = new char[kMaxFisTextSize];
+  const char* text = reinterpret_cast<const char*>(data);
+  // A model that no text gives, to see that a refusal leaves it alone.
+  fuzzy::RuleBaseModel model{};
+  model.ruleCount = -7;
+  const FisReadResult result = readFisText(text, size, model);
+  if (!result.ok) {
+    checkRefusal(result, data, size);
+    require(model.ruleCount == -7, "a refusal leaves the model as it was");
+    return 0;
+  }
+  require(fuzzy::checkModel(model).problem == fuzzy::ModelProblem::kModelUsable,
+          "a rule base that is read can be used");
+  require(evaluation->evaluate(model), "a rule base that is read evaluates");
+  checkEvaluation(model, *evaluation);
+  const std::size_t length = writeModelFisText(model, written, kMaxFisTextSize);
+  require(length > 0, "a rule base that is read can be written");
+  fuzzy::RuleBaseModel again{};
+  const FisReadResult reread = readFisText(written, length, again);
+  require(reread.ok, "what the writer writes is read", reread.message);
+  require(again == model, "written and read again, the same rule base");
+  return 0;
+}

@@ -1,0 +1,128 @@
+// The sets of all rules for one variable: each rule's triangle, the
+// program's grades at the grid samples as dots, the chosen value as a dotted
+// line, and a handle on each corner that a pointer drags to move it.
+
+import { scaleLinear } from 'd3-scale';
+import { CHOSEN_COLOUR, GRADE_TICKS, drawAxis, makeFrame, padded, pointerIn, ruleColour, setOutline, span } from './chart_frame.js';
+
+const HEIGHT = 260;
+const MARGIN = { top: 12, right: 16, bottom: 46, left: 46 };
+// A handle's target, 24 px across however small it is drawn, so that a finger takes it.
+const HANDLE_REACH = 12;
+const POINTS = ['lowerFoot', 'peak', 'upperFoot'];
+
+export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
+  const frame = makeFrame(element, { title: `the ${variable} sets`, file: `${variable}-sets` });
+  const legend = document.createElement('ul');
+  legend.className = 'legend';
+  element.append(legend);
+  let built = null;
+
+  function build(relation, width) {
+    const svg = frame.svg;
+    svg.selectAll('*').remove();
+    frame.size(width, HEIGHT);
+    const values = relation.axes[variable];
+    const x = scaleLinear(padded(span(values)), [MARGIN.left, width - MARGIN.right]);
+    const y = scaleLinear([-0.05, 1.08], [HEIGHT - MARGIN.bottom, MARGIN.top]);
+    const ticks = x.ticks(Math.max(2, Math.floor((width - 60) / 60))).filter((v) => v >= values[0] && v <= values.at(-1));
+    drawAxis(svg, { side: 'bottom', scale: x, values: ticks, title: variable, at: [0, HEIGHT - MARGIN.bottom],
+                    length: width - MARGIN.right + MARGIN.left });
+    drawAxis(svg, { side: 'left', scale: y, values: GRADE_TICKS, title: 'grade', at: [MARGIN.left, 0],
+                    length: HEIGHT - MARGIN.bottom + MARGIN.top });
+    const at = (v) => relation.index(variable === 'speed' ? v : relation.axes.speed[0],
+                                     variable === 'distance' ? v : relation.axes.distance[0],
+                                     variable === 'brake' ? v : relation.axes.brake[0]);
+    const dots = [];
+    const outlines = relation.rules.map((rule, r) => {
+      const colour = ruleColour(r);
+      const outline = svg.append('path').attr('fill', 'none').attr('stroke', colour).attr('stroke-width', 2.5)
+        .attr('d', setOutline(rule.sets[variable], values, x, y));
+      for (const v of values) {
+        const grade = rule.columns[gradeField].text[at(v)];
+        svg.append('circle').attr('cx', x(v)).attr('cy', y(Number(grade))).attr('r', 3.5).attr('fill', colour);
+        dots.push({ x: x(v), y: y(Number(grade)), text: `${variable} ${v}: grade ${grade} in ${rule.sets[variable].name}` });
+      }
+      return outline;
+    });
+    const line = svg.append('line').attr('y1', MARGIN.top).attr('y2', HEIGHT - MARGIN.bottom)
+      .attr('stroke', CHOSEN_COLOUR).attr('stroke-width', 1.5).attr('stroke-dasharray', '2 3');
+    const layer = svg.append('g').attr('class', 'shapelayer');
+    relation.rules.forEach((rule, r) => {
+      POINTS.forEach((point, k) => {
+        const handle = layer.append('g').attr('class', 'handle')
+          .attr('transform', `translate(${x(rule.sets[variable][point])},${y(k === 1 ? 1 : 0)})`);
+        handle.append('path').attr('d', 'M0,-6L6,0L0,6L-6,0Z').attr('fill', '#fff').attr('stroke', ruleColour(r))
+          .attr('stroke-width', 2);
+        handle.append('circle').attr('r', HANDLE_REACH).attr('fill', 'transparent');
+        handle.on('pointerdown', (event) => drag(event, handle, r, k));
+      });
+    });
+    legend.replaceChildren(...relation.rules.map((rule, r) => {
+      const item = document.createElement('li');
+      item.className = 'legendtext';
+      item.style.setProperty('--colour', ruleColour(r));
+      item.textContent = `${rule.name}: ${rule.sets[variable].name}`;
+      return item;
+    }));
+    built = { relation, width, x, y, line, outlines, dots, chosen: null };
+  }
+
+  // A corner dragged: the rule's outline follows the pointer, and where the
+  // pointer lets go the set is offered to the page as moved.
+  function drag(event, handle, r, k) {
+    event.preventDefault();
+    const { relation, x, y, outlines } = built;
+    const values = relation.axes[variable];
+    const points = POINTS.map((point) => relation.rules[r].sets[variable][point]);
+    const node = handle.node();
+    node.setPointerCapture(event.pointerId);
+    let moved = false;
+    const move = (event) => {
+      moved = true;
+      const [px] = pointerIn(frame.svg.node(), event);
+      points[k] = Math.min(Math.max(x.invert(px), values[0]), values.at(-1));
+      handle.attr('transform', `translate(${x(points[k])},${y(k === 1 ? 1 : 0)})`);
+      outlines[r].attr('d', setOutline({ lowerFoot: points[0], peak: points[1], upperFoot: points[2] }, values, x, y));
+    };
+    const end = () => {
+      node.removeEventListener('pointermove', move);
+      node.removeEventListener('pointerup', end);
+      node.removeEventListener('pointercancel', end);
+      if (!moved) return;
+      onSetMoved(variable, { rule: r, points });
+      // A set the page refused: the chart shows the rule base in force again.
+      if (built.relation === relation) {
+        const { chosen } = built;
+        build(relation, built.width);
+        place(chosen);
+      }
+    };
+    node.addEventListener('pointermove', move);
+    node.addEventListener('pointerup', end);
+    node.addEventListener('pointercancel', end);
+  }
+
+  frame.svg.on('pointermove', (event) => {
+    if (!built) return;
+    const [px, py] = pointerIn(frame.svg.node(), event);
+    let best = null;
+    for (const dot of built.dots) {
+      const distance = Math.hypot(dot.x - px, dot.y - py);
+      if (distance < 10 && (!best || distance < best.distance)) best = { ...dot, distance };
+    }
+    frame.tip(best && best.text, event);
+  }).on('pointerleave', () => frame.tip(null));
+
+  function place(chosen) {
+    built.chosen = chosen;
+    built.line.attr('x1', built.x(chosen)).attr('x2', built.x(chosen));
+  }
+
+  return {
+    show(relation, chosen, width) {
+      if (!built || built.relation !== relation || built.width !== width) build(relation, width);
+      if (built.chosen !== chosen) place(chosen);
+    },
+  };
+}

@@ -1,0 +1,226 @@
+// The crisp brake as a surface in 3-D, drawn by a projection of its own
+// into SVG: a quadrilateral between each four grid points, painted from the
+// back to the front, holes where no rule fires, the chosen point marked. A
+// mouse drag turns it, a touch drag too once turning by touch is on, and
+// the arrow keys when it has the focus; a click or tap asks the grid point
+// nearest the pointer on the face under it. It prints as it stands.
+
+import { interpolateViridis } from 'd3-scale-chromatic';
+import { CHOSEN_COLOUR, FAINT, INK, everyOther, makeFrame, pointerIn, span, ticksOver } from './chart_frame.js';
+import { crispDomain } from './chart_maps.js';
+
+const HEIGHT = 420;
+// The box's proportions: speed, distance, brake.
+const ASPECT = [1, 1.2, 0.6];
+const START = { turn: 0.73, tilt: 0.42 };
+const KEY_STEP = Math.PI / 36;
+const TAP_SLOP = 4;
+
+export function makeSurfaceChart(element, { onChoose }) {
+  const frame = makeFrame(element, { title: 'the crisp brake as a surface', file: 'control-surface-3d' });
+  const svgNode = frame.svg.node();
+  frame.svg.attr('aria-hidden', null).attr('role', 'img').attr('tabindex', 0).attr('class', 'turnable')
+    .attr('aria-label', 'The crisp brake, as a surface: the arrow keys turn it');
+  const view = { ...START };
+  let built = null;
+  let turningByTouch = false;
+
+  function build(relation, width, whole) {
+    const svg = frame.svg;
+    svg.selectAll('*').remove();
+    frame.size(width, HEIGHT);
+    const { speed, distance } = relation.axes;
+    const domain = crispDomain(relation, whole);
+    // Each grid point in the box's units, -ASPECT to +ASPECT; null height where no rule fires.
+    const unit = (value, [low, high], aspect) => ((value - low) / (high - low) * 2 - 1) * aspect;
+    const points = [];
+    speed.forEach((s) => distance.forEach((d) => {
+      const crisp = relation.crisp.values[relation.pairIndex(s, d)];
+      points.push([unit(s, [speed[0], speed.at(-1)], ASPECT[0]), unit(d, [distance[0], distance.at(-1)], ASPECT[1]),
+                   crisp === null ? null : unit(crisp, domain, ASPECT[2]), crisp]);
+    }));
+    const floor = svg.append('g');
+    const faces = svg.append('g').node();
+    const quads = [];
+    const rows = distance.length;
+    for (let i = 0; i + 1 < speed.length; ++i) {
+      for (let j = 0; j + 1 < rows; ++j) {
+        const corners = [i * rows + j, (i + 1) * rows + j, (i + 1) * rows + j + 1, i * rows + j + 1];
+        if (corners.some((k) => points[k][2] === null)) continue;
+        const mean = corners.reduce((sum, k) => sum + points[k][3], 0) / 4;
+        const node = document.createElementNS('http://www.w3.org/2000/svg', 'path');
+        const colour = interpolateViridis(Math.min(1, Math.max(0, (mean - domain[0]) / (domain[1] - domain[0]))));
+        node.setAttribute('fill', colour);
+        node.setAttribute('stroke', colour);
+        node.setAttribute('stroke-width', '0.6');
+        node.dataset.quad = String(quads.length);
+        faces.append(node);
+        quads.push({ node, corners, depth: 0 });
+      }
+    }
+    const axes = svg.append('g');
+    const marker = svg.append('g');
+    built = { relation, width, whole, domain, points, quads, floor, axes, marker, screen: [], point: null,
+              ticks: { speed: everyOther(speed), distance: ticksOver(span(distance), 4),
+                       brake: ticksOver(domain, 5) } };
+    project();
+  }
+
+  // Where a point of the box falls on screen, and how far back it lies.
+  function projector() {
+    const [cosTurn, sinTurn, cosTilt, sinTilt] = [Math.cos(view.turn), Math.sin(view.turn), Math.cos(view.tilt),
+                                                  Math.sin(view.tilt)];
+    const { width } = built;
+    const across = Math.hypot(ASPECT[0], ASPECT[1]);
+    // As large as the box allows at any turn; the tilt sets the height.
+    const scale = Math.min((width - 130) / (2 * across), (HEIGHT - 90) / (2 * (across * sinTilt + ASPECT[2] * cosTilt)));
+    return ([x, y, z]) => {
+      const turnedX = x * cosTurn - y * sinTurn;
+      const turnedY = x * sinTurn + y * cosTurn;
+      return [width / 2 + scale * turnedX, HEIGHT / 2 + 10 - scale * (z * cosTilt + turnedY * sinTilt),
+              turnedY * cosTilt - z * sinTilt];
+    };
+  }
+
+  // Every face, the box and its ticks where the view now puts them.
+  function project() {
+    const at = projector();
+    const { points, quads } = built;
+    built.screen = points.map((p) => (p[2] === null ? null : at(p)));
+    const text = (q) => `${q[0].toFixed(1)},${q[1].toFixed(1)}`;
+    for (const quad of quads) {
+      const corners = quad.corners.map((k) => built.screen[k]);
+      quad.node.setAttribute('d', `M${corners.map(text).join('L')}Z`);
+      quad.depth = corners.reduce((sum, c) => sum + c[2], 0);
+    }
+    const order = [...quads].sort((a, b) => b.depth - a.depth);
+    quads[0]?.node.parentNode.append(...order.map((quad) => quad.node));
+    drawBox(at);
+    placeMarker();
+  }
+
+  // The box's floor, its nearer edges with the speed and distance ticks, and
+  // the brake's ticks up its leftmost corner.
+  function drawBox(at) {
+    const { floor, axes, relation, domain, ticks } = built;
+    const [ax, ay, az] = ASPECT;
+    const { speed, distance } = relation.axes;
+    floor.selectAll('*').remove();
+    axes.selectAll('*').remove();
+    const corners = [[-ax, -ay], [ax, -ay], [ax, ay], [-ax, ay]].map(([x, y]) => at([x, y, -az]));
+    floor.append('path').attr('d', `M${corners.map((c) => `${c[0]},${c[1]}`).join('L')}Z`).attr('fill', '#f4f4f4')
+      .attr('stroke', FAINT);
+    const label = (place, words, anchor = 'middle') => axes.append('text').attr('x', place[0]).attr('y', place[1])
+      .attr('text-anchor', anchor).attr('dominant-baseline', 'middle').attr('fill', INK).text(words);
+    const toUnit = (value, low, high, aspect) => ((value - low) / (high - low) * 2 - 1) * aspect;
+    // The speed along the nearer of its two edges, the distance likewise.
+    const yEdge = at([0, -ay, -az])[2] < at([0, ay, -az])[2] ? -ay : ay;
+    const xEdge = at([-ax, 0, -az])[2] < at([ax, 0, -az])[2] ? -ax : ax;
+    const outward = 1.18;
+    for (const s of ticks.speed) {
+      label(at([toUnit(s, speed[0], speed.at(-1), ax), yEdge * outward, -az]), String(s));
+    }
+    label(at([0, yEdge * 1.45, -az]), 'speed');
+    for (const d of ticks.distance) {
+      label(at([xEdge * outward, toUnit(d, distance[0], distance.at(-1), ay), -az]), String(d));
+    }
+    label(at([xEdge * 1.5, 0, -az]), 'distance');
+    // The brake up the corner furthest left on screen.
+    const left = [[-ax, -ay], [ax, -ay], [ax, ay], [-ax, ay]].reduce((best, c) =>
+      (at([c[0], c[1], -az])[0] < at([best[0], best[1], -az])[0] ? c : best));
+    const [bottom, top] = [at([left[0], left[1], -az]), at([left[0], left[1], az])];
+    axes.append('line').attr('x1', bottom[0]).attr('y1', bottom[1]).attr('x2', top[0]).attr('y2', top[1])
+      .attr('stroke', FAINT);
+    for (const b of ticks.brake) {
+      const place = at([left[0], left[1], toUnit(b, domain[0], domain[1], az)]);
+      label([place[0] - 6, place[1]], String(b), 'end');
+    }
+    const middle = at([left[0], left[1], 0]);
+    axes.append('text').attr('transform', `translate(${middle[0] - 38},${middle[1]}) rotate(-90)`)
+      .attr('text-anchor', 'middle').attr('fill', INK).text('crisp brake');
+  }
+
+  function placeMarker() {
+    const { marker, relation, point } = built;
+    marker.selectAll('*').remove();
+    if (!point) return;
+    const k = relation.pairIndex(point.s, point.d);
+    const { speed, distance } = relation.axes;
+    const p = built.points[k];
+    const place = projector()([p[0], p[1], p[2] ?? -ASPECT[2]]);
+    marker.append('line').attr('x1', place[0]).attr('y1', place[1]).attr('x2', place[0]).attr('y2', place[1] - 34)
+      .attr('stroke', CHOSEN_COLOUR).attr('stroke-width', 2);
+    marker.append('circle').attr('cx', place[0]).attr('cy', place[1]).attr('r', 4).attr('fill', CHOSEN_COLOUR);
+    marker.append('text').attr('x', place[0]).attr('y', place[1] - 38).attr('text-anchor', 'middle')
+      .attr('fill', CHOSEN_COLOUR).attr('paint-order', 'stroke').attr('stroke', '#fff').attr('stroke-width', 3)
+      .text(p[2] === null ? 'chosen: no brake' : 'chosen');
+    built.markerFor = `${speed.indexOf(point.s)},${distance.indexOf(point.d)}`;
+  }
+
+  // The grid point nearest the pointer on the face under it, or null off the surface.
+  function pointAt(event) {
+    const quad = built?.quads[Number(event.target?.dataset?.quad ?? NaN)];
+    if (!quad) return null;
+    const [px, py] = pointerIn(svgNode, event);
+    const k = quad.corners.reduce((best, c) => {
+      const [a, b] = [built.screen[c], built.screen[best]];
+      return Math.hypot(a[0] - px, a[1] - py) < Math.hypot(b[0] - px, b[1] - py) ? c : best;
+    });
+    const { speed, distance } = built.relation.axes;
+    const s = speed[Math.floor(k / distance.length)];
+    const d = distance[k % distance.length];
+    return { s, d, text: `speed ${s}, distance ${d}: crisp brake ${built.relation.crisp.text[k]}` };
+  }
+
+  function turn(by) {
+    view.turn += by.turn;
+    view.tilt = Math.min(Math.PI / 2 - 0.05, Math.max(0.05, view.tilt + by.tilt));
+    if (built) project();
+  }
+
+  let pressed = null;
+  frame.svg.on('pointerdown', (event) => {
+    pressed = { x: event.clientX, y: event.clientY, lastX: event.clientX, lastY: event.clientY,
+                turns: event.pointerType !== 'touch' || turningByTouch, moved: false };
+  }).on('pointermove', (event) => {
+    if (pressed?.turns && (pressed.moved || Math.hypot(event.clientX - pressed.x, event.clientY - pressed.y) >= TAP_SLOP)) {
+      // Held from here on, so that the turn goes on outside the chart; a
+      // press without this stays a click on the face under it.
+      if (!pressed.moved) svgNode.setPointerCapture(event.pointerId);
+      pressed.moved = true;
+      turn({ turn: (event.clientX - pressed.lastX) * 0.01, tilt: (event.clientY - pressed.lastY) * 0.01 });
+      [pressed.lastX, pressed.lastY] = [event.clientX, event.clientY];
+      frame.tip(null);
+      return;
+    }
+    frame.tip(pointAt(event)?.text ?? null, event);
+  }).on('pointerup', (event) => {
+    const tapped = pressed && !pressed.moved && Math.hypot(event.clientX - pressed.x, event.clientY - pressed.y) < TAP_SLOP;
+    pressed = null;
+    const point = tapped && pointAt(event);
+    if (!point) return;
+    frame.tip(point.text, event);
+    onChoose(point);
+  }).on('pointercancel', () => { pressed = null; })
+    .on('pointerleave', (event) => { if (event.pointerType === 'mouse') frame.tip(null); })
+    .on('keydown', (event) => {
+      const by = { ArrowLeft: { turn: -KEY_STEP, tilt: 0 }, ArrowRight: { turn: KEY_STEP, tilt: 0 },
+                   ArrowUp: { turn: 0, tilt: KEY_STEP }, ArrowDown: { turn: 0, tilt: -KEY_STEP } }[event.key];
+      if (!by) return;
+      event.preventDefault();
+      turn(by);
+    });
+
+  return {
+    show(relation, { s, d, whole, turning }, width) {
+      turningByTouch = turning;
+      svgNode.style.touchAction = turning ? 'none' : 'pan-x pan-y';
+      if (!built || built.relation !== relation || built.width !== width || built.whole !== whole) {
+        build(relation, width, whole);
+      }
+      if (built.point?.s === s && built.point?.d === d) return;
+      built.point = { s, d };
+      placeMarker();
+    },
+  };
+}
