@@ -203,8 +203,8 @@ def fis_text(rules, reverse_sets=False, spaced=False, line_end="\n", variables=F
     return line_end.join(lines) + line_end
 
 
-# A rule base of other names, another grid and more digits, which the test
-# evaluates itself (exact_run): velocity 0 to 40 in steps of 2, gap 0 to
+# A rule base of other names, another grid and more digits, whose run the
+# oracle evaluates (exact_run): velocity 0 to 40 in steps of 2, gap 0 to
 # 1000 in 20s, pressure 0 to 10, written with 8 significant digits. Its
 # grades are ninths and fifteenths, which show all 8.
 RENAMED = {
@@ -217,47 +217,30 @@ RENAMED = {
 }
 RENAMED_POINTS = 21 * 51 * 11
 
-# For the exact grades of exact_run.
+# On the path that the imports above give, beside golden.
+import rule_base_oracle  # noqa: E402
 from fractions import Fraction  # noqa: E402
 
-
-def exact_grade(corners, x):
-    """A triangular set's grade at the whole number x, as a fraction."""
-    low, peak, high = corners
-    if x == peak:
-        return Fraction(1)
-    if low < x < peak:
-        return Fraction(x - low, peak - low)
-    if peak < x < high:
-        return Fraction(high - x, high - peak)
-    return Fraction(0)
+runs = {}  # id of a rule base: (the oracle's evaluation of it, the eight columns of its run)
 
 
-exact_runs = {}
+def evaluated(rule_base):
+    """The oracle's evaluation of a rule base written as RENAMED is, and the
+    eight columns of its run as line texts."""
+    key = id(rule_base)
+    if key not in runs:
+        variables = tuple(rule_base_oracle.Variable(name, low, step, high) for (_, name, (low, high), _), step
+                          in zip(rule_base["variables"], rule_base["steps"]))
+        rules = tuple(rule_base_oracle.Rule(tuple(tuple(Fraction(c) for c in rule_base["variables"][role][3][name])
+                                                  for role, name in enumerate(rule)), rule)
+                      for rule in rule_base["rules"])
+        evaluation = rule_base_oracle.Evaluation(rule_base_oracle.RuleBase(variables, rules, rule_base["digits"]))
+        runs[key] = evaluation, evaluation.column_lines()
+    return runs[key]
 
 
 def exact_run(rule_base):
-    """The eight columns of a run of `rule_base`, as line texts: exact grades
-    on its grid in grid order, each rule's output min(first input, second
-    input) x output, Total_Mui their largest, rounded once to a double and
-    written with the rule base's digits."""
-    key = id(rule_base)
-    if key not in exact_runs:
-        variables, digits = rule_base["variables"], rule_base["digits"]
-        axes = [range(low, high + 1, step) for (_, _, (low, high), _), step in zip(variables, rule_base["steps"])]
-        sets = [[variables[role][3][rule[role]] for role in range(3)] for rule in rule_base["rules"]]
-        columns = [[] for _ in range(8)]
-        for x in axes[0]:
-            for y in axes[1]:
-                for z in axes[2]:
-                    outputs = [exact_grade(c, z) * min(exact_grade(a, x), exact_grade(b, y)) for a, b, c in sets]
-                    first = sets[0]
-                    values = (x, exact_grade(first[0], x), y, exact_grade(first[1], y), z, exact_grade(first[2], z),
-                              outputs[0], max(outputs))
-                    for column, value in zip(columns, values):
-                        column.append("%.*g" % (digits, float(value)))
-        exact_runs[key] = columns
-    return exact_runs[key]
+    return evaluated(rule_base)[1]
 
 
 def write_run(folder, rule_base):
@@ -569,15 +552,10 @@ class PlotToolTest(unittest.TestCase):
         shutil.rmtree(folder, ignore_errors=True)
         write_run(folder, RENAMED)
         fis = self.write_fis("renamed.fis", fis_text(RENAMED["rules"], variables=RENAMED["variables"]))
-        columns = exact_run(RENAMED)
-        self.assertEqual(len(columns[0]), RENAMED_POINTS)
-        # The centroid of the Total_Mui written, worked out in fractions.
-        crisp = {}
-        for start in range(0, RENAMED_POINTS, 11):
-            grades = [Fraction(text) for text in columns[7][start:start + 11]]
-            weight = sum(grades)
-            crisp[(int(columns[0][start]), int(columns[2][start]))] = (
-                sum(int(z) * g for z, g in zip(columns[4][start:start + 11], grades)) / weight if weight else None)
+        self.assertEqual(len(exact_run(RENAMED)[0]), RENAMED_POINTS)
+        # The centroid of the Total_Mui written, as the tool computes it from the files.
+        evaluation = evaluated(RENAMED)[0]
+        crisp = {(x, y): evaluation.written_crisp(x, y) for x, y in evaluation.input_pairs()}
         self.assertEqual(len(crisp), 21 * 51)
         brakes = self.assertOutputs(folder, run_tool([folder, "--fis", fis]), crisp={},
                                     names=("velocity", "gap", "pressure"))
