@@ -32,8 +32,6 @@ import golden  # noqa: E402  (the expected outputs, under tests/golden/)
 PROGRAM = TOOL = VERSION = FIS = ""  # set from the command line
 OUTPUTS = ["memberships.png", "rule1-output.png", "total-mui.png", "control-surface.png",
            "grid.csv", "control-surface.csv"]
-GRID_HEADER = ["speed", "distance", "brake", "mu_speed", "mu_distance", "mu_brake", "rule1_output",
-               "total_mui"]
 # The file behind each column of grid.csv.
 GRID_FILES = ["fout1.txt", "fout3.txt", "fout5.txt", "fout2.txt", "fout4.txt", "fout6.txt", "fout7.txt",
               "fout8.txt"]
@@ -88,6 +86,29 @@ def grow_by(name, lines):
     return damage
 
 
+def in_every_file(change):
+    return lambda folder: [edit_lines(os.path.join(folder, "fout%d.txt" % n), change) for n in range(1, 9)]
+
+
+def without_line(number):
+    return lambda lines: lines[:number - 1] + lines[number:]
+
+
+def swapped(first, second, count=1):
+    """Lines first.. and second.. (count of each, first before second) trade places."""
+    def change(lines):
+        a, b = slice(first - 1, first - 1 + count), slice(second - 1, second - 1 + count)
+        lines[a], lines[b] = lines[b], lines[a]
+        return lines
+    return change
+
+
+def from_renamed_run(name):
+    """The file `name` of a run of RENAMED in place of the real run's."""
+    return lambda folder: write_lines(os.path.join(folder, name),
+                                      [line.encode() for line in exact_run(RENAMED)[int(name[4]) - 1]])
+
+
 # Damage to the files, and the message that must name it.
 DAMAGES = [
     ("a missing file", lambda d: os.remove(os.path.join(d, "fout5.txt")), "%s/fout5.txt: missing"),
@@ -103,7 +124,7 @@ DAMAGES = [
      '%s/fout3.txt: line 12: not a number: "-20"'),
     ("a grade above 1", damage_line("fout2.txt", 3, b"1.5"), "%s/fout2.txt: line 3: 1.5 is outside 0 to 1"),
     ("a speed past the grid", damage_line("fout1.txt", 6171, b"44"),
-     "%s/fout1.txt: line 6171: 44 is outside 0 to 40"),
+     "%s/fout1.txt: line 6171: 44 where the grid in grid order has 40"),
     ("a coordinate out of grid order", damage_line("fout3.txt", 12, b"40"),
      "%s/fout3.txt: line 12: 40 where the grid in grid order has 20"),
     ("a last line without its line end", lambda d: os.truncate(os.path.join(d, "fout8.txt"),
@@ -119,6 +140,24 @@ DAMAGES = [
     ("a link to nothing in place of a file", lambda d: (os.remove(os.path.join(d, "fout1.txt")),
                                                         os.symlink("gone.txt", os.path.join(d, "fout1.txt"))),
      "%s/fout1.txt: a link to nothing"),
+    # The grid is the one the coordinate files hold: one that is not whole, or not in grid order, is refused.
+    ("a point missing", in_every_file(without_line(6)), "%s/fout5.txt: line 6: 6 where the grid in grid order has 5"),
+    ("the last point missing", in_every_file(without_line(6171)), "%s/fout1.txt: 6170 lines where 6171 are due"),
+    ("two points out of order", in_every_file(swapped(6, 7)),
+     "%s/fout5.txt: line 6: 6 where the grid in grid order has 5"),
+    ("two speeds' blocks out of order", in_every_file(swapped(1, 562, count=561)),
+     "%s/fout1.txt: line 1: 4 where the grid in grid order has 0"),
+    ("a speed between the grid's", damage_line("fout1.txt", 1, b"2"),
+     "%s/fout1.txt: line 1: 2 where the grid in grid order has 0"),
+    ("the speeds of a run on another grid", from_renamed_run("fout1.txt"),
+     "%s/fout3.txt: 6171 lines where 11781 are due"),
+    # One sample gives a map no width: nothing would be drawn.
+    ("a coordinate file of one value", lambda d: write_lines(os.path.join(d, "fout1.txt"), [b"20"] * POINTS),
+     "%s/fout1.txt: every line holds 20, where a grid has two samples at least"),
+    ("an empty coordinate file", lambda d: write_lines(os.path.join(d, "fout3.txt"), []),
+     "%s/fout3.txt: no lines: a run's grid has a point at least"),
+    ("a coordinate file longer than the largest grid drawn", grow_by("fout1.txt", 2000000),
+     "%s/fout1.txt: 2006171 lines, more than the 1048576 points of the largest grid drawn"),
 ]
 
 # The sets the FIS files of the tests draw on, for each variable its section,
@@ -140,8 +179,8 @@ THREE_RULES = TWO_RULES + [("near28", "near300", "near7")]
 ONE_RULE = TWO_RULES[:1]
 
 
-def fis_text(rules, reverse_sets=False, spaced=False, line_end="\n"):
-    """A FIS file of `rules`: each variable's sets in the order the rules
+def fis_text(rules, reverse_sets=False, spaced=False, line_end="\n", variables=FIXTURE_VARIABLES):
+    """A FIS file of `rules` on `variables`: each variable's sets in the order the rules
     first use them (or the reverse), in Octave's spaced form if `spaced`."""
     equals, colon, comma = (" = ", " : ", ", ") if spaced else ("=", ":", ",")
     lines = ["[System]", "Name='fixture'", "Type='mamdani'", "Version=2.0", "NumInputs=2",
@@ -149,7 +188,7 @@ def fis_text(rules, reverse_sets=False, spaced=False, line_end="\n"):
              "ImpMethod='prod'", "AggMethod='max'", "DefuzzMethod='centroid'"]
     lines = [line.replace("=", equals) for line in lines]
     indexes = []
-    for column, (section, variable, (low, high), sets) in enumerate(FIXTURE_VARIABLES):
+    for column, (section, variable, (low, high), sets) in enumerate(variables):
         used = list(dict.fromkeys(rule[column] for rule in rules))
         if reverse_sets:
             used.reverse()
@@ -162,6 +201,52 @@ def fis_text(rules, reverse_sets=False, spaced=False, line_end="\n"):
     lines += ["%d %d, %d (1) : 1" % tuple(indexes[column][name] for column, name in enumerate(rule))
               for rule in rules]
     return line_end.join(lines) + line_end
+
+
+# A rule base of other names, another grid and more digits, whose run the
+# oracle evaluates (exact_run): velocity 0 to 40 in steps of 2, gap 0 to
+# 1000 in 20s, pressure 0 to 10, written with 8 significant digits. Its
+# grades are ninths and fifteenths, which show all 8.
+RENAMED = {
+    "variables": [("Input1", "velocity", (0, 40), {"near21": (12, 21, 30), "near28": (20, 28, 36)}),
+                  ("Input2", "gap", (0, 1000), {"near650": (500, 650, 900), "near450": (300, 450, 700)}),
+                  ("Output1", "pressure", (0, 10), {"near4": (2, 4, 6), "near5": (3, 5, 7)})],
+    "steps": (2, 20, 1),
+    "rules": [("near21", "near650", "near4"), ("near28", "near450", "near5")],
+    "digits": 8,
+}
+RENAMED_POINTS = 21 * 51 * 11
+
+# On the path that the imports above give, beside golden.
+import rule_base_oracle  # noqa: E402
+from fractions import Fraction  # noqa: E402
+
+runs = {}  # id of a rule base: (the oracle's evaluation of it, the eight columns of its run)
+
+
+def evaluated(rule_base):
+    """The oracle's evaluation of a rule base written as RENAMED is, and the
+    eight columns of its run as line texts."""
+    key = id(rule_base)
+    if key not in runs:
+        variables = tuple(rule_base_oracle.Variable(name, low, step, high) for (_, name, (low, high), _), step
+                          in zip(rule_base["variables"], rule_base["steps"]))
+        rules = tuple(rule_base_oracle.Rule(tuple(tuple(Fraction(c) for c in rule_base["variables"][role][3][name])
+                                                  for role, name in enumerate(rule)), rule)
+                      for rule in rule_base["rules"])
+        evaluation = rule_base_oracle.Evaluation(rule_base_oracle.RuleBase(variables, rules, rule_base["digits"]))
+        runs[key] = evaluation, evaluation.column_lines()
+    return runs[key]
+
+
+def exact_run(rule_base):
+    return evaluated(rule_base)[1]
+
+
+def write_run(folder, rule_base):
+    os.makedirs(folder, exist_ok=True)
+    for n, column in enumerate(exact_run(rule_base), start=1):
+        write_lines(os.path.join(folder, "fout%d.txt" % n), [line.encode() for line in column])
 
 
 def fixture_set(column, name):
@@ -215,7 +300,7 @@ FIS_DAMAGES = [
     ("a triangle's points out of order", replacing("[12 20 28]", "[20 12 28]"), "[20 12 28]",
      "speed near20: 20 12 28 are not in order (lower foot, peak, upper foot)"),
     ("a range that does not hold the grid", replacing("Range=[0 40]", "Range=[0 30]"), "Range=[0 30]",
-     "speed Range=[0 30] does not hold the grid's speeds 0 to 40"),
+     "speed Range=[0 30] does not hold the grid's speed samples 0 to 40"),
     ("a range that overflows", replacing("Range=[0 40]", "Range=[0 1e999]"), "Range=[0 1e999]",
      'not a finite number: "1e999"'),
     # Rule 1's speed set: its grades are NaN past the peak, which no comparison with the files catches.
@@ -241,7 +326,9 @@ FIS_DAMAGES = [
     ("a set count that is not the sets'", replacing("NumMFs=2", "NumMFs=3"), "NumMFs=3",
      "NumMFs=3, where [Input1] holds 2 sets"),
     ("no rules", lambda text: text[:text.index("[Rules]")] + "[Rules]\n", "[Rules]", "[Rules] holds no rule"),
-    ("a variable missing", replacing("Name='distance'", "Name='range'"), None, "no input named distance"),
+    # The names are free (a rule base of its own names is tested below); the three roles are not.
+    ("the second input missing", lambda text: text[:text.index("[Input2]")] + text[text.index("[Output1]"):], None,
+     "1 input and 1 output, where a run's files hold 2 inputs and 1 output"),
     ("a line that is no key and value", replacing("Type='mamdani'", "Type"), "Type",
      'not a "Key=value" line: Type'),
     # A form feed and a line separator end no line, in an editor as in Octave.
@@ -318,10 +405,9 @@ def as_another_user():
         shutil.rmtree(place, ignore_errors=True)
 
 
-def drawn_memberships(folder, fis):
+def drawn_figures(folder, fis):
     """Runs the tool's main() in this process on `folder` with `fis`, and gives
-    what the memberships picture shows: its title, and for each axis its x
-    label, x range and legend lines as (label, colour, the points drawn)."""
+    the figures it saved, by file name."""
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.figure
@@ -341,7 +427,15 @@ def drawn_memberships(folder, fis):
         status = tool.main()
     plt.close("all")
     assert status == 0, status
-    figure = saved["memberships.png"]
+    return saved
+
+
+def drawn_memberships(folder, fis):
+    """What the memberships picture of the tool's run on `folder` shows: its
+    title, and for each axis its x label, x range and legend lines as (label,
+    colour, the points drawn)."""
+    import matplotlib.colors
+    figure = drawn_figures(folder, fis)["memberships.png"]
     axes = [(axis.get_xlabel(), axis.get_xlim(),
              [(line.get_label(), matplotlib.colors.to_hex(line.get_color()), list(line.get_xydata()))
               for line in axis.get_lines() if not line.get_label().startswith("_")])
@@ -372,9 +466,10 @@ class PlotToolTest(unittest.TestCase):
         shutil.copytree(self.run_folder, folder, ignore=shutil.ignore_patterns("plots"))
         return folder
 
-    def assertOutputs(self, folder, done, crisp=CRISP):
+    def assertOutputs(self, folder, done, crisp=CRISP, names=("speed", "distance", "brake")):
         """What a successful run of the tool must leave: every output, large
-        enough, the tables equal to the files and the crisp brake right."""
+        enough, the tables equal to the files and headed by the variables'
+        `names`, and the crisp output right."""
         self.assertEqual(done.returncode, 0, done.stderr.decode())
         self.assertEqual(done.stderr, b"")
         plots = os.path.join(folder, "plots")
@@ -386,15 +481,20 @@ class PlotToolTest(unittest.TestCase):
                 size = png_size(os.path.join(plots, name))
                 self.assertTrue(size and size[0] >= 1200 and size[1] >= 800,
                                 "%s is %s, not at least 1200x800" % (name, size))
+        header = names + tuple("mu_" + name for name in names) + ("rule1_output", "total_mui")
+        surface_header = names[:2] + ("crisp_" + names[2],)
+        for name, first_line in (("grid.csv", header), ("control-surface.csv", surface_header)):
+            with open(os.path.join(plots, name), "rb") as f:
+                self.assertEqual(f.readline(), ",".join(first_line).encode() + b"\r\n", name)
         with open(os.path.join(plots, "grid.csv"), newline="") as f:
             rows = list(csv.reader(f))
-        self.assertEqual(rows[0], GRID_HEADER)
         columns = [read_column(folder, name) for name in GRID_FILES]
         self.assertTrue(rows[1:] == [list(row) for row in zip(*columns)], "grid.csv differs from the files")
         with open(os.path.join(plots, "control-surface.csv"), newline="") as f:
             surface = list(csv.reader(f))
-        self.assertEqual(surface[0], ["speed", "distance", "crisp_brake"])
-        self.assertEqual(len(surface), 562)
+        # A row for each point of the inputs' grid, in grid order.
+        self.assertEqual(surface[1:], [[x, y, surface[k][2]] for k, (x, y) in
+                                       enumerate(dict.fromkeys(zip(columns[0], columns[1])), start=1)])
         brakes = {(int(s), int(d)): b for s, d, b in surface[1:]}
         for point, expected in crisp.items():
             self.assertEqual(brakes.get(point), expected, "crisp brake at %s" % (point,))
@@ -443,6 +543,64 @@ class PlotToolTest(unittest.TestCase):
                 folder = self.copy_of_run("other-form")
                 arguments = prepare(folder)
                 self.assertOutputs(folder, run_tool([folder] + arguments), crisp={} if arguments else CRISP)
+
+    def test_a_rule_base_of_other_names_grid_and_digits(self):
+        """The grid comes from the files, the names from the FIS file: the
+        tables are headed and the pictures labelled by those names, never
+        speed, distance or brake."""
+        folder = os.path.join(self.work, "renamed")
+        shutil.rmtree(folder, ignore_errors=True)
+        write_run(folder, RENAMED)
+        fis = self.write_fis("renamed.fis", fis_text(RENAMED["rules"], variables=RENAMED["variables"]))
+        self.assertEqual(len(exact_run(RENAMED)[0]), RENAMED_POINTS)
+        # The centroid of the Total_Mui written, as the tool computes it from the files.
+        evaluation = evaluated(RENAMED)[0]
+        crisp = {(x, y): evaluation.written_crisp(x, y) for x, y in evaluation.input_pairs()}
+        self.assertEqual(len(crisp), 21 * 51)
+        brakes = self.assertOutputs(folder, run_tool([folder, "--fis", fis]), crisp={},
+                                    names=("velocity", "gap", "pressure"))
+        self.assertEqual(len(brakes), len(crisp))
+        for point, exact in crisp.items():
+            if exact is None:
+                self.assertEqual(brakes[point], "", point)
+            else:
+                self.assertAlmostEqual(float(brakes[point]), float(exact), delta=1e-11 * float(exact), msg=point)
+        import matplotlib.text
+        figures = drawn_figures(folder, fis)
+        shown = {name: " | ".join(text.get_text() for text in figure.findobj(matplotlib.text.Text))
+                 for name, figure in figures.items()}
+        for name, texts in shown.items():
+            for word in ("speed", "distance", "brake"):
+                self.assertNotIn(word, texts, name)
+        self.assertIn("velocity", shown["rule1-output.png"])
+        self.assertIn("pressure 4", shown["rule1-output.png"])
+        self.assertIn("crisp pressure", shown["control-surface.png"])
+        _, axes = drawn_memberships(folder, fis)
+        self.assertEqual([axis[0] for axis in axes], ["velocity", "gap", "pressure"])
+        self.assertEqual([line[0] for line in axes[0][2]], ["rule 1: velocity near 21", "rule 2: velocity near 28"])
+        # The 21 velocities, 2 apart, as rule 1's dots.
+        dots = next(line for line in figures["memberships.png"].axes[0].get_lines() if line.get_marker() == "o")
+        self.assertEqual(list(dots.get_xdata()), list(range(0, 41, 2)))
+        # The count due is the grid's own.
+        in_every_file(without_line(RENAMED_POINTS))(folder)
+        self.assertRefused(run_tool([folder, "--fis", fis]), "%s/fout1.txt: 11780 lines where 11781 are due" % folder,
+                           folder)
+
+    def test_the_files_digits_set_how_near_rule_1s_grades_must_be(self):
+        # 8 digits tell apart a set whose peak moved by 1e-4: 2/9 and 2/9.0001
+        # differ in the sixth digit. Files of 4 digits would hide it.
+        folder = os.path.join(self.work, "digits")
+        shutil.rmtree(folder, ignore_errors=True)
+        write_run(folder, RENAMED)
+        variables = [list(variable) for variable in RENAMED["variables"]]
+        variables[0][3] = dict(variables[0][3], near21=(12, 21.0001, 30))
+        fis = self.write_fis("moved.fis", fis_text(RENAMED["rules"], variables=variables))
+        speeds, grades = exact_run(RENAMED)[:2]
+        moved = [grade((12, 21.0001, 30), float(x)) for x in speeds]
+        number = next(n for n, (text, due) in enumerate(zip(grades, moved), start=1) if abs(float(text) - due) > 1e-7)
+        self.assertRefused(run_tool([folder, "--fis", fis]),
+                           "%s/fout2.txt: line %d: %s, where rule 1's set velocity near21 in %s gives %g"
+                           % (folder, number, grades[number - 1], fis, moved[number - 1]), folder)
 
     def test_a_list_that_cannot_be_written_still_leaves_every_file(self):
         def closed_pipe():
