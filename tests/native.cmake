@@ -3,7 +3,7 @@
 # the Debian packages that it needs.
 if(TARGET fuzzybrake_unit_tests)
   include(GoogleTest)
-  gtest_discover_tests(fuzzybrake_unit_tests DISCOVERY_MODE PRE_TEST)
+  gtest_discover_tests(fuzzybrake_unit_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
 endif()
 add_end_to_end_test("$<TARGET_FILE:fuzzybrake>" --line-end lf --platform posix)
 # On a machine without the mount program (here an empty PATH), the two cases
@@ -164,13 +164,20 @@ elseif(NOT FUZZYBRAKE_VIEW_PAGE OR NOT CHROMIUM_EXECUTABLE OR NOT FIREFOX_EXECUT
        OR NOT FUZZYBRAKE_OCTAVE_HAS_FUZZY OR NOT FUZZYBRAKE_PLOT_PYTHON)
   list(APPEND left_out "variant rule base (what the FIS file, plotting tool and viewer groups need)")
 else()
+  set(variant_arguments
+      --source ${PROJECT_SOURCE_DIR} --build ${CMAKE_BINARY_DIR}/variant --cmake ${CMAKE_COMMAND}
+      --generator "${CMAKE_GENERATOR}" --cxx ${CMAKE_CXX_COMPILER} --octave ${OCTAVE_EXECUTABLE}
+      --node ${NODE_EXECUTABLE} --chromium ${CHROMIUM_EXECUTABLE} --firefox ${FIREFOX_EXECUTABLE})
+  # The variant's build is the fixture of its tests: a build that fails is named as such.
+  add_test(NAME variant_build
+    COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/variant/variant_rule_base_test.py
+            ${variant_arguments} --build-only)
+  set_tests_properties(variant_build PROPERTIES FIXTURES_SETUP variant_built TIMEOUT 900)
   add_test(NAME variant_rule_base
     COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/variant/variant_rule_base_test.py
-            --source ${PROJECT_SOURCE_DIR} --build ${CMAKE_BINARY_DIR}/variant --cmake ${CMAKE_COMMAND}
-            --generator "${CMAKE_GENERATOR}" --cxx ${CMAKE_CXX_COMPILER} --octave ${OCTAVE_EXECUTABLE}
-            --node ${NODE_EXECUTABLE} --chromium ${CHROMIUM_EXECUTABLE} --firefox ${FIREFOX_EXECUTABLE})
-  # A build from nothing, then two browsers.
-  set_tests_properties(variant_rule_base PROPERTIES TIMEOUT 900)
+            ${variant_arguments})
+  # Two browsers over the variant's page.
+  set_tests_properties(variant_rule_base PROPERTIES FIXTURES_REQUIRED variant_built TIMEOUT 600)
 endif()
 
 include(windows.cmake)

@@ -8,7 +8,7 @@ program's own rule base instead of reading it fails here.
 
     variant_rule_base_test.py --source DIR --build DIR --cmake CMAKE --generator NAME
         --octave OCTAVE --node NODE --chromium CHROMIUM --firefox FIREFOX
-        [--cxx COMPILER] [unittest options]
+        [--cxx COMPILER] [--build-only] [unittest options]
 
 The build folder is kept between runs, so that a second run builds only what
 changed. Run it with the interpreter that has matplotlib and numpy: the
@@ -53,7 +53,8 @@ def build(*targets):
     return done.returncode == 0, (done.stdout + done.stderr).decode(errors="replace")
 
 
-def setUpModule():
+def make_variant_build():
+    """Configures and builds the variant; a second time, it builds only what changed."""
     started = time.monotonic()
     configure = [options.cmake, "-S", options.source, "-B", options.build, "-G", options.generator,
                  "-DCMAKE_BUILD_TYPE=Release", "-DFUZZYBRAKE_RULE_BASE=" + FIXTURE, "-DBUILD_TESTING=OFF",
@@ -70,6 +71,10 @@ def setUpModule():
     # base, only its own tests fail.
     built["pictures"] = build("pictures")
     print("variant build in %s: %.1f s" % (options.build, time.monotonic() - started), file=sys.stderr)
+
+
+def setUpModule():
+    make_variant_build()
     built["work"] = tempfile.mkdtemp(prefix="fuzzybrake-variant-")
     built["run"] = os.path.join(built["work"], "run")
     os.mkdir(built["run"])
@@ -279,8 +284,16 @@ def main():
     for name in ("source", "build", "cmake", "generator", "octave", "node", "chromium", "firefox"):
         parser.add_argument("--" + name, required=True)
     parser.add_argument("--cxx")
+    parser.add_argument("--build-only", action="store_true",
+                        help="only configure and build the variant, as the tests' fixture")
     options, rest = parser.parse_known_args()
     options.source, options.build = os.path.abspath(options.source), os.path.abspath(options.build)
+    if options.build_only:
+        try:
+            make_variant_build()
+        except RuntimeError as failure:
+            sys.exit(str(failure))
+        return
     unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
 
 
