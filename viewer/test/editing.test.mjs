@@ -15,8 +15,8 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { BROWSERS, TIMEOUT, ask, control, offeredDownload, openPage } from './browser.mjs';
+import { after, before, describe } from 'node:test';
+import { BROWSERS, TIMEOUT, ask, control, offeredDownload, openPage, test } from './browser.mjs';
 
 const env = process.env;
 

@@ -16,9 +16,9 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, 
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createRequire } from 'node:module';
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe } from 'node:test';
 import {
-  BROWSERS, CHROMIUM_ARGS, PAGE_URL, TIMEOUT, ask, control, offeredDownload, openPage, pageDrawn, tabInFront,
+  BROWSERS, CHROMIUM_ARGS, PAGE_URL, TIMEOUT, ask, control, offeredDownload, openPage, pageDrawn, tabInFront, test,
 } from './browser.mjs';
 
 const env = process.env;
