@@ -30,8 +30,8 @@ const plotlyLicence = readFileSync(join(plotlyFolder, 'LICENSE'), 'utf8');
 
 // Two scripts: the page's own, which writes the answer and its explanation
 // at once, and the charts with the parts of plotly.js they use, defined as a
-// function that the first calls once the text is on screen, so that the
-// library's start does not hold the first paint. The licence comments of
+// function that the first calls once the text is on screen and the document
+// is parsed, so that the library's start does not hold the first paint. The licence comments of
 // every package bundled are kept at the end of the second.
 const bundle = (entry, extra) => esbuild.build({
   entryPoints: [join(here, 'page', entry)],

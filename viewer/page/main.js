@@ -32,6 +32,11 @@ let charts = null;
 // The next task after the next frame: what was written before has been painted.
 const afterPaint = (then) => requestAnimationFrame(() => setTimeout(then, 0));
 const painted = () => new Promise(afterPaint);
+// Once the whole document is parsed: the charts' script stands after this
+// one, and a page that arrives in pieces (from a web server) may run this
+// one well before the browser has read that one.
+const parsed = () => (document.readyState !== 'loading' ? Promise.resolve()
+  : new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true })));
 
 function fillChoices(select, values) {
   select.replaceChildren(...values.map((v) => new Option(String(v), String(v))));
@@ -535,6 +540,7 @@ async function start() {
   connectControls();
   // The text is painted before the chart library starts.
   await painted();
+  await parsed();
   charts = window.fuzzybrakeCharts();
   prepareSurface();
   watchViews();
