@@ -25,6 +25,8 @@ const MODE_BAR = { color: '#5f6368', activecolor: '#1d1d1f', bgcolor: 'rgba(255,
 const STACKED_BELOW = 480;
 
 export const ruleColour = (r) => RULE_COLOURS[r % RULE_COLOURS.length];
+// A rule keeps its colour when others are dropped: the page gives its slot.
+const colourOf = (relation, r) => ruleColour(relation.rules[r].colourSlot ?? r);
 
 // Where the charts are laid out for paper: a fixed width that fits A4 and
 // Letter inside the print margins; null on screen, where they fill their box.
@@ -120,7 +122,7 @@ function setHandles(relation, variable) {
   return relation.rules.map((rule, r) => {
     const { lowerFoot, peak, upperFoot } = rule.sets[variable];
     return { type: 'path', path: `M${lowerFoot},0L${peak},1L${upperFoot},0`, editable: true, layer: 'above',
-             name: `rule-${r + 1}`, line: { color: ruleColour(r), width: 6 }, opacity: 0.25 };
+             name: `rule-${r + 1}`, line: { color: colourOf(relation, r), width: 6 }, opacity: 0.25 };
   });
 }
 
@@ -165,10 +167,10 @@ function setTraces(relation, variable, gradeField) {
   relation.rules.forEach((rule, r) => {
     const set = rule.sets[variable];
     traces.push({ ...setOutline(set, values), mode: 'lines', name: `${rule.name}: ${set.name}`,
-                  line: { color: ruleColour(r), width: 2.5 }, hoverinfo: 'skip' });
+                  line: { color: colourOf(relation, r), width: 2.5 }, hoverinfo: 'skip' });
     const grades = values.map((v) => rule.columns[gradeField].text[at(v)]);
     traces.push({ x: values, y: grades.map(Number), text: grades, mode: 'markers', showlegend: false,
-                  name: `${set.name}, sampled`, marker: { color: ruleColour(r), size: 7 },
+                  name: `${set.name}, sampled`, marker: { color: colourOf(relation, r), size: 7 },
                   hovertemplate: `${variable} %{x}: grade %{text} in ${set.name}<extra></extra>` });
   });
   made.set(variable, traces);
@@ -238,6 +240,12 @@ export function drawSurfaceMap(element, relation, crisp, crispText, chosen) {
     hovertemplate: 'speed %{x}, distance %{y}: crisp brake %{text}<extra></extra>',
   };
   return Plotly.react(element, [heatmap], mapLayout(relation, chosen), config('control-surface-map', ZOOM_BUTTONS));
+}
+
+// Lets go of what a chart holds (its listeners on the window above all)
+// before its element leaves the page.
+export function release(element) {
+  Plotly.purge(element);
 }
 
 export function hasWebGL() {
@@ -361,7 +369,7 @@ function ruleTraces(relation, rule, colour) {
 // side, or one above the other in a narrow box.
 export function drawWhyRule(element, relation, why, r) {
   const rule = why.rules[r];
-  const colour = ruleColour(r);
+  const colour = colourOf(relation, r);
   const stacked = (printWidth ?? element.clientWidth) < STACKED_BELOW;
   const panels = [['speed', 'muSpeed', why.s], ['distance', 'muDistance', why.d], ['brake', null, why.b]];
   const gap = stacked ? 0.12 : 0.06;
@@ -415,7 +423,7 @@ export function drawWhyAggregate(element, relation, why) {
   const shapes = barShapes(brakes, why.totals, (b) => (b === why.b ? CHOSEN_COLOUR : TOTAL_COLOUR), axes);
   const annotations = [];
   if (why.crisp === null) {
-    annotations.push({ text: 'no rule fires: no crisp brake', x: (brakes[0] + brakes[brakes.length - 1]) / 2,
+    annotations.push({ text: why.noCrisp, x: (brakes[0] + brakes[brakes.length - 1]) / 2,
                        y: 0.6, showarrow: false, font: { size: 14 } });
   } else {
     const right = (why.crisp - brakes[0]) / (brakes[brakes.length - 1] - brakes[0]) > 0.7;

@@ -7,10 +7,10 @@
 
 import { readAddress, writeAddress } from './address.js';
 import { explainBetween, loadRelation, problemsOf, readRules, relationOf } from './data.js';
-import { differences, makeRuleEditors, newRule, showProblems } from './editing.js';
+import { colourSlots, differences, makeRuleEditors, newRule, showRuleFields, typedSet } from './editing.js';
 import {
   answerLine, chartDescriptions, controlSurfaceCsv, crispBrakeText, explain, explanationLines,
-  greyKeys, gridCsv, largest, ruleBaseSentence,
+  greyKeys, gridCsv, largest, noCrispBrakeAt, ruleBaseSentence,
 } from './query.js';
 import { betweenLines } from './between.js';
 import { gridTable, setsTable } from './tables.js';
@@ -28,6 +28,9 @@ let module;
 let programRules;
 // The chart module, once the second script has started it.
 let charts = null;
+// The sets whose fields hold what cannot be used yet ({ rule, variable,
+// problem }): their fields keep what was typed until it can be.
+let pendingSets = [];
 
 // The next task after the next frame: what was written before has been painted.
 const afterPaint = (then) => requestAnimationFrame(() => setTimeout(then, 0));
@@ -55,8 +58,14 @@ function nameFigure(figure, name) {
   figure.querySelector('.chart').id = name;
 }
 
-// The rule viewer's figures: one per rule, then the aggregate.
+// The rule viewer's figures: one per rule, then the aggregate. The charts
+// of those they replace are released and no longer watched.
 function makeWhyFigures() {
+  for (const chart of element('why-charts').querySelectorAll('.chart')) {
+    sight.unobserve(chart);
+    inView.delete(chart.id);
+    charts?.release(chart);
+  }
   const figures = relation.rules.map((_, r) => {
     const figure = document.createElement('figure');
     figure.dataset.chart = `why-rule-${r + 1}`;
@@ -88,7 +97,7 @@ function showText() {
   });
   element('why-aggregate-name').innerHTML =
     `<b>aggregate</b> (${largest(relation.rules.length)}): Total_Mui = ${why.total} at brake ${b}` +
-    (why.crispText === null ? '; no rule fires: no crisp brake' : `; crisp brake ${why.crispText}`);
+    (why.crispText === null ? `; ${why.noCrisp}` : `; crisp brake ${why.crispText}`);
   for (const shown of document.querySelectorAll('.brake-shown')) shown.textContent = String(b);
   const keys = greyKeys(relation, s, d, b);
   element('map-total-key').textContent = keys.total;
@@ -138,13 +147,9 @@ function showRuleBase() {
   // being typed in keeps its focus; otherwise they show the rule base in force.
   const editors = element('rule-editors');
   if (editors.querySelectorAll('fieldset').length !== state.rules.length) {
-    makeRuleEditors(editors, state.rules, { onChange: editPoint, onDrop: dropRule });
-  } else {
-    for (const field of editors.querySelectorAll('input')) {
-      field.value = String(state.rules[Number(field.dataset.rule)][Number(field.dataset.index)]);
-    }
-    showProblems(editors, state.rules, [], relation.axes);
+    makeRuleEditors(editors, state.rules, { onChange: editSet, onDrop: dropRule });
   }
+  showRuleFields(editors, state.rules, pendingSets, relation.axes);
   element('add-rule').disabled = state.rules.length >= module.exports.maxRules();
   if (element('why-charts').querySelectorAll('figure').length !== relation.rules.length + 1) {
     makeWhyFigures();
@@ -160,30 +165,39 @@ function showRuleBase() {
     if (relation !== shown) return;
     element('sets-table').innerHTML = setsTable(relation);
     element('surface-table').innerHTML = gridTable(relation, (s, d) => crispBrakeText(relation, s, d) ?? '',
-                                                   'The crisp brake; empty where no rule fires');
+                                                   'The crisp brake; empty where there is none');
   });
 }
 
-// Puts `rules` in force where the module finds every set usable; otherwise
-// says why beside the fields, and the rule base in force stays.
-function tryRules(rules) {
-  const problems = problemsOf(module, rules, state.rules);
-  if (problems.length > 0) {
-    showProblems(element('rule-editors'), rules, problems, relation.axes);
-    return false;
-  }
+// `rules`, which problemsOf() found usable, in force, each rule in its colour.
+function putInForce(rules) {
   state.rules = rules;
   relation = relationOf(module, rules);
+  const slots = colourSlots(programRules, rules);
+  relation.rules.forEach((rule, r) => { rule.colourSlot = slots[r]; });
+}
+
+// Puts `rules` in force where the module finds every set usable, and says
+// whether it did. Fields made anew for another rule count hold nothing typed.
+function tryRules(rules) {
+  if (problemsOf(module, rules, state.rules).length > 0) return false;
+  if (rules.length !== state.rules.length) pendingSets = [];
+  putInForce(rules);
   showRuleBase();
   showText();
   chartsLater();
   return true;
 }
 
-function editPoint(rule, index, text) {
+// A set's fields changed: its three points are judged together, as typed.
+// A set that cannot be used keeps what was typed, with the reason beside it,
+// and the set in force stays; one that can is put in force.
+function editSet(rule, variable) {
   const rules = state.rules.map((points) => points.slice());
-  rules[rule][index] = text.trim() === '' ? NaN : Number(text);
-  tryRules(rules);
+  rules[rule].splice(variable * 3, 3, ...typedSet(element('rule-editors'), rule, variable));
+  const problems = problemsOf(module, rules, state.rules);
+  pendingSets = pendingSets.filter((set) => set.rule !== rule || set.variable !== variable).concat(problems);
+  if (!tryRules(rules)) showRuleFields(element('rule-editors'), state.rules, pendingSets, relation.axes);
 }
 
 function dropRule(rule) {
@@ -200,7 +214,7 @@ function surfaceRows() {
   const written = rows((s, d) => crispBrakeText(relation, s, d));
   surface = {
     crisp: written.map((row) => row.map((text) => (text === null ? null : Number(text)))),
-    text: written.map((row) => row.map((text) => text ?? 'no rule fires')),
+    text: rows((s, d) => crispBrakeText(relation, s, d) ?? noCrispBrakeAt(relation, s, d)),
   };
   return surface;
 }
@@ -357,8 +371,7 @@ function openAddress() {
   if (view.rules) {
     const problems = problemsOf(module, view.rules, state.rules);
     if (problems.length > 0) return refuse('its rule base has a set that cannot be used');
-    state.rules = view.rules;
-    relation = relationOf(module, state.rules);
+    putInForce(view.rules);
   }
   const onGrid = (values, v) => values.includes(v);
   if (view.point) {
@@ -398,6 +411,7 @@ function connectControls() {
   element('add-rule').addEventListener('click', () => tryRules([...state.rules, newRule(relation.axes)]));
   element('reset-rule-base').addEventListener('click', () => {
     state.at = null;
+    pendingSets = [];
     tryRules(programRules.map((rule) => rule.slice()));
   });
   element('download-fis').addEventListener('click', () => download('fuzzybrake.fis', module.fisText(), 'text/plain'));
@@ -445,6 +459,7 @@ function dragSet(variable, { rule, points }) {
   const v = ['speed', 'distance', 'brake'].indexOf(variable);
   const rules = state.rules.map((set) => set.slice());
   rules[rule].splice(v * 3, 3, ...points.map((x) => Math.round(x / step) * step).map((x) => Number(x.toPrecision(6))));
+  pendingSets = pendingSets.filter((set) => set.rule !== rule || set.variable !== v);
   if (!tryRules(rules)) {
     drawnAs.delete(`set-${variable}`);
     chartsLater();
