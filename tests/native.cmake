@@ -130,10 +130,13 @@ if(NOT FUZZYBRAKE_VIEWER)
 else()
   find_program(CHROMIUM_EXECUTABLE NAMES chromium chromium-browser)
   find_program(FIREFOX_EXECUTABLE NAMES firefox-esr firefox)
+  find_program(PDFTOTEXT_EXECUTABLE pdftotext)
   if(NOT FUZZYBRAKE_VIEW_PAGE)
     list(APPEND left_out "viewer (no Node.js, npm and emscripten to make the page: nodejs npm emscripten)")
   elseif(NOT CHROMIUM_EXECUTABLE OR NOT FIREFOX_EXECUTABLE)
     list(APPEND left_out "viewer (no Chromium or Firefox: chromium firefox-esr)")
+  elseif(NOT PDFTOTEXT_EXECUTABLE)
+    list(APPEND left_out "viewer (no pdftotext to read the page's printout: poppler-utils)")
   elseif(NOT FUZZYBRAKE_PLOT_PYTHON)
     list(APPEND left_out "viewer (${no_plot_python})")
   else()
@@ -148,9 +151,11 @@ else()
     # loaded machine only make the clicks and waits flaky.
     add_test(NAME viewer COMMAND ${NODE_EXECUTABLE} --test --test-concurrency=1 test/
              WORKING_DIRECTORY ${FUZZYBRAKE_VIEWER_FOLDER})
-    set_tests_properties(viewer PROPERTIES FIXTURES_REQUIRED viewer_page)
+    # Each group of the page's tests has a timeout of its own, a few minutes;
+    # this one only stops what they cannot.
+    set_tests_properties(viewer PROPERTIES FIXTURES_REQUIRED viewer_page TIMEOUT 1200)
     set_tests_properties(viewer PROPERTIES ENVIRONMENT
-      "FUZZYBRAKE_VIEW_PAGE=${FUZZYBRAKE_VIEW_PAGE};CHROMIUM=${CHROMIUM_EXECUTABLE};FIREFOX=${FIREFOX_EXECUTABLE};FUZZYBRAKE_PROGRAM=$<TARGET_FILE:fuzzybrake>;FUZZYBRAKE_PLOT_TOOL=${plot_tool};FUZZYBRAKE_FIS=${FUZZYBRAKE_FIS_FILE};FUZZYBRAKE_PLOT_PYTHON=${FUZZYBRAKE_PLOT_PYTHON};FUZZYBRAKE_SCREENSHOTS=${CMAKE_BINARY_DIR}/viewer/screenshots;OCTAVE=$<$<BOOL:${FUZZYBRAKE_OCTAVE_HAS_FUZZY}>:${OCTAVE_EXECUTABLE}>;FUZZYBRAKE_EVALUATE_FIS=${CMAKE_CURRENT_SOURCE_DIR}/tools/evaluate_fis.m")
+      "FUZZYBRAKE_VIEW_PAGE=${FUZZYBRAKE_VIEW_PAGE};CHROMIUM=${CHROMIUM_EXECUTABLE};FIREFOX=${FIREFOX_EXECUTABLE};PDFTOTEXT=${PDFTOTEXT_EXECUTABLE};FUZZYBRAKE_PROGRAM=$<TARGET_FILE:fuzzybrake>;FUZZYBRAKE_PLOT_TOOL=${plot_tool};FUZZYBRAKE_FIS=${FUZZYBRAKE_FIS_FILE};FUZZYBRAKE_PLOT_PYTHON=${FUZZYBRAKE_PLOT_PYTHON};FUZZYBRAKE_SCREENSHOTS=${CMAKE_BINARY_DIR}/viewer/screenshots;OCTAVE=$<$<BOOL:${FUZZYBRAKE_OCTAVE_HAS_FUZZY}>:${OCTAVE_EXECUTABLE}>;FUZZYBRAKE_EVALUATE_FIS=${CMAKE_CURRENT_SOURCE_DIR}/tools/evaluate_fis.m")
   endif()
 endif()
 

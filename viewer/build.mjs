@@ -61,9 +61,11 @@ const policy = [
   "default-src 'none'",
   // The rule base is compiled from the page's own bytes, never fetched.
   `script-src ${scripts.map(hash).join(' ')} 'wasm-unsafe-eval'`,
-  // The page's style sheet is inline; a chart saved as PNG is drawn from a blob: URL of its SVG.
+  // The page's style sheet is inline; a chart saved as PNG is drawn from a
+  // blob: URL of its SVG; the page's icon is an empty data: URL of its own,
+  // so that a browser asks no server for one.
   "style-src 'unsafe-inline'",
-  'img-src blob:',
+  'img-src blob: data:',
   "base-uri 'none'",
   "form-action 'none'",
 ].join('; ');

@@ -5,18 +5,20 @@
 //     #point=24,600,4&at=22.5,610&rules=12,20,28,500,700,900,2,4,6;20,28,36,260,460,660,3,5,7
 //
 // Anyone can send a link, so the fragment is read strictly: the three keys,
-// each at most once, plain decimal numbers only, a bounded length and rule
+// each at most once, plain numbers only (as JavaScript writes a number: a
+// decimal, or one with an exponent, such as 5e-7), a bounded length and rule
 // count. Nothing of it is ever put into the page as markup.
 
 const MAX_LENGTH = 2048;
-const NUMBER = /^-?\d{1,7}(\.\d{1,9})?$/;
+const NUMBER = /^-?\d{1,21}(\.\d{1,21})?(e[+-]\d{1,3})?$/;
 const POINTS_PER_RULE = 9;
 
 // The numbers of a comma-separated list of exactly `count`, or null.
 function numbers(text, count) {
   const parts = text.split(',');
   if (parts.length !== count || !parts.every((part) => NUMBER.test(part))) return null;
-  return parts.map(Number);
+  const values = parts.map(Number);
+  return values.every(Number.isFinite) ? values : null;
 }
 
 // What the fragment asks for ({ point, at, rules }, each absent when not
@@ -48,6 +50,8 @@ export function readAddress(fragment, maxRules) {
 }
 
 // The fragment of a view; `rules` only where they differ from the program's.
+// Each number is written as JavaScript writes it, the shortest text that
+// reads back to the same double, which readAddress() takes.
 export function writeAddress({ point, at, rules }) {
   const parts = [`point=${point.join(',')}`];
   if (at) parts.push(`at=${at.join(',')}`);

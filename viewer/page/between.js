@@ -3,6 +3,8 @@
 // brake sample, the crisp brake over those samples and the centroid of the
 // continuous aggregate.
 
+import { crispBrakeText, noCrispBrakeText } from './query.js';
+
 export function betweenLines(relation, why) {
   const { speed, distance, brake } = relation.axes;
   const onGrid = speed.includes(why.s) && distance.includes(why.d);
@@ -17,10 +19,16 @@ export function betweenLines(relation, why) {
   lines.push(`Total_Mui at brake ${brake[0]} to ${brake[brake.length - 1]}: ` +
              why.samples.map((sample) => sample.total.text).join(', '));
   if (why.crisp === null) {
-    lines.push('no rule fires here: no crisp brake');
+    lines.push(noCrispBrakeText(why.rules.flatMap((rule, r) => (rule.firing.value > 0 ? [relation.rules[r].name] : []))));
   } else {
-    lines.push(`crisp brake ${why.crisp.text} (the centroid over the ${brake.length} brake samples, as everywhere ` +
-               'on this page)');
+    // On a grid point, the crisp brake of the rest of the page: from Total_Mui
+    // as written. Between them there is no written Total_Mui: from Total_Mui
+    // as computed, which may differ in the last digit.
+    lines.push(onGrid
+      ? `crisp brake ${crispBrakeText(relation, why.s, why.d)} (the centroid over the ${brake.length} brake ` +
+        'samples of Total_Mui as written, as everywhere on this page)'
+      : `crisp brake ${why.crisp.text} (the centroid over the ${brake.length} brake samples of Total_Mui ` +
+        'as computed, before it is written)');
     lines.push(`continuous centroid ${why.continuous.text} (over every brake from ${brake[0]} to ` +
                `${brake[brake.length - 1]}, as a toolbox with a fine output resolution gives it)`);
   }

@@ -16,7 +16,8 @@ export const INK = '#1d1d1f';
 export const FAINT = '#5f6368';
 // One colour a rule, as many as the page lets a rule base have.
 const RULE_COLOURS = ['#2a788e', '#e07b39', '#7b4fa0', '#3b8b3b', '#b5495b', '#8a6d1f', '#1f78b4', '#7f7f7f'];
-export const ruleColour = (r) => RULE_COLOURS[r % RULE_COLOURS.length];
+// A rule keeps its colour when others are dropped: the page gives each rule its slot.
+export const ruleColour = (relation, r) => RULE_COLOURS[(relation.rules[r].colourSlot ?? r) % RULE_COLOURS.length];
 
 export const GRADE_TICKS = [0, 0.5, 1];
 

@@ -145,7 +145,7 @@ export function crispDomain(relation, whole) {
 // The crisp brake on its scale, grey where no rule fires.
 export function crispColouring(relation, whole) {
   const [low, high] = crispDomain(relation, whole);
-  const texts = relation.crisp.text.map((text) => text ?? 'no rule fires');
+  const texts = relation.crisp.text.map((text, k) => text ?? relation.crisp.noCrisp?.[k] ?? 'no rule fires');
   const colours = relation.crisp.values.map((v) => (v === null ? NO_RULE_GREY
     : interpolateViridis(Math.min(1, Math.max(0, (v - low) / (high - low))))));
   return { texts, colours, domain: [low, high], rampTitle: 'crisp brake' };

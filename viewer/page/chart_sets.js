@@ -35,7 +35,7 @@ export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
                                      variable === 'brake' ? v : relation.axes.brake[0]);
     const dots = [];
     const outlines = relation.rules.map((rule, r) => {
-      const colour = ruleColour(r);
+      const colour = ruleColour(relation, r);
       const outline = svg.append('path').attr('fill', 'none').attr('stroke', colour).attr('stroke-width', 2.5)
         .attr('d', setOutline(rule.sets[variable], values, x, y));
       for (const v of values) {
@@ -52,7 +52,7 @@ export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
       POINTS.forEach((point, k) => {
         const handle = layer.append('g').attr('class', 'handle')
           .attr('transform', `translate(${x(rule.sets[variable][point])},${y(k === 1 ? 1 : 0)})`);
-        handle.append('path').attr('d', 'M0,-6L6,0L0,6L-6,0Z').attr('fill', '#fff').attr('stroke', ruleColour(r))
+        handle.append('path').attr('d', 'M0,-6L6,0L0,6L-6,0Z').attr('fill', '#fff').attr('stroke', ruleColour(relation, r))
           .attr('stroke-width', 2);
         handle.append('circle').attr('r', HANDLE_REACH).attr('fill', 'transparent');
         handle.on('pointerdown', (event) => drag(event, handle, r, k));
@@ -61,7 +61,7 @@ export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
     legend.replaceChildren(...relation.rules.map((rule, r) => {
       const item = document.createElement('li');
       item.className = 'legendtext';
-      item.style.setProperty('--colour', ruleColour(r));
+      item.style.setProperty('--colour', ruleColour(relation, r));
       item.textContent = `${rule.name}: ${rule.sets[variable].name}`;
       return item;
     }));

@@ -169,7 +169,8 @@ export function makeSurfaceChart(element, { onChoose }) {
     const { speed, distance } = built.relation.axes;
     const s = speed[Math.floor(k / distance.length)];
     const d = distance[k % distance.length];
-    return { s, d, text: `speed ${s}, distance ${d}: crisp brake ${built.relation.crisp.text[k]}` };
+    const { text, noCrisp } = built.relation.crisp;
+    return { s, d, text: `speed ${s}, distance ${d}: ${text[k] === null ? noCrisp?.[k] ?? 'no rule fires' : `crisp brake ${text[k]}`}` };
   }
 
   function turn(by) {

@@ -72,7 +72,7 @@ export function makeRuleChart(element, { r, onChosenLine }) {
     const height = stacked ? 480 : 190;
     frame.size(width, height);
     const rule = relation.rules[r];
-    const colour = ruleColour(r);
+    const colour = ruleColour(relation, r);
     const inner = { width: width - MARGIN.left - MARGIN.right, height: height - MARGIN.top - MARGIN.bottom };
     const gap = stacked ? 56 : 40;
     const size = ((stacked ? inner.height : inner.width) - 2 * gap) / 3;
@@ -152,7 +152,7 @@ export function makeRuleChart(element, { r, onChosenLine }) {
   return {
     show: pointShower(() => built, build, (relation, why) => {
       const rule = why.rules[r];
-      const colour = ruleColour(r);
+      const colour = ruleColour(relation, r);
       built.panels.forEach((panel) => {
         if (panel.bars) {
           panel.bars(rule.outputs, () => colour);
@@ -210,7 +210,7 @@ export function makeAggregateChart(element) {
       if (why.crisp === null) {
         crispLine.attr('visibility', 'hidden');
         label.attr('x', x((brakes[0] + brakes.at(-1)) / 2)).attr('y', y(0.6)).attr('text-anchor', 'middle')
-          .attr('font-size', 14).text('no rule fires: no crisp brake');
+          .attr('font-size', 14).text(why.noCrisp);
         return;
       }
       const right = (why.crisp - brakes[0]) / (brakes.at(-1) - brakes[0]) > 0.7;

@@ -11,7 +11,6 @@ import { makeSetsChart } from './chart_sets.js';
 import { makeSurfaceChart } from './chart_surface.js';
 import { makeAggregateChart, makeRuleChart } from './chart_why.js';
 
-export { ruleColour } from './chart_frame.js';
 
 // `onChoose({ s, d })`: a grid point asked on a map or on the surface;
 // `onSetMoved(variable, { rule, points })`: a set's corners dragged;
@@ -79,6 +78,11 @@ export function makeCharts({ onChoose, onSetMoved, onChosenLine }) {
 
   function show(relation, state, why) {
     last = [relation, state, why];
+    // The charts of figures that have left the page (a rule dropped, the
+    // rule viewer made anew) are let go with them.
+    for (const [id, view] of made) {
+      if (!view.element.isConnected) made.delete(id);
+    }
     const ids = [...relation.rules.map((_, r) => `why-rule-${r + 1}`), ...Object.keys(kinds)];
     const views = ids.map((id) => viewOf(id, relation)).filter(Boolean);
     // The widths are read for a new chart and after the page is re-laid

@@ -21,24 +21,66 @@ export function problemText(problem, variable, axis) {
 const pointsOf = (rule, v) => rule.slice(v * 3, v * 3 + 3);
 const listed = (points) => points.join(', ');
 
-// What differs from the program's rule base, one phrase each: "rule 2
-// distance: 260, 460, 660 instead of 300, 500, 700".
+const setsKept = (a, b) => VARIABLES.filter((_, v) => pointsOf(a, v).every((x, p) => x === pointsOf(b, v)[p])).length;
+
+// Which of the program's rules each rule in force is (its index), or -1 for
+// a rule added: the match in order that keeps the most sets as they were,
+// and of those the one that matches the most rules. It depends on the rule
+// bases alone, so that an address reopened says what the page said.
+export function programOrigins(program, rules) {
+  // best[i][j]: the most [sets kept, rules matched] from rule i and program rule j on.
+  const best = Array.from({ length: rules.length + 1 }, () => new Array(program.length + 1).fill([0, 0]));
+  const better = (a, b) => a[0] > b[0] || (a[0] === b[0] && a[1] > b[1]);
+  const matched = (i, j) => [best[i + 1][j + 1][0] + setsKept(rules[i], program[j]), best[i + 1][j + 1][1] + 1];
+  for (let i = rules.length - 1; i >= 0; --i) {
+    for (let j = program.length - 1; j >= 0; --j) {
+      best[i][j] = [matched(i, j), best[i + 1][j], best[i][j + 1]].reduce((a, b) => (better(b, a) ? b : a));
+    }
+  }
+  const origins = [];
+  for (let i = 0, j = 0; i < rules.length;) {
+    if (j < program.length && !better(best[i + 1][j], matched(i, j)) && !better(best[i][j + 1], matched(i, j))) {
+      origins.push(j++);
+      ++i;
+    } else if (j < program.length && better(best[i][j + 1], best[i + 1][j])) {
+      ++j;
+    } else {
+      origins.push(-1);
+      ++i;
+    }
+  }
+  return origins;
+}
+
+// Each rule's colour, as an index into the charts' colours: a rule of the
+// program's keeps its own, an added one takes the next unused after them.
+export function colourSlots(program, rules) {
+  let added = program.length;
+  return programOrigins(program, rules).map((origin) => (origin >= 0 ? origin : added++));
+}
+
+// What differs from the program's rule base, one phrase each: "rule 1
+// dropped", "rule 2 is now rule 1", "rule 2 distance: 260, 460, 660 instead
+// of 300, 500, 700", "rule 3 added (...)". A rule in force is named by its
+// place now; a dropped one by its place in the program's.
 export function differences(program, rules) {
-  const phrases = [];
+  const origins = programOrigins(program, rules);
+  const phrases = program.flatMap((_, j) => (origins.includes(j) ? [] : [`rule ${j + 1} dropped`]));
   rules.forEach((rule, r) => {
-    if (r >= program.length) {
+    const origin = origins[r];
+    if (origin < 0) {
       phrases.push(`rule ${r + 1} added (` +
                    VARIABLES.map((name, v) => `${name} ${listed(pointsOf(rule, v))}`).join('; ') + ')');
       return;
     }
+    if (origin !== r) phrases.push(`rule ${origin + 1} is now rule ${r + 1}`);
     VARIABLES.forEach((name, v) => {
-      const [now, was] = [pointsOf(rule, v), pointsOf(program[r], v)];
+      const [now, was] = [pointsOf(rule, v), pointsOf(program[origin], v)];
       if (now.some((point, p) => point !== was[p])) {
         phrases.push(`rule ${r + 1} ${name}: ${listed(now)} instead of ${listed(was)}`);
       }
     });
   });
-  for (let r = rules.length; r < program.length; ++r) phrases.push(`rule ${r + 1} dropped`);
   return phrases;
 }
 
@@ -53,8 +95,8 @@ export function newRule(axes) {
 
 // The editors of every rule: a fieldset per rule with a row per variable and
 // a number field per point, each field labelled "rule N speed lower foot".
-// `onChange(rule, index, value)` hears a field's new value; `onDrop(rule)` a
-// rule to drop. Every text is set as text, never as markup.
+// `onChange(rule, variable)` hears that a field of that set has changed;
+// `onDrop(rule)` a rule to drop. Every text is set as text, never as markup.
 export function makeRuleEditors(container, rules, { onChange, onDrop }) {
   const fieldsets = rules.map((rule, r) => {
     const fieldset = document.createElement('fieldset');
@@ -79,7 +121,7 @@ export function makeRuleEditors(container, rules, { onChange, onDrop }) {
         Object.assign(field, { id, type: 'number', step: 'any', value: String(rule[v * 3 + p]) });
         field.dataset.rule = String(r);
         field.dataset.index = String(v * 3 + p);
-        field.addEventListener('change', () => onChange(r, v * 3 + p, field.value));
+        field.addEventListener('change', () => onChange(r, v));
         const hint = document.createElement('span');
         hint.className = 'point-hint';
         hint.setAttribute('aria-hidden', 'true');
@@ -104,15 +146,37 @@ export function makeRuleEditors(container, rules, { onChange, onDrop }) {
   container.replaceChildren(...fieldsets);
 }
 
-// Shows each set's problem beside its fields, or nothing where it has none.
-export function showProblems(container, rules, problems, axes) {
-  for (const problemLine of container.querySelectorAll('.set-problem')) problemLine.textContent = '';
-  for (const field of container.querySelectorAll('input[aria-invalid]')) field.removeAttribute('aria-invalid');
-  for (const { rule, variable, problem } of problems) {
-    const name = VARIABLES[variable];
-    const line = container.querySelector(`#rule-${rule + 1}-${name}-problem`);
-    if (!line) continue;
-    line.textContent = `${problemText(problem, name, axes[name])}; the last good rule base stays in force`;
-    for (const field of line.parentElement.querySelectorAll('input')) field.setAttribute('aria-invalid', 'true');
+// The three points of rule `rule`'s set of `variable` as its fields hold
+// them; NaN for a field left empty.
+export function typedSet(container, rule, variable) {
+  return POINTS.map((point) => {
+    const text = container.querySelector(`#rule-${rule + 1}-${VARIABLES[variable]}-${point.replace(' ', '-')}`).value;
+    return text.trim() === '' ? NaN : Number(text);
+  });
+}
+
+// Shows each field the rule base in force, but for those of the sets in
+// `problems` ({ rule, variable, problem }), which keep what was typed,
+// marked, with the reason beside them and tied to them.
+export function showRuleFields(container, inForce, problems, axes) {
+  const pending = (r, v) => problems.find((p) => p.rule === r && p.variable === v);
+  for (const field of container.querySelectorAll('input')) {
+    const [r, index] = [Number(field.dataset.rule), Number(field.dataset.index)];
+    if (!pending(r, Math.floor(index / 3))) field.value = String(inForce[r][index]);
   }
+  inForce.forEach((rule, r) => VARIABLES.forEach((name, v) => {
+    const line = container.querySelector(`#rule-${r + 1}-${name}-problem`);
+    const found = pending(r, v);
+    line.textContent = found ? `${problemText(found.problem, name, axes[name])}; until it can be used, ` +
+                               `rule ${r + 1}'s ${name} set stays ${listed(pointsOf(rule, v))}` : '';
+    for (const field of line.parentElement.querySelectorAll('input')) {
+      if (found) {
+        field.setAttribute('aria-invalid', 'true');
+        field.setAttribute('aria-describedby', line.id);
+      } else {
+        field.removeAttribute('aria-invalid');
+        field.removeAttribute('aria-describedby');
+      }
+    }
+  }));
 }

@@ -6,10 +6,10 @@
 
 import { readAddress, writeAddress } from './address.js';
 import { explainBetween, loadRelation, problemsOf, readRules, relationOf } from './data.js';
-import { differences, makeRuleEditors, newRule, showProblems } from './editing.js';
+import { colourSlots, differences, makeRuleEditors, newRule, showRuleFields, typedSet } from './editing.js';
 import {
   answerLine, chartDescriptions, controlSurfaceCsv, crispBrakeText, explain, explanationLines,
-  greyKeys, gridCsv, largest, ruleBaseSentence,
+  greyKeys, gridCsv, largest, noCrispBrakeAt, ruleBaseSentence,
 } from './query.js';
 import { betweenLines } from './between.js';
 import { makeCharts } from './charts.js';
@@ -35,6 +35,9 @@ const charts = makeCharts({
 
 // The next task after the next frame: what was written before has been painted.
 const afterPaint = (then) => requestAnimationFrame(() => setTimeout(then, 0));
+// The sets whose fields hold what cannot be used yet ({ rule, variable,
+// problem }): their fields keep what was typed until it can be.
+let pendingSets = [];
 
 function fillChoices(select, values) {
   select.replaceChildren(...values.map((v) => new Option(String(v), String(v))));
@@ -53,7 +56,8 @@ function nameFigure(figure, name) {
   figure.querySelector('.chart').id = name;
 }
 
-// The rule viewer's figures: one per rule, then the aggregate.
+// The rule viewer's figures: one per rule, then the aggregate. The charts
+// of those they replace are let go by the charts' next show().
 function makeWhyFigures() {
   const figures = relation.rules.map((_, r) => {
     const figure = document.createElement('figure');
@@ -86,7 +90,7 @@ function showText() {
   });
   element('why-aggregate-name').innerHTML =
     `<b>aggregate</b> (${largest(relation.rules.length)}): Total_Mui = ${why.total} at brake ${b}` +
-    (why.crispText === null ? '; no rule fires: no crisp brake' : `; crisp brake ${why.crispText}`);
+    (why.crispText === null ? `; ${why.noCrisp}` : `; crisp brake ${why.crispText}`);
   for (const shown of document.querySelectorAll('.brake-shown')) shown.textContent = String(b);
   const keys = greyKeys(relation, s, d, b);
   element('map-total-key').textContent = keys.total;
@@ -137,13 +141,9 @@ function showRuleBase() {
   // being typed in keeps its focus; otherwise they show the rule base in force.
   const editors = element('rule-editors');
   if (editors.querySelectorAll('fieldset').length !== state.rules.length) {
-    makeRuleEditors(editors, state.rules, { onChange: editPoint, onDrop: dropRule });
-  } else {
-    for (const field of editors.querySelectorAll('input')) {
-      field.value = String(state.rules[Number(field.dataset.rule)][Number(field.dataset.index)]);
-    }
-    showProblems(editors, state.rules, [], relation.axes);
+    makeRuleEditors(editors, state.rules, { onChange: editSet, onDrop: dropRule });
   }
+  showRuleFields(editors, state.rules, pendingSets, relation.axes);
   element('add-rule').disabled = state.rules.length >= module.exports.maxRules();
   if (element('why-charts').querySelectorAll('figure').length !== relation.rules.length + 1) {
     makeWhyFigures();
@@ -156,29 +156,49 @@ function showRuleBase() {
     if (relation !== shown) return;
     element('sets-table').innerHTML = setsTable(relation);
     element('surface-table').innerHTML = gridTable(relation, (s, d) => crispBrakeText(relation, s, d) ?? '',
-                                                   'The crisp brake; empty where no rule fires');
+                                                   'The crisp brake; empty where there is none');
   });
 }
 
-// Puts `rules` in force where the module finds every set usable; otherwise
-// says why beside the fields, and the rule base in force stays.
-function tryRules(rules) {
-  const problems = problemsOf(module, rules, state.rules);
-  if (problems.length > 0) {
-    showProblems(element('rule-editors'), rules, problems, relation.axes);
-    return false;
+// Where a pair has no crisp brake, the words that say why, for the charts
+// of the crisp brake to show as the explanation does.
+function withNoCrispWords(evaluated) {
+  const { speed, distance } = evaluated.axes;
+  evaluated.crisp.noCrisp = [];
+  for (const s of speed) {
+    for (const d of distance) evaluated.crisp.noCrisp[evaluated.pairIndex(s, d)] = noCrispBrakeAt(evaluated, s, d);
   }
+  return evaluated;
+}
+
+// `rules`, which problemsOf() found usable, in force, each rule in its colour.
+function putInForce(rules) {
   state.rules = rules;
-  relation = relationOf(module, rules);
+  relation = withNoCrispWords(relationOf(module, rules));
+  const slots = colourSlots(programRules, rules);
+  relation.rules.forEach((rule, r) => { rule.colourSlot = slots[r]; });
+}
+
+// Puts `rules` in force where the module finds every set usable, and says
+// whether it did. Fields made anew for another rule count hold nothing typed.
+function tryRules(rules) {
+  if (problemsOf(module, rules, state.rules).length > 0) return false;
+  if (rules.length !== state.rules.length) pendingSets = [];
+  putInForce(rules);
   showRuleBase();
   showText();
   return true;
 }
 
-function editPoint(rule, index, text) {
+// A set's fields changed: its three points are judged together, as typed.
+// A set that cannot be used keeps what was typed, with the reason beside it,
+// and the set in force stays; one that can is put in force.
+function editSet(rule, variable) {
   const rules = state.rules.map((points) => points.slice());
-  rules[rule][index] = text.trim() === '' ? NaN : Number(text);
-  tryRules(rules);
+  rules[rule].splice(variable * 3, 3, ...typedSet(element('rule-editors'), rule, variable));
+  const problems = problemsOf(module, rules, state.rules);
+  pendingSets = pendingSets.filter((set) => set.rule !== rule || set.variable !== variable).concat(problems);
+  if (!tryRules(rules)) showRuleFields(element('rule-editors'), state.rules, pendingSets, relation.axes);
 }
 
 function dropRule(rule) {
@@ -226,8 +246,7 @@ function openAddress() {
   if (view.rules) {
     const problems = problemsOf(module, view.rules, state.rules);
     if (problems.length > 0) return refuse('its rule base has a set that cannot be used');
-    state.rules = view.rules;
-    relation = relationOf(module, state.rules);
+    putInForce(view.rules);
   }
   const onGrid = (values, v) => values.includes(v);
   if (view.point) {
@@ -264,6 +283,7 @@ function connectControls() {
   element('add-rule').addEventListener('click', () => tryRules([...state.rules, newRule(relation.axes)]));
   element('reset-rule-base').addEventListener('click', () => {
     state.at = null;
+    pendingSets = [];
     tryRules(programRules.map((rule) => rule.slice()));
   });
   element('download-fis').addEventListener('click', () => download('fuzzybrake.fis', module.fisText(), 'text/plain'));
@@ -295,6 +315,7 @@ function dragSet(variable, { rule, points }) {
   const v = ['speed', 'distance', 'brake'].indexOf(variable);
   const rules = state.rules.map((set) => set.slice());
   rules[rule].splice(v * 3, 3, ...points.map((x) => Math.round(x / step) * step).map((x) => Number(x.toPrecision(6))));
+  pendingSets = pendingSets.filter((set) => set.rule !== rule || set.variable !== v);
   tryRules(rules);
 }
 
@@ -314,6 +335,7 @@ function connectPrint() {
 
 async function start() {
   ({ module, relation } = await loadRelation(element('rule-base-module').textContent));
+  withNoCrispWords(relation);
   programRules = readRules(module, relation.rules.length);
   state.rules = programRules.map((rule) => rule.slice());
   fillControls();

@@ -12,6 +12,27 @@ export function crispBrakeText(relation, s, d) {
   return relation.crisp.text[relation.pairIndex(s, d)];
 }
 
+// Why there is no crisp brake where Total_Mui is 0 at every brake sample:
+// no rule fires, or those that fire (`firing`, their names) have brake sets
+// that meet no brake sample.
+export function noCrispBrakeText(firing) {
+  if (firing.length === 0) return 'no rule fires: no crisp brake';
+  const names = firing.length === 1 ? firing[0] : `${firing.slice(0, -1).join(', ')} and ${firing[firing.length - 1]}`;
+  return `${names}, which fire${firing.length === 1 ? 's' : ''}, ` +
+         `give${firing.length === 1 ? 's' : ''} Total_Mui 0 at every brake sample: no crisp brake`;
+}
+
+// The names of the rules that fire at the grid pair (s, d).
+function firingAt(relation, s, d) {
+  const pair = relation.pairIndex(s, d);
+  return relation.rules.filter((rule) => rule.firing.values[pair] > 0).map((rule) => rule.name);
+}
+
+// Why (s, d) has no crisp brake, in words; null where it has one.
+export function noCrispBrakeAt(relation, s, d) {
+  return crispBrakeText(relation, s, d) === null ? noCrispBrakeText(firingAt(relation, s, d)) : null;
+}
+
 const COUNT_WORDS = ['No', 'One', 'Two', 'Three', 'Four', 'Five', 'Six', 'Seven', 'Eight'];
 
 // The rule base in one paragraph: its rules, its operators and its grid.
@@ -69,6 +90,8 @@ export function explain(relation, s, d, b) {
     totals: samples(relation.totalMui),
     crisp,
     crispText: crispBrakeText(relation, s, d),
+    // Why there is no crisp brake, where there is none.
+    noCrisp: noCrispBrakeAt(relation, s, d),
   };
 }
 
@@ -90,7 +113,8 @@ export function explanationLines(why) {
   const outputs = why.rules.map((rule) =>
     `${rule.name} gives ${rule.firing} \u00d7 ${rule.muBrake} = ${rule.output}`);
   lines.push(`at brake ${why.b}: ${outputs.join(', ')}; Total_Mui = ${why.total}, ${largest(why.rules.length)}`);
-  lines.push(`crisp brake ${why.crispText} (the centroid of Total_Mui over brake 0 to 10)`);
+  lines.push(why.crispText === null ? why.noCrisp
+    : `crisp brake ${why.crispText} (the centroid of Total_Mui over brake 0 to 10)`);
   return lines;
 }
 
@@ -136,7 +160,7 @@ export function greyKeys(relation, s, d, b) {
 export function chartDescriptions(relation, why) {
   const { s, d, b } = why;
   const point = `the chosen point, speed ${s}, distance ${d}`;
-  const crisp = why.crispText === null ? 'no crisp brake: no rule fires there' : `crisp brake ${why.crispText}`;
+  const crisp = why.crispText === null ? why.noCrisp : `crisp brake ${why.crispText}`;
   const at = relation.index(s, d, b);
   const rows = {};
   why.rules.forEach((rule, r) => {

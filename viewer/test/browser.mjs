@@ -1,9 +1,12 @@
 // The browsers the page's tests drive, and how they drive it: opened from
 // disk with every request outside the page refused and counted, controls
 // found by their labels as a user finds them, downloads taken from the blob
-// the page hands the browser.
+// the page hands the browser. Every script error and console error of every
+// tab is kept, and a test that fails prints those its pages gave; a browser
+// that a failed hook leaves open is closed when the file's tests end.
 
 import assert from 'node:assert/strict';
+import { after, test as nodeTest } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
@@ -23,6 +26,59 @@ export const BROWSERS = [
   { name: 'firefox', options: { browser: 'firefox', executablePath: env.FIREFOX } },
 ];
 
+// What the pages said went wrong, in order, and how much of it is printed.
+const pageProblems = [];
+let printedProblems = 0;
+
+// Keeps `tab`'s script errors and console errors, in `seen` too where given.
+export function watchTab(tab, seen = { consoleErrors: [], pageErrors: [] }) {
+  tab.on('console', (message) => {
+    if (message.type() !== 'error') return;
+    seen.consoleErrors.push(message.text());
+    pageProblems.push(`console error: ${message.text()}`);
+  });
+  tab.on('pageerror', (error) => {
+    seen.pageErrors.push(String(error));
+    pageProblems.push(`script error: ${error?.stack ?? error}`);
+  });
+  return seen;
+}
+
+// What the pages said that no failure has printed yet, as lines.
+function unprintedProblems() {
+  const lines = pageProblems.slice(printedProblems);
+  printedProblems = pageProblems.length;
+  return lines.length === 0 ? '' : `\nthe page said:\n  ${lines.join('\n  ')}`;
+}
+
+// node:test's test(), printing what the pages said when it fails.
+export function test(name, ...rest) {
+  const run = rest.pop();
+  return nodeTest(name, ...rest, async (context) => {
+    try {
+      return await run(context);
+    } catch (error) {
+      const said = unprintedProblems();
+      if (said) {
+        context.diagnostic(said.trim());
+        if (error instanceof Error) error.message += said;
+      }
+      throw error;
+    }
+  });
+}
+
+// Every browser launched, until it is closed: node:test runs no `after` of a
+// group whose `before` failed, and an open browser would hold the file.
+const openBrowsers = new Set();
+export async function launch(options) {
+  const browser = await puppeteer.launch({ headless: true, ...options });
+  openBrowsers.add(browser);
+  browser.once('disconnected', () => openBrowsers.delete(browser));
+  return browser;
+}
+after(() => Promise.all([...openBrowsers].map((browser) => browser.close().catch(() => {}))));
+
 // What a download button hands the browser, taken from the blob it makes.
 export async function offeredDownload(page, label) {
   await page.evaluate(() => {
@@ -39,47 +95,61 @@ export async function offeredDownload(page, label) {
 // its text before it draws its charts, waits for a frame in any other.
 export async function tabInFront(browser, { blank = true } = {}) {
   const [first] = blank ? await browser.pages() : [];
-  const tab = first ?? await browser.newPage();
+  const tab = watchTabOnce(first ?? await browser.newPage());
   await tab.bringToFront();
   return tab;
 }
 
-// Until the page says every chart is drawn; where it never does, where it stood.
+// A tab's errors are kept once, however often it is brought to the front.
+const watched = new WeakSet();
+function watchTabOnce(tab) {
+  if (!watched.has(tab)) {
+    watched.add(tab);
+    watchTab(tab);
+  }
+  return tab;
+}
+
+// Until the page says every chart is drawn; where it never does, where it
+// stood and what it said.
 export async function pageDrawn(tab) {
   try {
     await tab.waitForSelector('body[data-drawn]', { timeout: TIMEOUT });
   } catch (error) {
     const stood = await tab.evaluate(() => `${document.visibilityState} at ${location.href.slice(0, 80)}`)
       .catch(() => 'gone');
-    throw new Error(`the page never said it was drawn (${stood}): ${error.message}`);
+    throw new Error(`the page never said it was drawn (${stood}): ${error.message}${unprintedProblems()}`);
   }
 }
 
-// A browser with the page open, and what the page asked of the outside world.
-export async function openPage(options, viewport = { width: 1280, height: 800 }, fragment = '') {
-  const browser = await puppeteer.launch({ headless: true, ...options });
-  const page = await tabInFront(browser);
-  await page.setViewport(viewport);
-  const seen = { outside: [], consoleErrors: [], pageErrors: [] };
-  page.on('console', (message) => message.type() === 'error' && seen.consoleErrors.push(message.text()));
-  page.on('pageerror', (error) => seen.pageErrors.push(String(error)));
-  // Every request but the page itself (and the images that plotly.js makes
-  // from data: and blob: URLs, which go nowhere) is counted, and refused.
-  await page.setRequestInterception(true);
-  page.on('request', (request) => {
-    const url = request.url();
-    if (url.split('#')[0] === PAGE_URL || url.startsWith('data:') || url.startsWith('blob:')) return request.continue();
-    seen.outside.push(url);
-    return request.abort();
-  });
+// A browser with the page open (from disk, or from `url`), and what the
+// page asked of the outside world.
+export async function openPage(options, viewport = { width: 1280, height: 800 }, fragment = '', url = PAGE_URL) {
+  const browser = await launch(options);
   try {
-    await page.goto(PAGE_URL + fragment);
+    const [page] = await browser.pages();
+    await page.bringToFront();
+    await page.setViewport(viewport);
+    watched.add(page);
+    const seen = watchTab(page, { outside: [], consoleErrors: [], pageErrors: [] });
+    // Every request but the page itself (and the images that plotly.js makes
+    // from data: and blob: URLs, which go nowhere) is counted, and refused.
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      const asked = request.url();
+      if (asked.split('#')[0] === url || asked.startsWith('data:') || asked.startsWith('blob:')) {
+        return request.continue();
+      }
+      seen.outside.push(asked);
+      return request.abort();
+    });
+    await page.goto(url + fragment);
     await pageDrawn(page);
+    return { browser, page, seen };
   } catch (error) {
     await browser.close();
     throw error;
   }
-  return { browser, page, seen };
 }
 
 // The control that a label names, as a user finds it.

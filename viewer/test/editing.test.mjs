@@ -15,8 +15,10 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { BROWSERS, TIMEOUT, ask, control, offeredDownload, openPage } from './browser.mjs';
+import { after, before, describe } from 'node:test';
+import {
+  BROWSERS, TIMEOUT, ask, control, offeredDownload, openPage, pageDrawn, tabInFront, test,
+} from './browser.mjs';
 
 const env = process.env;
 
@@ -55,6 +57,12 @@ function gridCsv(rules) {
   }
   return rows.map((row) => row + '\r\n').join('');
 }
+
+// Rule 2's brake set between the brake samples 9 and 10: it fires, and meets no sample.
+const NO_SAMPLE_RULES = '28.9,30.8,32.2,583,646,651,0.045,0.175,10;0,19.952,26.054,287,322.1,815.6,9.273,9.663,9.893';
+
+// Two rules over most of each range, their corners off the grid.
+const WIDE_RULES = '0,17,40,0,333,1000,0,3.3,10;3,23,39,100,555,990,1,6.7,9.9';
 
 const fieldName = (rule, variable, point) => `rule ${rule} ${variable} ${point}`;
 
@@ -199,6 +207,114 @@ for (const { name, options } of BROWSERS) {
       assert.equal(await offeredDownload(page, 'Download grid.csv'), gridCsv(PROGRAM_RULES));
     });
 
+    test('a set typed field by field is judged as typed: what cannot be taken yet stays, marked, with the reason', async () => {
+      const { page } = opened;
+      const field = (point) => control(page, fieldName(2, 'distance', point));
+      const typed = (point) => field(point).then((f) => f.evaluate((input) => input.value));
+      // The reason tied to a field, as a screen reader reads it.
+      const reason = (point) => field(point).then((f) => f.evaluate((input) => {
+        const ids = (input.getAttribute('aria-describedby') ?? '').split(' ').filter(Boolean);
+        return ids.map((id) => document.getElementById(id)?.textContent ?? '').join(' ').trim();
+      }));
+      const invalid = (point) => field(point).then((f) => f.evaluate((input) => input.getAttribute('aria-invalid')));
+      // 560 lies past the peak 500 in force: not yet a set, but kept as typed.
+      await setField(page, fieldName(2, 'distance', 'lower foot'), 560);
+      assert.equal(await typed('lower foot'), '560');
+      assert.equal(await invalid('lower foot'), 'true');
+      assert.match(await reason('lower foot'), /in order/);
+      assert.match(await reason('lower foot'), /300, 500, 700/, 'the reason says what stays in force');
+      await setField(page, fieldName(2, 'distance', 'peak'), 760);
+      assert.deepEqual([await typed('lower foot'), await typed('peak')], ['560', '760']);
+      await setField(page, fieldName(2, 'distance', 'upper foot'), 960);
+      assert.deepEqual([await typed('lower foot'), await typed('peak'), await typed('upper foot')], ['560', '760', '960']);
+      assert.equal(await invalid('lower foot'), null);
+      assert.equal(await reason('lower foot'), '');
+      assert.match(await text(page, '#edited'), /rule 2 distance: 560, 760, 960 instead of 300, 500, 700/);
+      // Rule 2 alone: speed 28 grades 1, distance 760 grades 1 in (560, 760, 960), brake 5 grades 1.
+      await ask(page, [28, 760, 5]);
+      assert.equal(await text(page, '#answer'), 'Total_Mui = 1');
+      await (await page.waitForSelector('#reset-rule-base')).click();
+    });
+
+    test('rule 1 dropped is named as dropped, and rule 2 keeps its colour', async () => {
+      const { page } = opened;
+      // The colours that the distance sets chart draws with, once it is drawn again.
+      const coloursAfter = async (change) => {
+        const views = await page.evaluate(() => document.body.dataset.drawnViews);
+        await change();
+        await page.waitForFunction((views) => document.body.dataset.drawnViews !== views, { timeout: TIMEOUT }, views);
+        return page.$eval('#set-distance', (chart) => [...new Set([...chart.querySelectorAll('svg *')]
+          .map((mark) => getComputedStyle(mark).stroke).filter((colour) => colour.startsWith('rgb')))]);
+      };
+      const click = (label) => () => page.waitForSelector(`::-p-text(${label})`).then((button) => button.click());
+      const both = await coloursAfter(() => ask(page, [20, 700, 5]));
+      const rule2Alone = await coloursAfter(click('drop rule 1'));
+      assert.match(await text(page, '#edited-what'), /^rule 1 dropped/);
+      assert.doesNotMatch(await text(page, '#edited-what'), /instead of/);
+      await coloursAfter(click('back to the program\'s rule base'));
+      const rule1Alone = await coloursAfter(click('drop rule 2'));
+      const gone = (alone) => both.filter((colour) => !alone.includes(colour));
+      assert.equal(gone(rule2Alone).length, 1, `${both} and with rule 2 alone ${rule2Alone}`);
+      assert.equal(gone(rule1Alone).length, 1, `${both} and with rule 1 alone ${rule1Alone}`);
+      assert.notEqual(gone(rule2Alone)[0], gone(rule1Alone)[0], 'rule 2 alone is drawn in rule 1\'s colour');
+      await click('back to the program\'s rule base')();
+    });
+
+    test('odd numbers in the address open the same view again', async () => {
+      const { page } = opened;
+      await setField(page, fieldName(1, 'speed', 'lower foot'), '0.0000005');
+      await setField(page, fieldName(1, 'speed', 'peak'), '20.0000000001');
+      const between = await control(page, 'speed between the grid points');
+      await between.evaluate((input) => { input.value = '0.0000001'; input.dispatchEvent(new Event('input', { bubbles: true })); });
+      const view = (tab) => tab.evaluate(() => ({
+        fields: [...document.querySelectorAll('#rule-editors input')].map((field) => Number(field.value)),
+        edited: document.getElementById('edited-what').textContent,
+        between: document.getElementById('between-text').textContent,
+        answer: document.getElementById('answer').textContent,
+      }));
+      const url = page.url();
+      const tab = await tabInFront(opened.browser, { blank: false });
+      try {
+        await tab.goto(url);
+        await pageDrawn(tab);
+        assert.equal(await shown(tab, '#address-note'), false, `${url.slice(url.indexOf('#'))} refused`);
+        assert.deepEqual(await view(tab), await view(page));
+      } finally {
+        await tab.close();
+        await page.bringToFront();
+      }
+      await (await page.waitForSelector('#reset-rule-base')).click();
+    });
+
+    test('at every grid point asked between the grid points, the crisp brake is the explanation\'s', async () => {
+      // Wide sets with corners off the grid: Total_Mui has more digits than are written.
+      const tab = await tabInFront(opened.browser, { blank: false });
+      await tab.goto(`${opened.page.url().split('#')[0]}#rules=${WIDE_RULES}`);
+      await pageDrawn(tab);
+      const differing = await tab.evaluate(() => {
+        const field = (name) => [...document.querySelectorAll('label')].find((l) => l.textContent.trim() === name).control;
+        const set = (name, value, type) => {
+          field(name).value = String(value);
+          field(name).dispatchEvent(new Event(type, { bubbles: true }));
+        };
+        const crisp = (id) => /crisp brake ([0-9.]+)/.exec(document.getElementById(id).textContent)?.[1] ?? 'none';
+        const found = [];
+        for (const speed of [...field('speed').options].map((o) => o.value)) {
+          for (const distance of [...field('distance').options].map((o) => o.value)) {
+            set('speed', speed, 'change');
+            set('distance', distance, 'change');
+            set('speed between the grid points', speed, 'input');
+            set('distance between the grid points', distance, 'input');
+            if (crisp('why-text') !== crisp('between-text')) {
+              found.push(`(${speed}, ${distance}): ${crisp('why-text')} and ${crisp('between-text')}`);
+            }
+          }
+        }
+        return found;
+      }).finally(() => tab.close().then(() => opened.page.bringToFront()));
+      assert.deepEqual(differing, []);
+    });
+
     test('a point between the grid points: its grades, both centroids, and that the program answers only grid points', async () => {
       const { page } = opened;
       await setField(page, 'speed between the grid points', 22);
@@ -272,11 +388,82 @@ for (const { name, options } of BROWSERS) {
       assert.equal(await text(page, '#answer'), 'Total_Mui = 1', 'the grid query stays');
     });
 
+    test('where the rules that fire meet no brake sample, the page says so in words', async () => {
+      // Rule 2 fires 0.94 at (20, 320), speed 20 grading 0.992 and distance 320
+      // grading 0.94, but its brake set lies between the samples 9 and 10; rule 1 does not fire.
+      const tab = await tabInFront(opened.browser, { blank: false });
+      try {
+        await tab.goto(`${opened.page.url().split('#')[0]}#point=20,320,4&rules=${NO_SAMPLE_RULES}`);
+        await pageDrawn(tab);
+        const why = await text(tab, '#why-text');
+        assert.match(why, /rule 2 fires 0\.94/);
+        assert.match(why, /rule 2, which fires, gives Total_Mui 0 at every brake sample: no crisp brake/);
+        const words = await tab.evaluate(() => ['#why-text', '#why-charts figcaption', '#between-text', '.sr-only']
+          .flatMap((selector) => [...document.querySelectorAll(selector)].map((e) => e.textContent)).join('\n'));
+        assert.doesNotMatch(words, /\bnull\b|NaN|undefined/);
+        assert.doesNotMatch(words, /no rule fires/);
+        assert.match(await text(tab, '#why-aggregate-name'), /Total_Mui 0 at every brake sample: no crisp brake/);
+      } finally {
+        await tab.close();
+        await opened.page.bringToFront();
+      }
+    });
+
     test('not one request outside the page, no console error, no uncaught exception', () => {
       assert.deepEqual([opened.seen.outside, opened.seen.consoleErrors, opened.seen.pageErrors], [[], [], []]);
     });
   });
 }
+
+// A rule added and dropped again returns the page to the rule base it had:
+// what the replaced charts held must go with them. Measured after the first
+// cycles, which fill what is made once, and after a garbage collection.
+const CYCLES = 6;
+describe('rules added and dropped, in chromium', { timeout: 4 * TIMEOUT }, () => {
+  let opened;
+  let figures;
+  before(async () => {
+    opened = await openPage(BROWSERS[0].options);
+    const { page } = opened;
+    const session = await page.createCDPSession();
+    await session.send('Performance.enable');
+    const press = async (selector) => {
+      const views = await page.evaluate(() => document.body.dataset.drawnViews);
+      await (await page.waitForSelector(selector)).click();
+      await page.waitForFunction((views) => document.body.dataset.drawnViews !== views, { timeout: TIMEOUT }, views);
+    };
+    const cycle = async () => {
+      await press('#add-rule');
+      await press('::-p-text(drop rule 3)');
+    };
+    const measure = async () => {
+      await session.send('HeapProfiler.collectGarbage');
+      const { metrics } = await session.send('Performance.getMetrics');
+      const { result } = await session.send('Runtime.evaluate', { expression: 'window' });
+      const { listeners } = await session.send('DOMDebugger.getEventListeners', { objectId: result.objectId });
+      const values = Object.fromEntries(metrics.map(({ name, value }) => [name, value]));
+      return { heap: values.JSHeapUsedSize, nodes: values.Nodes,
+               resizeListeners: listeners.filter((listener) => listener.type === 'resize').length };
+    };
+    await cycle();
+    await cycle();
+    const before = await measure();
+    for (let k = 0; k < CYCLES; ++k) await cycle();
+    figures = { before, after: await measure() };
+  });
+  after(async () => { await opened?.browser.close(); });
+  const growth = () => `from ${JSON.stringify(figures.before)} to ${JSON.stringify(figures.after)}`;
+
+  test(`${CYCLES} cycles of add and drop leave the window's resize listeners as they were`, () => {
+    assert.ok(figures.after.resizeListeners <= figures.before.resizeListeners, `resize listeners ${growth()}`);
+  });
+
+  test(`${CYCLES} cycles of add and drop leave the DOM and the heap as they were`,
+       { todo: 'about 115 DOM nodes and 240 KB of heap stay each cycle (2,300 and 1.1 MB before)' }, () => {
+    assert.ok(figures.after.nodes - figures.before.nodes < 50 * CYCLES, `DOM nodes ${growth()}`);
+    assert.ok(figures.after.heap - figures.before.heap < 150e3 * CYCLES, `heap ${growth()}`);
+  });
+});
 
 // Addresses that anyone could send: none runs a script, none holds the page,
 // each shows the program's rule base with one line saying the address was
@@ -297,7 +484,7 @@ const HOSTILE = [
   ['10 MB', '#rules=' + '1'.repeat(10 << 20), 'may be refused'],
 ];
 
-describe('hostile addresses, in chromium and firefox', { timeout: 20 * TIMEOUT }, () => {
+describe('hostile addresses, in chromium and firefox', { timeout: 8 * TIMEOUT }, () => {
   for (const { name, options } of BROWSERS) {
     test(`in ${name}: no script, no hang, the program's rule base and one line`, async () => {
       for (const [what, fragment, mayBeRefused] of HOSTILE) {

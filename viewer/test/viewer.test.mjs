@@ -16,9 +16,9 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, 
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createRequire } from 'node:module';
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe } from 'node:test';
 import {
-  BROWSERS, CHROMIUM_ARGS, PAGE_URL, TIMEOUT, ask, control, offeredDownload, openPage, pageDrawn, tabInFront,
+  BROWSERS, CHROMIUM_ARGS, PAGE_URL, TIMEOUT, ask, control, offeredDownload, openPage, pageDrawn, tabInFront, test,
 } from './browser.mjs';
 
 const env = process.env;
@@ -177,7 +177,7 @@ const text = (page, selector) => page.$eval(selector, (element) => element.textC
 const value = (page, name) => control(page, name).then((element) => element.evaluate((e) => e.value));
 
 for (const { name, options } of BROWSERS) {
-  describe(`in ${name}`, { timeout: 4 * TIMEOUT }, () => {
+  describe(`in ${name}`, { timeout: 6 * TIMEOUT }, () => {
     let opened;
     before(async () => { opened = await openPage(options); });
     after(async () => { await opened?.browser.close(); });
@@ -580,10 +580,24 @@ const PRINTED_FIGURES = [
   ['The speed sets', 'rule 2: speed near 28'],
   ['The distance sets', 'rule 2: distance near 500'],
   ['The brake sets', 'rule 2: brake near 5'],
-  ['Total_Mui at brake', 'speed'],
+  ['Total_Mui at brake 4', 'speed'],
   ["Rule 1's output at brake", 'speed'],
   ['The crisp brake, as a map', 'speed'],
 ];
+
+// The text of each page of a PDF, a line a piece, as poppler-utils'
+// pdftotext reads it.
+function printedText(pdf) {
+  const work = mkdtempSync(join(tmpdir(), 'fuzzybrake-printed-'));
+  try {
+    writeFileSync(join(work, 'printed.pdf'), pdf);
+    const text = execFileSync(env.PDFTOTEXT ?? 'pdftotext', ['-enc', 'UTF-8', join(work, 'printed.pdf'), '-'], { encoding: 'utf8' });
+    // A form feed ends each page.
+    return text.split('\f').slice(0, -1).map((page) => page.split('\n').map((line) => line.trim()).filter(Boolean));
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+}
 
 // Firefox's page.pdf() under puppeteer does not return here: Chromium alone prints.
 for (const { name, options } of BROWSERS.slice(0, 1)) {
@@ -595,13 +609,7 @@ for (const { name, options } of BROWSERS.slice(0, 1)) {
       await ask(opened.page, [20, 700, 4]);
       await chartsShow(opened.page, [20, 700, 4]);
       const pdf = await opened.page.pdf({ format: 'A4', printBackground: true, timeout: TIMEOUT });
-      const { getDocument } = await import('pdfjs-dist/legacy/build/pdf.mjs');
-      const document = await getDocument({ data: new Uint8Array(pdf), verbosity: 0 }).promise;
-      pages = [];
-      for (let k = 1; k <= document.numPages; ++k) {
-        const content = await (await document.getPage(k)).getTextContent();
-        pages.push(content.items.map((item) => item.str).filter((s) => s.trim()));
-      }
+      pages = printedText(pdf);
       if (SCREENSHOTS) {
         // The pages as pictures, to be looked at.
         mkdirSync(SCREENSHOTS, { recursive: true });
@@ -624,8 +632,8 @@ for (const { name, options } of BROWSERS.slice(0, 1)) {
         assert.equal(last.page, stream[at].page, `"${top}" on page ${stream[at].page}, its "${bottom}" on ${last.page}`);
       }
       // The tables, opened for the printer.
-      for (const caption of ['The speed sets, sampled', 'Total_Mui at brake 4', 'The crisp brake; empty where no rule fires']) {
-        // pdf.js may cut a line into pieces anywhere: compared without spaces.
+      for (const caption of ['The speed sets, sampled', 'Total_Mui at brake 4', 'The crisp brake; empty where there is none']) {
+        // A caption may be cut into lines anywhere: compared without spaces.
         const squeezed = (s) => s.replace(/\s+/g, '');
         assert.ok(squeezed(stream.map((piece) => piece.text).join('')).includes(squeezed(caption)),
                   `table "${caption}" printed`);
