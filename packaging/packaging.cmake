@@ -172,10 +172,11 @@ set(CPACK_PACKAGE_CONTACT "${FUZZYBRAKE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # Debian shows the description as it stands: lines of at most 80 characters.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "fuzzybrake evaluates a two-rule fuzzy relation between the speed of a"
+  "fuzzybrake evaluates a ${FUZZYBRAKE_RULE_COUNT_WORDS} fuzzy relation between the speed of a"
   "vehicle, its distance to an obstacle and a brake setting on a fixed grid of"
-  "6171 points. It answers one point query typed at three prompts and leaves the"
-  "whole evaluation behind as eight one-column text files, ready for plotting."
+  "${FUZZYBRAKE_GRID_POINTS} points. It answers one point query typed at three prompts and leaves"
+  "the whole evaluation behind as eight one-column text files, ready for"
+  "plotting."
   "."
   "The package also holds fuzzybrake-plot, which draws the files and the crisp"
   "control surface and writes them as CSV tables, and the rule base as a FIS"

@@ -130,6 +130,20 @@ class ProgramTest(SameBytes, unittest.TestCase):
                     said = run_program(folder, "%d %d %d x\n" % point)
                 self.assertEqual(said.splitlines()[-1], oracle.answer(point))
 
+    def test_man_page_and_package_speak_of_the_variant(self):
+        """What the documents say of the rule base is made from its header."""
+        words = ["one", "two", "three", "four", "five"]
+        with open(in_build("CPackConfig.cmake"), encoding="utf-8") as f:
+            self.assertIn("a %s-rule fuzzy relation" % words[len(oracle.RULES) - 1], f.read())
+        variables = oracle.EVALUATION.rule_base.variables
+        with open(in_build("packaging", "fuzzybrake.1"), encoding="utf-8") as f:
+            page = f.read()
+        self.assertIn("evaluated at %d grid points" % len(oracle.grid_points()), page)
+        for prompt in oracle.EVALUATION.prompts():
+            self.assertIn(prompt, page)
+        self.assertIn("%s %s to %s in steps of %s" % (variables[0].name, variables[0].first, variables[0].last,
+                                                    variables[0].step), page)
+
 
 class FisFileTest(unittest.TestCase):
     """The FIS file the build writes, read by Octave's fuzzy-logic toolkit."""
