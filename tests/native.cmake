@@ -20,6 +20,13 @@ if(Python3_Interpreter_FOUND)
   set_tests_properties(end_to_end_without_mount PROPERTIES PASS_REGULAR_EXPRESSION "OK \\(skipped=2\\)")
 endif()
 
+# The build's FIS file is the golden one, which the tests' own evaluation writes.
+if(Python3_Interpreter_FOUND)
+  add_test(NAME fis_file_is_golden
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/oracle/golden.py --compare fuzzybrake.fis
+            ${FUZZYBRAKE_FIS_FILE})
+endif()
+
 # Every saved fuzz input, those that once crashed included, replayed as a test.
 add_executable(fuzz_corpus_replay fuzz/dialogue_fuzzer.cc fuzz/replay_main.cc)
 target_link_libraries(fuzz_corpus_replay PRIVATE fuzzybrake_app fuzzybrake_options)

@@ -6,6 +6,8 @@ The tests read their expected values from here.
 
     golden.py            checks that the golden files are what the header gives
     golden.py --update   writes them anew from the header, for review in git diff
+    golden.py --compare NAME FILE
+                         checks that a file the build made is the golden file NAME
 
 A check that fails names the first differing line, once.
 """
@@ -25,6 +27,7 @@ FOLDER = os.path.join(ROOT, "tests", "golden")
 COLUMNS = "columns.txt"
 CRISP = "crisp.txt"
 DIALOGUE = "dialogue.txt"
+FIS = "fuzzybrake.fis"
 COLUMN_HEADER = "speed distance brake mu_speed mu_distance mu_brake rule1_output total_mui"
 CRISP_HEADER = "speed distance crisp_brake crisp_brake_of_the_written_total_mui"
 
@@ -47,6 +50,7 @@ def contents(header=HEADER):
         COLUMNS: "\n".join([COLUMN_HEADER] + rows) + "\n",
         CRISP: "\n".join([CRISP_HEADER] + crisp) + "\n",
         DIALOGUE: "\n".join(evaluation.prompts()) + "\n",
+        FIS: evaluation.fis_text(),
     }
 
 
@@ -128,7 +132,18 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--update", action="store_true", help="write the golden files anew from the header")
     parser.add_argument("--header", default=HEADER, help="the rule-base header (default: the program's)")
+    parser.add_argument("--compare", nargs=2, metavar=("NAME", "FILE"),
+                        help="check that FILE, made by the build, is the golden file NAME")
     arguments = parser.parse_args()
+    if arguments.compare:
+        name, path = arguments.compare
+        with open(path, encoding="utf-8", newline="") as f:
+            made = f.read()
+        if made != read(name):
+            print(first_difference(name, made, read(name)).replace("the header gives", "%s has" % path))
+            return 1
+        print("%s is the golden %s" % (path, name))
+        return 0
     if arguments.update:
         update(arguments.header)
         print("golden files written to %s: read them in git diff" % os.path.relpath(FOLDER))

@@ -168,3 +168,49 @@ class Evaluation:
 
     def answer(self, x, y, z) -> str:
         return "Total_Mui = " + self.text(self.total_mui(x, y, z))
+
+    # -- the FIS file ------------------------------------------------------------
+
+    def fis_text(self) -> str:
+        """The rule base as a FIS file for Octave and fuzzylite: each
+        variable's sets written once, named after their peaks ('near20',
+        'near20_2' for a second set of that peak), the program's methods,
+        every number as it reads back to the same double."""
+        rules = self.rule_base.rules
+        lines = ["[System]", "Name='fuzzybrake'", "Type='mamdani'", "Version=2.0", "NumInputs=2", "NumOutputs=1",
+                 "NumRules=%d" % len(rules), "AndMethod='min'", "OrMethod='max'", "ImpMethod='prod'",
+                 "AggMethod='max'", "DefuzzMethod='centroid'"]
+        numbers = []  # each rule's set numbers, by variable
+        for role, (section, variable) in enumerate(zip(("Input1", "Input2", "Output1"), self.rule_base.variables)):
+            sets, names = [], []
+            for rule in rules:
+                if rule.sets[role] not in sets:
+                    name = "near" + exact_text(rule.sets[role][1])
+                    taken = sum(1 for other in names if names_clash(other, name))
+                    sets.append(rule.sets[role])
+                    names.append(name if taken == 0 else "%s_%d" % (name, taken + 1))
+            numbers.append([sets.index(rule.sets[role]) + 1 for rule in rules])
+            lines += ["", "[%s]" % section, "Name='%s'" % variable.name,
+                      "Range=[%s %s]" % (exact_text(variable.first), exact_text(variable.last)),
+                      "NumMFs=%d" % len(sets)]
+            lines += ["MF%d='%s':'trimf',[%s]" % (k, name, " ".join(exact_text(v) for v in triangle))
+                      for k, (name, triangle) in enumerate(zip(names, sets), start=1)]
+        lines += ["", "[Rules]"]
+        lines += ["%d %d, %d (1) : 1" % tuple(by_role[r] for by_role in numbers) for r in range(len(rules))]
+        return "\n".join(lines) + "\n"
+
+
+def exact_text(value) -> str:
+    """A number in the fewest digits that read back as the same double;
+    a whole number written out."""
+    number = float(value)
+    if number.is_integer() and abs(number) < 1e17:
+        return str(int(number))
+    return repr(number)
+
+
+def names_clash(a, b) -> bool:
+    """Whether fuzzylite, which keeps only the letters, digits, '_' and '.'
+    of a name, reads the two as one."""
+    kept = lambda name: "".join(c for c in name if c.isalnum() or c in "_.")  # noqa: E731
+    return kept(a) == kept(b)
