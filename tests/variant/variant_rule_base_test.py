@@ -172,6 +172,10 @@ class FisFileTest(unittest.TestCase):
             raise AssertionError("Octave failed: " + done.stderr.decode())
         return done.stdout.decode()
 
+    def test_fis_file_is_the_one_the_oracle_writes(self):
+        with open(in_build("share", "fuzzybrake", "fuzzybrake.fis"), encoding="utf-8") as f:
+            self.assertEqual(f.read(), oracle.EVALUATION.fis_text())
+
     def test_rules_and_their_sets_are_the_variants(self):
         # The FIS file names a set after its peak.
         expected = [[word for triangle in rule for word in ["near%g" % triangle[1]] + ["%g" % p for p in triangle]]
