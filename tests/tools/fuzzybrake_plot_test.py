@@ -35,10 +35,12 @@ OUTPUTS = ["memberships.png", "rule1-output.png", "total-mui.png", "control-surf
 # The file behind each column of grid.csv.
 GRID_FILES = ["fout1.txt", "fout3.txt", "fout5.txt", "fout2.txt", "fout4.txt", "fout6.txt", "fout7.txt",
               "fout8.txt"]
-# The crisp brake worked out by hand: the centroid of Total_Mui over brake 0 to 10.
-#   (24, 600): Total_Mui 0.25, 0.5, 0.5, 0.25 at brake 3 to 6: 6.75 / 1.5 = 4.5.
-#   (20, 700): rule 1 alone, symmetric about brake 4; (28, 500): rule 2 alone, about 5.
-CRISP = {(20, 700): "4", (28, 500): "5", (24, 600): "4.5", (0, 0): ""}
+# The crisp brake at a rule's peak, where both rules fire and where none
+# does, as the tool writes it (12 digits, empty where no rule fires): the
+# centroid of the written Total_Mui, from the golden files.
+CRISP = {point: "" if brake is None else "%.12g" % brake
+         for point, brake in golden.crisp_brakes(written=True).items()
+         if point in ((20, 700), (28, 500), (24, 600), (0, 0))}
 USERS_OWN = b"a picture of the user's own\n"
 POINTS = 6171
 SPEEDS, DISTANCES, BRAKES = range(0, 41, 4), range(0, 1001, 20), range(0, 11)
