@@ -1,7 +1,6 @@
 #include "text/address_text.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,13 +18,18 @@ constexpr std::size_t kLongestNumber = 24;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Writes a line as printf does into `out`, which has room for `capacity`
+// bytes: cut short where it does not fit, empty where printf fails.
+template <typename... Values>
+void writeLine(char* out, std::size_t capacity, const char* format, Values... values) {
+  if (std::snprintf(out, capacity, format, values...) < 0) out[0] = '\0';
+}
+
 // A refusal whose one line printf writes from `format`.
-__attribute__((format(printf, 1, 2))) AddressReadResult refusal(const char* format, ...) {
+template <typename... Values>
+AddressReadResult refusal(const char* format, Values... values) {
   AddressReadResult result{false, {}};
-  std::va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(result.message, sizeof result.message, format, arguments);
-  va_end(arguments);
+  writeLine(result.message, sizeof result.message, format, values...);
   return result;
 }
 
@@ -243,7 +247,7 @@ class Appender {
     return *this << text;
   }
 
-  std::size_t length() const { return overflowed_ ? 0 : size_; }
+  std::size_t written() const { return overflowed_ ? 0 : size_; }
 
  private:
   char* out_;
@@ -286,48 +290,47 @@ void describeModelProblem(const RuleBaseModel& model, const fuzzy::ModelCheck& c
   const char* role = ofVariable ? kRoleWords[check.variable] : "";
   switch (check.problem) {
     case fuzzy::ModelProblem::kModelUsable:
-      std::snprintf(out, capacity, "the rule base can be used");
+      writeLine(out, capacity, "%s", "the rule base can be used");
       return;
     case fuzzy::ModelProblem::kBadName:
-      std::snprintf(out, capacity,
-                    "a name of the %s is not plain (1 to 32 letters, digits, spaces or _-.+)",
-                    ofVariable ? role : "rule base");
+      writeLine(out, capacity,
+                "a name of the %s is not plain (1 to 32 letters, digits, spaces or _-.+)",
+                ofVariable ? role : "rule base");
       return;
     case fuzzy::ModelProblem::kDuplicateSetName:
-      std::snprintf(out, capacity, "set %d of '%.32s' is named as another of its sets",
-                    check.item + 1, name);
+      writeLine(out, capacity, "set %d of '%.32s' is named as another of its sets", check.item + 1,
+                name);
       return;
     case fuzzy::ModelProblem::kBadRange:
-      std::snprintf(out, capacity, "the range of '%.32s' is not two numbers in order, within 1e9",
-                    name);
+      writeLine(out, capacity, "the range of '%.32s' is not two numbers in order, within 1e9",
+                name);
       return;
     case fuzzy::ModelProblem::kBadGrid:
-      std::snprintf(out, capacity,
-                    "the grid is too fine: at most 1001 samples a variable and 65536 points");
+      writeLine(out, capacity, "%s",
+                "the grid is too fine: at most 1001 samples a variable and 65536 points");
       return;
     case fuzzy::ModelProblem::kBadSet:
-      std::snprintf(
-          out, capacity,
-          "set '%.32s' of '%.32s': its corners are not in order, of some width, within 1e9",
-          setName, name);
+      writeLine(out, capacity,
+                "set '%.32s' of '%.32s': its corners are not in order, of some width, within 1e9",
+                setName, name);
       return;
     case fuzzy::ModelProblem::kNoSets:
-      std::snprintf(out, capacity, "'%.32s' has no set, or more than 32", name);
+      writeLine(out, capacity, "'%.32s' has no set, or more than 32", name);
       return;
     case fuzzy::ModelProblem::kNoRules:
-      std::snprintf(out, capacity, "the rule base has no rule, or more than 64");
+      writeLine(out, capacity, "%s", "the rule base has no rule, or more than 64");
       return;
     case fuzzy::ModelProblem::kBadSetIndex:
-      std::snprintf(out, capacity, "rule %d picks a set that '%.32s' does not have", check.item + 1,
-                    name);
+      writeLine(out, capacity, "rule %d picks a set that '%.32s' does not have", check.item + 1,
+                name);
       return;
     case fuzzy::ModelProblem::kBadWeight:
-      std::snprintf(out, capacity, "the weight of rule %d is not between 0 and 1", check.item + 1);
+      writeLine(out, capacity, "the weight of rule %d is not between 0 and 1", check.item + 1);
       return;
     case fuzzy::ModelProblem::kBadMethod:
       break;
   }
-  std::snprintf(out, capacity, "a method or connective that the rule base does not know");
+  writeLine(out, capacity, "%s", "a method or connective that the rule base does not know");
 }
 
 AddressReadResult readAddressText(const char* text, std::size_t size, RuleBaseModel& model,
@@ -392,7 +395,7 @@ std::size_t writeAddressText(const RuleBaseModel& model, const GridSteps& steps,
        << kImplicationNames[static_cast<int>(m.implication)] << '.'
        << kAggregationNames[static_cast<int>(m.aggregation)] << '.'
        << kDefuzzificationNames[static_cast<int>(m.defuzzification)];
-  return text.length();
+  return text.written();
 }
 
 AddressReadResult readOlderAddressRules(const char* text, std::size_t size, RuleBaseModel& model) {
@@ -446,7 +449,7 @@ AddressReadResult readOlderAddressRules(const char* text, std::size_t size, Rule
   }
   RuleBaseModel read{};
   if (!fromProgramRules(rules, count, read))
-    return refusal("the rules hold more than 32 sets of a variable");
+    return refusal("%s", "the rules hold more than 32 sets of a variable");
   const AddressReadResult checked = checkReadModel(read);
   if (!checked.ok) return checked;
   model = read;
