@@ -172,6 +172,15 @@ else()
   endif()
 endif()
 
+# The page's module and model.js in Node alone, no browser: held to the golden
+# files, the oracle and, where it is here, Octave.
+if(FUZZYBRAKE_VIEWER AND FUZZYBRAKE_VIEWER_FOLDER)
+  add_test(NAME viewer_module COMMAND ${NODE_EXECUTABLE} --test test/module.test.mjs
+           WORKING_DIRECTORY ${FUZZYBRAKE_VIEWER_FOLDER})
+  set_tests_properties(viewer_module PROPERTIES TIMEOUT 300 ENVIRONMENT
+    "FUZZYBRAKE_SOURCE_DIR=${PROJECT_SOURCE_DIR};FUZZYBRAKE_PYTHON=${Python3_EXECUTABLE};OCTAVE=$<$<BOOL:${FUZZYBRAKE_OCTAVE_HAS_FUZZY}>:${OCTAVE_EXECUTABLE}>")
+endif()
+
 # The project built once more with a rule base of its own (tests/variant/),
 # in a folder of this build that is kept between runs; the program, the FIS
 # file, the plotting tool and the page of that build held to the test's own

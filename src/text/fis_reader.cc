@@ -6,6 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "text/method_names.h"
+
 namespace {
 
 using fuzzy::Connective;
@@ -74,14 +76,6 @@ TextAppender& TextAppender::operator<<(int value) {
   const int length = formatGeneral(value, 10, text);
   return append(text, length);
 }
-
-// The names of the methods in the file, in the order of each enumeration;
-// the reader also takes the toolkit's own names.
-const char* const kAndNames[] = {"min", "prod"};
-const char* const kOrNames[] = {"max", "probor"};
-const char* const kImplicationNames[] = {"min", "prod"};
-const char* const kAggregationNames[] = {"max", "sum", "probor"};
-const char* const kDefuzzificationNames[] = {"centroid", "bisector", "mom", "som", "lom"};
 
 // A stretch of one line.
 struct Span {

@@ -1,9 +1,11 @@
-// Feeds arbitrary bytes to the FIS reader, as the page's module takes a file,
-// and checks what comes out. A refused text gives one line naming a line of
-// the text, and leaves the model as it was. A rule base that is read passes
-// the model's check, evaluates to grades from 0 to 1 (the sum aggregate to
-// at most the rule count) and crisp outputs within the output's samples, and
-// written and read again is the same rule base.
+// Feeds arbitrary bytes to the page module's intake, the FIS reader as it
+// takes a file and the address's two readers (the short form and the older
+// page's rules), and checks what comes out. A refused text gives one line
+// (for a FIS text, naming a line of the text), and leaves the model as it
+// was. A rule base that is read passes the model's check, evaluates to
+// grades from 0 to 1 (the sum aggregate to at most the rule count) and crisp
+// outputs within the output's samples, and written and read again is the
+// same rule base.
 
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <cstring>
 
 #include "fuzzy/rule_base_model.h"
+#include "text/address_text.h"
 #include "text/fis_reader.h"
 
 namespace {
@@ -24,12 +27,15 @@ void require(bool condition, const char* property, const char* detail = "") {
 
 bool isGrade(double x) { return x >= 0 && x <= 1; }
 
+void checkOneLine(const char* message, std::size_t capacity) {
+  const std::size_t length = strnlen(message, capacity);
+  require(length > 0 && length < capacity, "a refusal says why", message);
+  require(std::strchr(message, '\n') == nullptr && std::strchr(message, '\r') == nullptr,
+          "a refusal is one line", message);
+}
+
 void checkRefusal(const FisReadResult& result, const std::uint8_t* data, std::size_t size) {
-  const std::size_t length = strnlen(result.message, sizeof result.message);
-  require(length > 0 && length < sizeof result.message, "a refusal says why", result.message);
-  require(
-      std::strchr(result.message, '\n') == nullptr && std::strchr(result.message, '\r') == nullptr,
-      "a refusal is one line", result.message);
+  checkOneLine(result.message, sizeof result.message);
   int lines = 1;
   for (std::size_t i = 0; i < size; ++i) lines += data[i] == '\n';
   require(result.line >= 0 && result.line <= lines, "a refusal names a line of the text",
@@ -73,12 +79,48 @@ void checkEvaluation(const fuzzy::RuleBaseModel& model, const fuzzy::ModelEvalua
   }
 }
 
+// The address's readers over the same bytes.
+void checkAddressText(const char* text, std::size_t size, fuzzy::ModelEvaluation& evaluation) {
+  static char* written = new char[kMaxAddressTextSize];
+  fuzzy::RuleBaseModel model{};
+  model.ruleCount = -7;
+  GridSteps steps{{-1, -1, -1}};
+  const AddressReadResult older = readOlderAddressRules(text, size, model);
+  if (!older.ok) {
+    checkOneLine(older.message, sizeof older.message);
+    require(model.ruleCount == -7, "a refusal leaves the model as it was");
+  } else {
+    require(evaluation.evaluate(model), "older rules that are read evaluate");
+    checkEvaluation(model, evaluation);
+  }
+  model.ruleCount = -7;
+  const AddressReadResult result = readAddressText(text, size, model, steps);
+  if (!result.ok) {
+    checkOneLine(result.message, sizeof result.message);
+    require(model.ruleCount == -7 && steps.step[0] == -1, "a refusal leaves the model as it was");
+    return;
+  }
+  require(evaluation.evaluate(model), "an address's rule base that is read evaluates");
+  checkEvaluation(model, evaluation);
+  const std::size_t length = writeAddressText(model, steps, written, kMaxAddressTextSize);
+  require(length > 0, "an address's rule base that is read can be written");
+  fuzzy::RuleBaseModel again{};
+  GridSteps againSteps{};
+  const AddressReadResult reread = readAddressText(written, length, again, againSteps);
+  require(reread.ok, "what the address's writer writes is read", reread.message);
+  require(again == model, "written and read again, the same address's rule base");
+  for (int v = 0; v < fuzzy::kModelVariableCount; ++v) {
+    require(againSteps.step[v] == steps.step[v], "written and read again, the same steps");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static fuzzy::ModelEvaluation* evaluation = new fuzzy::ModelEvaluation;
   static char* written = new char[kMaxFisTextSize];
   const char* text = reinterpret_cast<const char*>(data);
+  checkAddressText(text, size, *evaluation);
   // A model that no text gives, to see that a refusal leaves it alone.
   fuzzy::RuleBaseModel model{};
   model.ruleCount = -7;

@@ -1,0 +1,531 @@
+// The page's rule base in the field's model: the model in force, held here
+// and changed only by the calls below, each change checked whole and refused
+// with a problem and its place, leaving the model as it was; its evaluation,
+// kept with it; its texts (FIS, the address, the eight column files, any
+// numbers as the program writes them); and how its crisp output differs from
+// the program's own rule base.
+//
+// Names and texts come in through modelInput(); texts go out through
+// modelText(). Every pointer given out is valid until the next call that
+// changes the model.
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "fuzzy/rule_base.h"
+#include "fuzzy/rule_base_model.h"
+#include "text/address_text.h"
+#include "text/fis_reader.h"
+#include "text/line_buffer.h"
+#include "text/program_model.h"
+
+namespace {
+
+using fuzzy::ModelProblem;
+using fuzzy::RuleBaseModel;
+
+// The problems of an edit that are not the model's own, after ModelProblem's codes.
+enum EditProblem {
+  kNoSuchItem = 20,  // no such variable, set or rule
+  kSetInUse = 21,    // a set that a rule picks cannot be dropped
+  kNoRoom =
+      22,  // the variable holds kMaxModelSets sets already, or the rule base kMaxModelRules rules
+  kNoMemory = 23,  // the evaluation's storage cannot be had
+};
+
+constexpr int kMaxPairs = fuzzy::kMaxModelGridPoints / 2;  // an output has 2 samples at least
+constexpr std::size_t kInputCapacity =
+    (kMaxFisTextSize > kMaxAddressTextSize ? kMaxFisTextSize : kMaxAddressTextSize) + 1;
+// A column of the largest grid, one number a line.
+constexpr std::size_t kOutputCapacity =
+    static_cast<std::size_t>(fuzzy::kMaxModelGridPoints) * kMaxRealTextLength;
+static_assert(kOutputCapacity >= kMaxFisTextSize, "a FIS text fits in the output");
+
+// The rule base in force and the grid steps chosen for it.
+struct ModelInForce {
+  RuleBaseModel model;
+  GridSteps steps;
+};
+
+ModelInForce inForce;
+// Its evaluation, made anew for each model, so that the storage of the last
+// one is given back whole before the next is had: the memory then holds the
+// largest grid once.
+fuzzy::ModelEvaluation* evaluation = nullptr;
+RuleBaseModel programModel;
+fuzzy::ModelEvaluation programEvaluation;
+bool programReady = false;
+
+char input[kInputCapacity];
+char output[kOutputCapacity];
+char message[kFisMessageCapacity > kAddressMessageCapacity ? kFisMessageCapacity
+                                                           : kAddressMessageCapacity];
+double crispValues[kMaxPairs];
+double programCrispValues[kMaxPairs];
+RealLineCache lineCache;
+
+fuzzy::ModelCheck lastProblem{};
+double largestDifference = 0;
+
+int refuse(int problem, int variable, int item) {
+  lastProblem = {static_cast<ModelProblem>(problem), variable, item};
+  return problem;
+}
+
+bool evaluateInto(fuzzy::ModelEvaluation*& into, const RuleBaseModel& model) {
+  delete into;
+  into = new (std::nothrow) fuzzy::ModelEvaluation;
+  return into != nullptr && into->evaluate(model);
+}
+
+// Puts `candidate` in force when checkModel() passes it and it can be
+// evaluated; else gives the problem and leaves the model in force as it was.
+int commit(const ModelInForce& candidate) {
+  const fuzzy::ModelCheck check = fuzzy::checkModel(candidate.model);
+  if (check.problem != ModelProblem::kModelUsable) {
+    return refuse(static_cast<int>(check.problem), check.variable, check.item);
+  }
+  if (!evaluateInto(evaluation, candidate.model)) {
+    // The model in force had its storage: it has it again.
+    evaluateInto(evaluation, inForce.model);
+    return refuse(kNoMemory, -1, -1);
+  }
+  inForce = candidate;
+  lastProblem = {};
+  return 0;
+}
+
+bool isVariable(int v) { return v >= 0 && v < fuzzy::kModelVariableCount; }
+bool isSet(int v, int s) {
+  return isVariable(v) && s >= 0 && s < inForce.model.variables[v].setCount;
+}
+bool isRule(int r) { return r >= 0 && r < inForce.model.ruleCount; }
+
+// The name in the first `length` bytes of modelInput(), into `name`; a name
+// that is not plain is left for checkModel() to refuse.
+void takeName(fuzzy::ModelName& name, int length) {
+  const bool given = length > 0 && length <= fuzzy::kMaxNameLength;
+  if (!given || !fuzzy::setModelName(name, input, static_cast<std::size_t>(length))) {
+    name.text[0] = '\0';
+  }
+}
+
+int setText(std::string_view text) {
+  std::memcpy(message, text.data(), text.size());
+  message[text.size()] = '\0';
+  return -1;
+}
+
+void ensureProgram() {
+  if (programReady) return;
+  fromProgramRules(fuzzy::kRules, fuzzy::kRuleCount, programModel);
+  programEvaluation.evaluate(programModel);
+  programReady = true;
+}
+
+// The crisp outputs of `from` at each pair, NaN where nothing fires, into `into`.
+void crispInto(const fuzzy::ModelEvaluation& from, double* into) {
+  const fuzzy::CrispValue* crisp = from.crisp();
+  for (int p = 0; p < from.shape().pairCount; ++p) {
+    into[p] = crisp[p].fires ? crisp[p].value : NAN;
+  }
+}
+
+// Whether the program writes `a` and `b` as one text: crisp outputs that
+// agree to every digit written differ by rounding alone (a centroid of 5 in
+// one and 5.000000000000001 in the other), and do not count as a change.
+bool sameText(double a, double b) {
+  char first[kMaxRealTextLength];
+  char second[kMaxRealTextLength];
+  const char* firstEnd = formatReal(a, first);
+  const char* secondEnd = formatReal(b, second);
+  return std::string_view(first, firstEnd - first) == std::string_view(second, secondEnd - second);
+}
+
+// Lines of one number each, from `first`, `stride` doubles apart, into the output.
+int writeLines(const double* first, int count, int stride) {
+  char* end = output;
+  for (int i = 0; i < count; ++i) {
+    const std::string_view line = lineCache.lineOf(first[static_cast<std::size_t>(i) * stride]);
+    if (static_cast<std::size_t>(output + kOutputCapacity - end) < line.size()) break;
+    std::memcpy(end, line.data(), line.size());
+    end += line.size();
+  }
+  return static_cast<int>(end - output);
+}
+
+}  // namespace
+
+extern "C" {
+
+// -- the model in force, loaded and written ------------------------------------
+
+// Where the page puts a text or a name of up to modelInputCapacity() bytes.
+EMSCRIPTEN_KEEPALIVE char* modelInput() { return input; }
+EMSCRIPTEN_KEEPALIVE int modelInputCapacity() { return static_cast<int>(kInputCapacity); }
+// What the calls below write: the text of the last one that wrote, and the
+// one line of the last refused text.
+EMSCRIPTEN_KEEPALIVE const char* modelText() { return output; }
+EMSCRIPTEN_KEEPALIVE const char* modelMessage() { return message; }
+
+// Puts the program's own rule base in force.
+EMSCRIPTEN_KEEPALIVE int modelLoadProgram() {
+  ensureProgram();
+  return commit({programModel, {}});
+}
+
+// Puts the FIS text of `size` bytes in modelInput() in force: 0, or -1 with
+// the reader's one line in modelMessage() and the model left as it was. A
+// text longer than the input is given as its first modelInputCapacity()
+// bytes, which the reader refuses by their size.
+EMSCRIPTEN_KEEPALIVE int modelLoadFis(int size) {
+  if (size < 0 || static_cast<std::size_t>(size) > kInputCapacity) return setText("no text");
+  ModelInForce read{{}, {}};
+  const FisReadResult result = readFisText(input, static_cast<std::size_t>(size), read.model);
+  if (!result.ok) return setText(result.message);
+  if (commit(read) != 0) return setText("the rule base in the file cannot be evaluated");
+  return 0;
+}
+
+// The address's rule base, as modelLoadFis(): the short form, or with
+// `older` the older page's rules of nine numbers each.
+EMSCRIPTEN_KEEPALIVE int modelLoadAddress(int size, int older) {
+  if (size < 0 || static_cast<std::size_t>(size) > kInputCapacity) return setText("no text");
+  ModelInForce read{{}, {}};
+  const AddressReadResult result =
+      older != 0 ? readOlderAddressRules(input, static_cast<std::size_t>(size), read.model)
+                 : readAddressText(input, static_cast<std::size_t>(size), read.model, read.steps);
+  if (!result.ok) return setText(result.message);
+  if (commit(read) != 0) return setText("the rule base in the address cannot be evaluated");
+  return 0;
+}
+
+// The model in force as a FIS file and as the address's text, in modelText();
+// each gives the length.
+EMSCRIPTEN_KEEPALIVE int modelWriteFis() {
+  return static_cast<int>(writeModelFisText(inForce.model, output, kOutputCapacity));
+}
+EMSCRIPTEN_KEEPALIVE int modelWriteAddress() {
+  return static_cast<int>(writeAddressText(inForce.model, inForce.steps, output, kOutputCapacity));
+}
+
+// -- the model in force, read ----------------------------------------------------
+
+EMSCRIPTEN_KEEPALIVE const char* modelName() { return inForce.model.name.text; }
+EMSCRIPTEN_KEEPALIVE const char* modelVariableName(int v) {
+  return isVariable(v) ? inForce.model.variables[v].name.text : "";
+}
+// 0 the range's lower end, 1 its upper end, 2 the grid's step (0 where none
+// was chosen), 3 the grid's first sample, 4 its last.
+EMSCRIPTEN_KEEPALIVE double modelVariableValue(int v, int which) {
+  if (!isVariable(v)) return NAN;
+  const fuzzy::ModelVariable& variable = inForce.model.variables[v];
+  const double values[] = {variable.rangeLow, variable.rangeHigh, inForce.steps.step[v],
+                           variable.grid.first, variable.grid.last};
+  return which >= 0 && which < 5 ? values[which] : NAN;
+}
+EMSCRIPTEN_KEEPALIVE int modelSampleCount(int v) {
+  return isVariable(v) ? inForce.model.variables[v].grid.count : 0;
+}
+EMSCRIPTEN_KEEPALIVE int modelSetCount(int v) {
+  return isVariable(v) ? inForce.model.variables[v].setCount : 0;
+}
+EMSCRIPTEN_KEEPALIVE const char* modelSetName(int v, int s) {
+  return isSet(v, s) ? inForce.model.variables[v].sets[s].name.text : "";
+}
+// 0 the lower foot, 1 the peak, 2 the upper foot.
+EMSCRIPTEN_KEEPALIVE double modelSetCorner(int v, int s, int which) {
+  if (!isSet(v, s) || which < 0 || which > 2) return NAN;
+  const fuzzy::TriangularSet& shape = inForce.model.variables[v].sets[s].shape;
+  return which == 0 ? shape.lowerFoot : which == 1 ? shape.peak : shape.upperFoot;
+}
+EMSCRIPTEN_KEEPALIVE int modelRuleCount() { return inForce.model.ruleCount; }
+// The index of the set that rule r picks of variable v.
+EMSCRIPTEN_KEEPALIVE int modelRuleSet(int r, int v) {
+  return isRule(r) && isVariable(v) ? inForce.model.rules[r].setIndex[v] : -1;
+}
+EMSCRIPTEN_KEEPALIVE double modelRuleWeight(int r) {
+  return isRule(r) ? inForce.model.rules[r].weight : NAN;
+}
+// 0 AND, 1 OR.
+EMSCRIPTEN_KEEPALIVE int modelRuleConnective(int r) {
+  return isRule(r) ? static_cast<int>(inForce.model.rules[r].connective) : -1;
+}
+// Method `kind`: 0 AND, 1 OR, 2 implication, 3 aggregation, 4
+// defuzzification, as the index of its choice in the order of its enumeration.
+EMSCRIPTEN_KEEPALIVE int modelMethod(int kind) {
+  const fuzzy::ModelMethods& m = inForce.model.methods;
+  const int values[] = {static_cast<int>(m.andMethod), static_cast<int>(m.orMethod),
+                        static_cast<int>(m.implication), static_cast<int>(m.aggregation),
+                        static_cast<int>(m.defuzzification)};
+  return kind >= 0 && kind < 5 ? values[kind] : -1;
+}
+
+// -- the model in force, changed -------------------------------------------------
+// Each gives 0, or the problem (a ModelProblem or an EditProblem) with its
+// place in modelProblemVariable() and modelProblemItem() (a set or a rule;
+// -1 where none), the model left as it was.
+
+EMSCRIPTEN_KEEPALIVE int modelProblemVariable() { return lastProblem.variable; }
+EMSCRIPTEN_KEEPALIVE int modelProblemItem() { return lastProblem.item; }
+// The last problem in words, in modelMessage().
+EMSCRIPTEN_KEEPALIVE const char* modelProblemText() {
+  const char* const editWords[] = {
+      "no such variable, set or rule", "a rule picks the set: it cannot be dropped",
+      "no room: at most 32 sets a variable and 64 rules", "no memory for the evaluation"};
+  const int problem = static_cast<int>(lastProblem.problem);
+  if (problem >= kNoSuchItem && problem <= kNoMemory) {
+    setText(editWords[problem - kNoSuchItem]);
+  } else {
+    describeModelProblem(inForce.model, lastProblem, message, sizeof message);
+  }
+  return message;
+}
+
+// The name in the first `length` bytes of modelInput().
+EMSCRIPTEN_KEEPALIVE int modelRename(int length) {
+  ModelInForce candidate = inForce;
+  takeName(candidate.model.name, length);
+  return commit(candidate);
+}
+EMSCRIPTEN_KEEPALIVE int modelRenameVariable(int v, int length) {
+  if (!isVariable(v)) return refuse(kNoSuchItem, v, -1);
+  ModelInForce candidate = inForce;
+  takeName(candidate.model.variables[v].name, length);
+  return commit(candidate);
+}
+
+// The range, and the grid over it: by the step chosen, if any.
+EMSCRIPTEN_KEEPALIVE int modelSetRange(int v, double low, double high) {
+  if (!isVariable(v)) return refuse(kNoSuchItem, v, -1);
+  ModelInForce candidate = inForce;
+  fuzzy::ModelVariable& variable = candidate.model.variables[v];
+  variable.rangeLow = low;
+  variable.rangeHigh = high;
+  if (!(low < high) || !setVariableGrid(variable, v, candidate.steps.step[v])) {
+    return refuse(
+        static_cast<int>(!(low < high) ? ModelProblem::kBadRange : ModelProblem::kBadGrid), v, -1);
+  }
+  return commit(candidate);
+}
+
+// The grid's step; 0 for the default sample count over the range.
+EMSCRIPTEN_KEEPALIVE int modelSetStep(int v, double step) {
+  if (!isVariable(v)) return refuse(kNoSuchItem, v, -1);
+  ModelInForce candidate = inForce;
+  if (!setVariableGrid(candidate.model.variables[v], v, step)) {
+    return refuse(static_cast<int>(ModelProblem::kBadGrid), v, -1);
+  }
+  candidate.steps.step[v] = step;
+  return commit(candidate);
+}
+
+// A new set of variable v, last of its sets, named by modelInput().
+EMSCRIPTEN_KEEPALIVE int modelAddSet(int v, int length, double lowerFoot, double peak,
+                                     double upperFoot) {
+  if (!isVariable(v)) return refuse(kNoSuchItem, v, -1);
+  ModelInForce candidate = inForce;
+  fuzzy::ModelVariable& variable = candidate.model.variables[v];
+  if (variable.setCount == fuzzy::kMaxModelSets) return refuse(kNoRoom, v, variable.setCount);
+  fuzzy::ModelSet& set = variable.sets[variable.setCount++];
+  takeName(set.name, length);
+  set.shape = {lowerFoot, peak, upperFoot};
+  return commit(candidate);
+}
+EMSCRIPTEN_KEEPALIVE int modelRenameSet(int v, int s, int length) {
+  if (!isSet(v, s)) return refuse(kNoSuchItem, v, s);
+  ModelInForce candidate = inForce;
+  takeName(candidate.model.variables[v].sets[s].name, length);
+  return commit(candidate);
+}
+// New corners for a set: every rule that picks it follows.
+EMSCRIPTEN_KEEPALIVE int modelMoveSet(int v, int s, double lowerFoot, double peak,
+                                      double upperFoot) {
+  if (!isSet(v, s)) return refuse(kNoSuchItem, v, s);
+  ModelInForce candidate = inForce;
+  candidate.model.variables[v].sets[s].shape = {lowerFoot, peak, upperFoot};
+  return commit(candidate);
+}
+// Drops a set that no rule picks; the sets after it move up one.
+EMSCRIPTEN_KEEPALIVE int modelDropSet(int v, int s) {
+  if (!isSet(v, s)) return refuse(kNoSuchItem, v, s);
+  ModelInForce candidate = inForce;
+  RuleBaseModel& model = candidate.model;
+  for (int r = 0; r < model.ruleCount; ++r) {
+    if (model.rules[r].setIndex[v] == s) return refuse(kSetInUse, v, s);
+  }
+  for (int r = 0; r < model.ruleCount; ++r) {
+    if (model.rules[r].setIndex[v] > s) --model.rules[r].setIndex[v];
+  }
+  fuzzy::ModelVariable& variable = model.variables[v];
+  for (int t = s; t + 1 < variable.setCount; ++t) variable.sets[t] = variable.sets[t + 1];
+  --variable.setCount;
+  return commit(candidate);
+}
+
+// Rule r made anew (r the rule count: a rule added last): the sets it picks
+// by index, its weight, and its connective (0 AND, 1 OR).
+EMSCRIPTEN_KEEPALIVE int modelSetRule(int r, int first, int second, int out, double weight,
+                                      int connective) {
+  ModelInForce candidate = inForce;
+  RuleBaseModel& model = candidate.model;
+  if (r == model.ruleCount && r == fuzzy::kMaxModelRules) return refuse(kNoRoom, -1, r);
+  if (r < 0 || r > model.ruleCount) return refuse(kNoSuchItem, -1, r);
+  if (r == model.ruleCount) ++model.ruleCount;
+  fuzzy::ModelRule& rule = model.rules[r];
+  rule.setIndex[fuzzy::kFirstInput] = first;
+  rule.setIndex[fuzzy::kSecondInput] = second;
+  rule.setIndex[fuzzy::kOutput] = out;
+  rule.weight = weight;
+  // An integer outside the enumeration is checked as one, not converted.
+  rule.connective = connective == 0   ? fuzzy::Connective::kAnd
+                    : connective == 1 ? fuzzy::Connective::kOr
+                                      : static_cast<fuzzy::Connective>(2);
+  return commit(candidate);
+}
+// Drops rule r; the rules after it move up one.
+EMSCRIPTEN_KEEPALIVE int modelDropRule(int r) {
+  if (!isRule(r)) return refuse(kNoSuchItem, -1, r);
+  ModelInForce candidate = inForce;
+  RuleBaseModel& model = candidate.model;
+  for (int t = r; t + 1 < model.ruleCount; ++t) model.rules[t] = model.rules[t + 1];
+  --model.ruleCount;
+  return commit(candidate);
+}
+
+// Method `kind` (as modelMethod()) set to choice `value`.
+EMSCRIPTEN_KEEPALIVE int modelSetMethod(int kind, int value) {
+  if (kind < 0 || kind > 4) return refuse(kNoSuchItem, -1, kind);
+  ModelInForce candidate = inForce;
+  fuzzy::ModelMethods& m = candidate.model.methods;
+  switch (kind) {
+    case 0:
+      m.andMethod = static_cast<fuzzy::AndMethod>(value);
+      break;
+    case 1:
+      m.orMethod = static_cast<fuzzy::OrMethod>(value);
+      break;
+    case 2:
+      m.implication = static_cast<fuzzy::ImplicationMethod>(value);
+      break;
+    case 3:
+      m.aggregation = static_cast<fuzzy::AggregationMethod>(value);
+      break;
+    default:
+      m.defuzzification = static_cast<fuzzy::Defuzzification>(value);
+      break;
+  }
+  return commit(candidate);
+}
+
+// -- the evaluation of the model in force ---------------------------------------
+// Pairs (first input, second input) and points (a pair, then an output
+// sample) in grid order: the first input slowest, the output fastest.
+
+EMSCRIPTEN_KEEPALIVE int modelPairCount() { return evaluation->shape().pairCount; }
+EMSCRIPTEN_KEEPALIVE int modelPointCount() { return evaluation->shape().pointCount; }
+EMSCRIPTEN_KEEPALIVE const double* modelSamples(int v) {
+  return isVariable(v) ? evaluation->samples(v) : nullptr;
+}
+// Rule r's firing strength at each pair.
+EMSCRIPTEN_KEEPALIVE const double* modelFiring(int r) {
+  return isRule(r) ? evaluation->firing(r) : nullptr;
+}
+// Rule r's output at each point.
+EMSCRIPTEN_KEEPALIVE const double* modelRuleOutput(int r) {
+  return isRule(r) ? evaluation->ruleOutput(r) : nullptr;
+}
+// Set s of variable v's grade at each of its samples.
+EMSCRIPTEN_KEEPALIVE const double* modelSetGrades(int v, int s) {
+  return isSet(v, s) ? evaluation->setGrades(v, s) : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE const double* modelTotalMui() { return evaluation->totalMui(); }
+// The crisp output by the model's defuzzification at each pair, NaN where no rule fires.
+EMSCRIPTEN_KEEPALIVE const double* modelCrisp() {
+  crispInto(*evaluation, crispValues);
+  return crispValues;
+}
+
+// `count` numbers from `first`, `stride` doubles apart, one a line in the
+// program's text, into modelText(); gives the length.
+EMSCRIPTEN_KEEPALIVE int modelLines(const double* first, int count, int stride) {
+  return first != nullptr && count > 0 ? writeLines(first, count, stride) : 0;
+}
+
+// Column file n (1 to 8) of the model in force as the program writes it, in
+// modelText(): the first input, rule 1's grade of it, the second input, rule
+// 1's grade of it, the output, rule 1's grade of it, rule 1's output and
+// Total_Mui, one number a line at each point in grid order. Gives the length.
+EMSCRIPTEN_KEEPALIVE int modelColumnFile(int n) {
+  constexpr int kColumnFiles = 8;
+  if (n < 1 || n > kColumnFiles) return 0;
+  const fuzzy::ModelShape& shape = evaluation->shape();
+  if (n == 7) return writeLines(evaluation->ruleOutput(0), shape.pointCount, 1);
+  if (n == 8) return writeLines(evaluation->totalMui(), shape.pointCount, 1);
+  // A coordinate or its grade: the value at sample i of variable v, repeated
+  // over the points whose v-th coordinate it is.
+  const int v = (n - 1) / 2;
+  const double* values = n % 2 == 1 ? evaluation->samples(v)
+                                    : evaluation->setGrades(v, inForce.model.rules[0].setIndex[v]);
+  const int* counts = shape.sampleCounts;
+  const int repeat = v == fuzzy::kFirstInput    ? counts[1] * counts[2]
+                     : v == fuzzy::kSecondInput ? counts[2]
+                                                : 1;
+  char* end = output;
+  for (int point = 0; point < shape.pointCount; ++point) {
+    const std::string_view line = lineCache.lineOf(values[(point / repeat) % counts[v]]);
+    std::memcpy(end, line.data(), line.size());
+    end += line.size();
+  }
+  return static_cast<int>(end - output);
+}
+
+// -- what the model in force changes --------------------------------------------
+
+// Compares the crisp output of the model in force with the program's own at
+// each pair of the program's grid: gives the count of pairs where they
+// differ (one fires and the other not, or both, written in other texts), or -1
+// where the two grids of inputs differ. modelCrisp() and
+// modelProgramCrisp() then hold each one's, and modelLargestDifference()
+// points to the largest difference where both fire (0 where none).
+EMSCRIPTEN_KEEPALIVE int modelCompare() {
+  ensureProgram();
+  largestDifference = 0;
+  const fuzzy::ModelShape& ours = evaluation->shape();
+  const fuzzy::ModelShape& program = programEvaluation.shape();
+  for (int v = 0; v < fuzzy::kOutput; ++v) {
+    if (ours.sampleCounts[v] != program.sampleCounts[v]) return -1;
+    for (int i = 0; i < ours.sampleCounts[v]; ++i) {
+      if (evaluation->samples(v)[i] != programEvaluation.samples(v)[i]) return -1;
+    }
+  }
+  crispInto(*evaluation, crispValues);
+  crispInto(programEvaluation, programCrispValues);
+  int differing = 0;
+  for (int p = 0; p < ours.pairCount; ++p) {
+    const double a = crispValues[p];
+    const double b = programCrispValues[p];
+    if (std::isnan(a) && std::isnan(b)) continue;
+    if (!std::isnan(a) && !std::isnan(b) && sameText(a, b)) continue;
+    ++differing;
+    if (!std::isnan(a) && !std::isnan(b))
+      largestDifference = std::fmax(largestDifference, std::fabs(a - b));
+  }
+  return differing;
+}
+EMSCRIPTEN_KEEPALIVE const double* modelProgramCrisp() { return programCrispValues; }
+EMSCRIPTEN_KEEPALIVE const double* modelLargestDifference() { return &largestDifference; }
+
+}  // extern "C"
+
+namespace {
+
+// The program's rule base is in force from the start: every call has a model
+// and its evaluation.
+const int kProgramLoaded = modelLoadProgram();
+
+}  // namespace

@@ -1,0 +1,379 @@
+// The page's module and model.js in Node, no browser: the model in force
+// loaded, read, changed and refused; its evaluation, its column files, its
+// address and its difference from the program's rule base, each held to
+// values from elsewhere: the golden files made by the tests' own oracle, the
+// oracle's evaluation of the variant rule base, hand-computed grades and
+// Octave's evalfis.
+//
+//   node --test test/module.test.mjs   (from the build's viewer folder)
+
+import { test, describe, before } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { instantiateModule, modelOf } from '../page/model.js';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+// The build writes where the sources and Python are; the environment may say otherwise.
+const configFile = path.join(here, '..', 'module_test.json');
+const config = existsSync(configFile) ? JSON.parse(readFileSync(configFile, 'utf8')) : {};
+const source = process.env.FUZZYBRAKE_SOURCE_DIR ?? config.source ?? path.join(here, '..', '..');
+const python = process.env.FUZZYBRAKE_PYTHON ?? config.python ?? 'python3';
+const octave = process.env.OCTAVE ?? '';
+const wasm = readFileSync(process.env.FUZZYBRAKE_MODULE ?? path.join(here, '..', 'rule_base.wasm'));
+
+const sourceFile = (...parts) => path.join(source, ...parts);
+const fresh = async () => modelOf(await instantiateModule(wasm));
+
+// The golden columns, one list of texts per column, with '-' where none.
+function goldenColumns(file) {
+  const [header, ...rows] = readFileSync(sourceFile('tests', 'golden', file), 'utf8').trim().split('\n');
+  const names = header.split(' ');
+  const cells = rows.map((row) => row.split(' '));
+  return Object.fromEntries(names.map((name, c) => [name, cells.map((row) => row[c])]));
+}
+
+// What the tests' oracle says of a rule-base header, as JSON.
+function oracle(header, expression) {
+  const script = [
+    'import json, sys',
+    `sys.path.insert(0, ${JSON.stringify(sourceFile('tests', 'oracle'))})`,
+    'from rule_base_oracle import Evaluation, read_header',
+    `e = Evaluation(read_header(${JSON.stringify(header)}))`,
+    `print(json.dumps(${expression}))`,
+  ].join('\n');
+  return JSON.parse(execFileSync(python, ['-c', script], { maxBuffer: 1 << 26 }).toString());
+}
+
+const lines = (text) => text.split('\n').slice(0, -1);
+
+// The program's rule base read from braking_rules.h by hand: six sets, two rules.
+const PROGRAM_MODEL = {
+  name: 'fuzzybrake',
+  variables: [
+    { role: 'first input', name: 'speed', range: [0, 40], step: null, grid: { first: 0, last: 40, count: 11 },
+      sets: [{ name: 'near20', corners: [12, 20, 28] }, { name: 'near28', corners: [20, 28, 36] }] },
+    { role: 'second input', name: 'distance', range: [0, 1000], step: null, grid: { first: 0, last: 1000, count: 51 },
+      sets: [{ name: 'near700', corners: [500, 700, 900] }, { name: 'near500', corners: [300, 500, 700] }] },
+    { role: 'output', name: 'brake', range: [0, 10], step: null, grid: { first: 0, last: 10, count: 11 },
+      sets: [{ name: 'near4', corners: [2, 4, 6] }, { name: 'near5', corners: [3, 5, 7] }] },
+  ],
+  rules: [{ sets: [0, 0, 0], weight: 1, connective: 'and' }, { sets: [1, 1, 1], weight: 1, connective: 'and' }],
+  methods: { and: 'min', or: 'max', implication: 'product', aggregation: 'max', defuzzification: 'centroid' },
+};
+
+describe('the model in force', () => {
+  test('starts as the program\'s rule base, and loads it again after another', async () => {
+    const rules = await fresh();
+    assert.deepEqual(rules.model(), PROGRAM_MODEL);
+    assert.equal(rules.loadFis(readFileSync(sourceFile('tests', 'fuzz', 'fis-corpus', 'tipper'))).ok, true);
+    assert.equal(rules.model().name, 'tipper');
+    assert.deepEqual(rules.loadProgram(), { ok: true });
+    assert.deepEqual(rules.model(), PROGRAM_MODEL);
+  });
+
+  test('reads a FIS file as written, and its grid spans each range with the program\'s counts', async () => {
+    const rules = await fresh();
+    assert.deepEqual(rules.loadFis(readFileSync(sourceFile('tests', 'fuzz', 'fis-corpus', 'tipper'))), { ok: true });
+    const model = rules.model();
+    assert.deepEqual(model.variables.map((v) => [v.name, v.range, v.grid.count]),
+                     [['service', [0, 10], 11], ['food', [0, 10], 51], ['tip', [0, 30], 11]]);
+    assert.deepEqual(model.variables[1].sets, [{ name: 'bad', corners: [0, 0, 10] }, { name: 'tasty', corners: [0, 10, 10] }]);
+    assert.deepEqual(model.rules, [{ sets: [0, 0, 0], weight: 1, connective: 'or' },
+                                   { sets: [1, 1, 1], weight: 0.5, connective: 'and' }]);
+    assert.deepEqual(model.methods, { and: 'min', or: 'max', implication: 'min', aggregation: 'max', defuzzification: 'centroid' });
+    // The text written, read again in a fresh module, is the same rule base.
+    const again = await fresh();
+    assert.deepEqual(again.loadFis(rules.fisText()), { ok: true });
+    assert.deepEqual(again.model(), model);
+  });
+
+  // Hostile files: refused in one line, the model in force as it was.
+  const program = readFileSync(sourceFile('tests', 'fuzz', 'fis-corpus', 'program'), 'utf8');
+  const manyRules = program.replace(/NumRules=\d+/, 'NumRules=1000')
+    .replace(/\[Rules\][^]*$/, '[Rules]\n' + '1 1, 1 (1) : 1\n'.repeat(1000));
+  const refused = [
+    ['binary', Uint8Array.from({ length: 300 }, (_, i) => (i * 37) % 256), /^line 1: a byte that is not text/],
+    ['10 MB', new Uint8Array(10 << 20).fill(0x41), /larger than 64 KiB/],
+    ['1e308', program.replace('[12 20 28]', '[12 20 1e308]'), /^line \d+: .*out of bounds/],
+    ['NaN', program.replace('[12 20 28]', '[12 NaN 28]'), /^line \d+: .*'NaN' is not a number/],
+    ['a thousand rules', manyRules, /^line \d+: NumRules=1000: at most 64 rules/],
+    ['markup in a name', program.replace("Name='speed'", "Name='<b>speed</b>'"), /^line \d+: Name '<b>speed<\/b>' is not a plain name/],
+    ['a rule naming a set that does not exist', program.replace(/\[Rules\]\n1 1, 1/, '[Rules]\n1 1, 3'), /^line \d+: the rule names set 3 of 'brake', which has 2/],
+    ['another set shape', readFileSync(sourceFile('tests', 'fuzz', 'fis-corpus', 'gaussian')), /set shape 'gaussmf' is not supported/],
+    ['Sugeno', readFileSync(sourceFile('tests', 'fuzz', 'fis-corpus', 'sugeno')), /Sugeno systems are not supported/],
+  ];
+  for (const [what, data, said] of refused) {
+    test(`refuses a FIS file: ${what}`, async () => {
+      const rules = await fresh();
+      assert.equal(rules.setMethod('aggregation', 'sum').ok, true);
+      const before = { model: rules.model(), address: rules.addressText() };
+      const result = rules.loadFis(data);
+      assert.equal(result.ok, false);
+      assert.match(result.message, said);
+      assert.doesNotMatch(result.message, /[\n\r]/);
+      assert.deepEqual({ model: rules.model(), address: rules.addressText() }, before);
+    });
+  }
+});
+
+describe('changes to the model in force', () => {
+  let rules;
+  before(async () => { rules = await fresh(); });
+
+  test('a set moved is moved in every rule that picks it', async () => {
+    rules.loadProgram();
+    // A third rule shares rule 1's speed set and rule 2's distance and brake sets.
+    assert.deepEqual(rules.addRule({ sets: [0, 1, 1], weight: 0.5, connective: 'or' }), { ok: true });
+    assert.deepEqual(rules.moveSet(0, 0, [16, 20, 24]), { ok: true });
+    // At speed 12 the moved set grades 0 where it graded 0 before too; at
+    // speed 16 it grades 0 (it was 0.5), at 20 still 1.
+    const grades = rules.setGrades(0, 0).values;
+    assert.deepEqual([grades[4], grades[5]], [0, 1]);
+    // Pair (speed 16, distance 600) is pair 4 * 51 + 30: rule 1 AND gives 0,
+    // rule 3 OR gives 0.5 * max(0, 0.5) = 0.25 (distance 600 grades 0.5 in near500).
+    const pair = 4 * 51 + 30;
+    assert.equal(rules.firing(0).values[pair], 0);
+    assert.equal(rules.firing(2).values[pair], 0.25);
+    assert.equal(rules.firing(2).text[pair], '0.25');
+  });
+
+  test('each change that cannot be used is refused with its place, the model as it was', () => {
+    rules.loadProgram();
+    rules.addRule({ sets: [0, 1, 1] });
+    const cases = [
+      [() => rules.moveSet(0, 1, [28, 20, 36]), 'bad-set', 0, 1],
+      [() => rules.moveSet(2, 0, [2, 2, 2]), 'bad-set', 2, 0],
+      [() => rules.moveSet(1, 0, [NaN, 700, 900]), 'bad-set', 1, 0],
+      [() => rules.moveSet(1, 0, [500, 700, 2e9]), 'bad-set', 1, 0],
+      [() => rules.moveSet(1, 5, [500, 700, 900]), 'no-such-item', 1, 5],
+      [() => rules.renameSet(0, 1, 'near20'), 'duplicate-set-name', 0, 1],
+      [() => rules.renameSet(0, 1, 'near-20'), 'duplicate-set-name', 0, 1],
+      [() => rules.renameSet(0, 1, '<script>'), 'bad-name', 0, 1],
+      [() => rules.renameSet(0, 1, 'x'.repeat(33)), 'bad-name', 0, 1],
+      [() => rules.renameSet(0, 1, 'schnell und groß'), 'bad-name', 0, 1],
+      [() => rules.renameVariable(1, ''), 'bad-name', 1, -1],
+      [() => rules.addSet(2, { name: 'near4', corners: [1, 4, 7] }), 'duplicate-set-name', 2, 2],
+      [() => rules.dropSet(1, 1), 'set-in-use', 1, 1],
+      [() => rules.setRange(0, [40, 0]), 'bad-range', 0, -1],
+      [() => rules.setStep(1, 0.5), 'bad-grid', 1, -1],
+      [() => rules.setStep(1, -20), 'bad-grid', 1, -1],
+      [() => rules.changeRule(0, { sets: [0, 2, 0] }), 'bad-set-index', 1, 0],
+      [() => rules.changeRule(1, { sets: [0, 0, 0], weight: 1.5 }), 'bad-weight', -1, 1],
+      [() => rules.changeRule(1, { sets: [0, 0, 0], connective: 'not' }), 'bad-method', -1, 1],
+      [() => rules.changeRule(4, { sets: [0, 0, 0] }), 'no-such-item', -1, 4],
+      [() => rules.setMethod('implication', 'maximum'), 'bad-method', -1, -1],
+      [() => rules.setMethod('hedge', 'min'), 'no-such-item', -1, -1],
+    ];
+    const before = rules.addressText();
+    for (const [change, problem, variable, item] of cases) {
+      const result = change();
+      assert.equal(result.ok, false, `${change}`);
+      assert.deepEqual([result.problem, result.variable, item === -1 ? -1 : result.item], [problem, variable, item], `${change}: ${result.message}`);
+      assert.ok(result.message.length > 0 && !result.message.includes('\n'), result.message);
+      assert.equal(rules.addressText(), before, `${change} left the model as it was`);
+    }
+    // The rules down to one: the last one stays.
+    assert.equal(rules.dropRule(2).ok, true);
+    assert.equal(rules.dropRule(1).ok, true);
+    assert.deepEqual([rules.dropRule(0).problem, rules.model().rules.length], ['no-rules', 1]);
+  });
+
+  test('a set that no rule picks is dropped, and the rules pick the same sets after it', () => {
+    rules.loadProgram();
+    assert.equal(rules.addSet(1, { name: 'far', corners: [600, 1000, 1000] }).ok, true);
+    assert.equal(rules.addSet(1, { name: 'near 0', corners: [0, 0, 200] }).ok, true);
+    assert.equal(rules.changeRule(1, { sets: [1, 3, 1] }).ok, true);
+    assert.deepEqual(rules.dropSet(1, 2), { ok: true });
+    const model = rules.model();
+    assert.deepEqual(model.variables[1].sets.map((s) => s.name), ['near700', 'near500', 'near 0']);
+    assert.deepEqual(model.rules[1].sets, [1, 2, 1]);
+  });
+
+  test('the methods are set and read by name', () => {
+    rules.loadProgram();
+    const choices = { and: 'product', or: 'probor', implication: 'min', aggregation: 'sum', defuzzification: 'lom' };
+    for (const [kind, choice] of Object.entries(choices)) assert.deepEqual(rules.setMethod(kind, choice), { ok: true });
+    assert.deepEqual(rules.model().methods, choices);
+  });
+
+  test('the memory holds the largest grid and rule count the model allows', async () => {
+    const big = await fresh();
+    // 936 x 35 x 2 = 65520 points, 32 sets a variable, 64 rules: the most storage of any model.
+    const ranges = [[0, 935], [0, 34], [0, 1]];
+    ranges.forEach((range, v) => assert.equal(big.setRange(v, range).ok, true));
+    // The fine grids last, so that each step on its way stays within the bound.
+    for (const v of [2, 1, 0]) assert.equal(big.setStep(v, 1).ok, true);
+    ranges.forEach((range, v) => {
+      for (let s = 2; s < 32; ++s) {
+        const peak = range[0] + ((range[1] - range[0]) * s) / 32;
+        assert.equal(big.addSet(v, { name: `set${s}`, corners: [peak - 1, peak, peak + 1] }).ok, true);
+      }
+    });
+    for (let r = 2; r < 64; ++r) assert.equal(big.addRule({ sets: [r % 32, (r * 7) % 32, r % 2] }).ok, true);
+    assert.equal(big.addRule({ sets: [0, 0, 0] }).problem, 'no-room');
+    assert.deepEqual(big.shape(), { sampleCounts: [936, 35, 2], pairCount: 32760, pointCount: 65520 });
+    assert.equal(big.totalMui().values.length, 65520);
+    assert.equal(big.columnFile(8).split('\n').length, 65521);
+    // One sample more in each pair's output is past the bound.
+    assert.equal(big.setRange(2, [0, 2]).problem, 'bad-grid');
+    assert.equal(big.shape().pointCount, 65520);
+  });
+});
+
+describe('the evaluation of the model in force', () => {
+  test('the program\'s Total_Mui and crisp brake are the golden files\'', async () => {
+    const rules = await fresh();
+    const columns = goldenColumns('columns.txt');
+    assert.deepEqual(rules.totalMui().text, columns.total_mui);
+    for (let r = 0; r < 2; ++r) assert.equal(rules.ruleOutput(r).values.length, 6171);
+    // The golden crisp brake has more digits than the program writes.
+    const golden = goldenColumns('crisp.txt').crisp_brake.map((t) => (t === '-' ? null : Number(t)));
+    const crisp = rules.crisp().values;
+    assert.equal(crisp.length, 561);
+    golden.forEach((brake, pair) => {
+      if (brake === null) assert.equal(crisp[pair], null, `pair ${pair}`);
+      else assert.ok(Math.abs(crisp[pair] - brake) < 1e-10, `pair ${pair}: ${crisp[pair]} against ${brake}`);
+    });
+    // Rule 1 fires fully at (20, 700), pair 5 * 51 + 35.
+    assert.equal(rules.firing(0).values[5 * 51 + 35], 1);
+  });
+});
+
+describe('the eight column files', () => {
+  test('of the program\'s rule base are the golden file\'s columns', async () => {
+    const rules = await fresh();
+    const columns = goldenColumns('columns.txt');
+    const expected = ['speed', 'mu_speed', 'distance', 'mu_distance', 'brake', 'mu_brake', 'rule1_output', 'total_mui'];
+    rules.columnFiles().forEach((file, n) => {
+      assert.ok(file.endsWith('\n') && !file.includes('\r'), `fout${n + 1}.txt ends each line with "\\n"`);
+      assert.deepEqual(lines(file), columns[expected[n]], `fout${n + 1}.txt`);
+    });
+  });
+
+  test('of the variant rule base, read from the older address, are what the oracle gives for its header', async () => {
+    const header = sourceFile('tests', 'variant', 'braking_rules.h');
+    const { rules: variantRules, columns } = oracle(header,
+      '{"rules": [[float(c) for s in r.sets for c in s] for r in e.rule_base.rules], "columns": e.column_lines()}');
+    const rules = await fresh();
+    assert.deepEqual(rules.loadOlderRules(variantRules.map((r) => r.join(',')).join(';')), { ok: true });
+    assert.equal(rules.model().rules.length, 3);
+    rules.columnFiles().forEach((file, n) => assert.deepEqual(lines(file), columns[n], `fout${n + 1}.txt`));
+  });
+});
+
+describe('the difference from the program\'s rule base', () => {
+  test('is none for the program\'s own', async () => {
+    const rules = await fresh();
+    const comparison = rules.comparison();
+    assert.deepEqual([comparison.differing, comparison.pairCount, comparison.largest, comparison.largestText], [0, 561, 0, '0']);
+  });
+
+  test('of the variant rule base is where the oracle\'s crisp brakes of the two differ', async () => {
+    // Two crisp brakes differ where the program would write them apart.
+    const script = (header) => oracle(header, '[None if c is None else [float(c), e.text(c)] for c in (e.crisp(x, y) for x, y in e.input_pairs())]');
+    const programCrisp = script(sourceFile('src', 'fuzzy', 'braking_rules.h'));
+    const variantCrisp = script(sourceFile('tests', 'variant', 'braking_rules.h'));
+    let differing = 0;
+    let largest = 0;
+    programCrisp.forEach((p, i) => {
+      const v = variantCrisp[i];
+      if (p === null && v === null) return;
+      if (p !== null && v !== null && p[1] === v[1]) return;
+      ++differing;
+      if (p !== null && v !== null) largest = Math.max(largest, Math.abs(p[0] - v[0]));
+    });
+    const { rules: variantRules } = oracle(sourceFile('tests', 'variant', 'braking_rules.h'),
+      '{"rules": [[float(c) for s in r.sets for c in s] for r in e.rule_base.rules]}');
+    const rules = await fresh();
+    rules.loadOlderRules(variantRules.map((r) => r.join(',')).join(';'));
+    const comparison = rules.comparison();
+    assert.ok(differing > 0);
+    assert.equal(comparison.differing, differing);
+    assert.ok(Math.abs(comparison.largest - largest) < 1e-12, `${comparison.largest} against ${largest}`);
+    assert.deepEqual(comparison.program.text, programCrisp.map((p) => p && p[1]));
+    assert.deepEqual(comparison.inForce.text, variantCrisp.map((v) => v && v[1]));
+  });
+
+  test('cannot be told where the inputs\' grids differ', async () => {
+    const rules = await fresh();
+    rules.setStep(1, 40);
+    assert.equal(rules.comparison(), null);
+  });
+});
+
+describe('the address\'s rule base', () => {
+  test('of the program is its short form, by hand', async () => {
+    const rules = await fresh();
+    assert.equal(rules.addressText(),
+      'fuzzybrake;speed(0,40)near20(12,20,28)near28(20,28,36);distance(0,1000)near700(500,700,900)near500(300,500,700);' +
+      'brake(0,10)near4(2,4,6)near5(3,5,7);1a1.1,2a2.2;min.max.prod.max.centroid');
+  });
+
+  test('written after changes and read in a fresh module is the same rule base', async () => {
+    const rules = await fresh();
+    rules.addSet(0, { name: 'crawl', corners: [0, 0, 8.5] });
+    rules.addRule({ sets: [2, 0, 1], weight: 0.25, connective: 'or' });
+    rules.setStep(1, 25);
+    rules.setMethod('defuzzification', 'bisector');
+    const again = await fresh();
+    assert.deepEqual(again.loadAddress(rules.addressText()), { ok: true });
+    assert.deepEqual(again.model(), rules.model());
+    assert.equal(again.model().variables[1].grid.count, 41);
+  });
+
+  test('the older form opens as the program\'s rule base, and what is refused leaves the model as it was', async () => {
+    const rules = await fresh();
+    rules.setMethod('and', 'product');
+    const before = rules.addressText();
+    for (const text of ['12,20,28,500,700,900,2,4;1', '12,20,28,500,700,900,2,4,6;x', 'fuzzybrake;speed(0,40)']) {
+      const result = rules.loadOlderRules(text);
+      assert.equal(result.ok, false);
+      assert.doesNotMatch(result.message, /\n/);
+      assert.equal(rules.addressText(), before);
+    }
+    assert.equal(rules.loadAddress('fuzzybrake;speed(0,40)').ok, false);
+    assert.equal(rules.addressText(), before);
+    assert.deepEqual(rules.loadOlderRules('12,20,28,500,700,900,2,4,6;20,28,36,300,500,700,3,5,7'), { ok: true });
+    assert.deepEqual(rules.model(), PROGRAM_MODEL);
+  });
+});
+
+// Octave's evalfis on the FIS text of the model in force, for methods other
+// than the program's, at the grid's 561 pairs with 11 output samples.
+describe('the methods, held to Octave', { skip: octave === '' && 'no Octave with its fuzzy-logic toolkit (OCTAVE)' }, () => {
+  const choices = [
+    { and: 'min', or: 'max', implication: 'min', aggregation: 'sum', defuzzification: 'mom' },
+    { and: 'product', or: 'probor', implication: 'product', aggregation: 'probor', defuzzification: 'som' },
+  ];
+  for (const methods of choices) {
+    test(Object.values(methods).join(', '), async () => {
+      const rules = await fresh();
+      assert.equal(rules.loadFis(readFileSync(sourceFile('tests', 'fuzz', 'fis-corpus', 'octave-fan'))).ok, true);
+      for (const [kind, choice] of Object.entries(methods)) assert.equal(rules.setMethod(kind, choice).ok, true);
+      const work = mkdtempSync(path.join(tmpdir(), 'fuzzybrake-module-'));
+      try {
+        // Octave's toolkit knows the probabilistic OR by its own name only.
+        writeFileSync(path.join(work, 'model.fis'), rules.fisText().replaceAll("'probor'", "'algebraic_sum'"));
+        execFileSync(octave, ['--no-gui', '--quiet', '--norc', sourceFile('tests', 'tools', 'evaluate_fis.m'),
+                              path.join(work, 'model.fis'), path.join(work, 'octave.txt')]);
+        const rows = lines(readFileSync(path.join(work, 'octave.txt'), 'utf8')).map((row) => row.split(' ').map(Number));
+        const crisp = rules.crisp().values;
+        const total = rules.totalMui().values;
+        assert.equal(rows.length, 561);
+        rows.forEach(([, , octaveCrisp, ...aggregate], pair) => {
+          const near = (a, b) => Math.abs(a - b) <= 1e-9;
+          aggregate.forEach((grade, k) => assert.ok(near(total[pair * 11 + k], grade), `pair ${pair} sample ${k}: ${total[pair * 11 + k]} against ${grade}`));
+          if (Number.isNaN(octaveCrisp)) assert.equal(crisp[pair], null, `pair ${pair}`);
+          else assert.ok(near(crisp[pair], octaveCrisp), `pair ${pair}: ${crisp[pair]} against ${octaveCrisp}`);
+        });
+      } finally {
+        rmSync(work, { recursive: true, force: true });
+      }
+    });
+  }
+});
