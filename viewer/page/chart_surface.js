@@ -153,7 +153,7 @@ export function makeSurfaceChart(element, { onChoose }) {
     marker.append('circle').attr('cx', place[0]).attr('cy', place[1]).attr('r', 4).attr('fill', CHOSEN_COLOUR);
     marker.append('text').attr('x', place[0]).attr('y', place[1] - 38).attr('text-anchor', 'middle')
       .attr('fill', CHOSEN_COLOUR).attr('paint-order', 'stroke').attr('stroke', '#fff').attr('stroke-width', 3)
-      .text(p[2] === null ? 'chosen: no brake' : 'chosen');
+      .text(p[2] === null ? `chosen: no ${relation.names.brake}` : 'chosen');
     built.markerFor = `${speed.indexOf(point.s)},${distance.indexOf(point.d)}`;
   }
 

@@ -59,13 +59,13 @@ export function makeActions(module, programRules, axes) {
 
   return {
     // A grid point, or any of its three values; a speed or distance asked
-    // on the grid ends the look between the grid points.
+    // on the grid brings the rule viewer back from between the grid points.
     chooseGridPoint(state, change) {
       const next = { ...state };
       for (const [key, role] of [['s', 'speed'], ['d', 'distance'], ['b', 'brake']]) {
         if (key in change && axes[role].includes(change[key])) next[key] = change[key];
       }
-      if (('s' in change || 'd' in change) && (next.s !== state.s || next.d !== state.d)) next.at = null;
+      if ('s' in change || 'd' in change) next.at = null;
       return next;
     },
 
@@ -99,9 +99,8 @@ export function makeActions(module, programRules, axes) {
       const step = (values[1] - values[0]) / 10;
       const variable = ['speed', 'distance', 'brake'].indexOf(role);
       const placed = points.map((x) => Number((Math.round(x / step) * step).toPrecision(6)));
-      const next = putRuleBase(state, withSet(state.rules, rule, variable, placed),
-                               { pending: otherPending(state, rule, variable) });
-      return next;
+      return putRuleBase(state, withSet(state.rules, rule, variable, placed),
+                         { pending: otherPending(state, rule, variable) });
     },
 
     addRule(state) {
