@@ -38,25 +38,6 @@ function download(name, text, type = 'text/csv') {
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
 
-function fillChoices(select, values) {
-  select.replaceChildren(...values.map((v) => new Option(String(v), String(v))));
-}
-
-// The controls' ranges: the grid's, made once.
-function fillControls(axes) {
-  const { speed, distance, brake } = axes;
-  fillChoices(element('speed'), speed);
-  fillChoices(element('distance'), distance);
-  fillChoices(element('brake'), brake);
-  Object.assign(element('map-brake'), { min: brake[0], max: brake[brake.length - 1], step: brake[1] - brake[0] });
-  // Between the grid points: any value within the ranges, the sliders in a four-hundredth of each range.
-  for (const [name, values] of [['speed', speed], ['distance', distance]]) {
-    const [low, high] = [values[0], values[values.length - 1]];
-    for (const id of [`at-${name}`, `at-${name}-slider`]) Object.assign(element(id), { min: low, max: high });
-    element(`at-${name}-slider`).step = String((high - low) / 400);
-  }
-}
-
 async function start() {
   const { module, relation: programRelation } = await loadRelation(element('rule-base-module').textContent);
   const programRules = readRules(module, programRelation.rules.length);
@@ -93,7 +74,6 @@ async function start() {
       onDrop: (rule) => act('dropRule', rule),
     },
   });
-  fillControls(programRelation.axes);
   state = actions.openView(state, readAddress(location.hash, module.exports.maxRules()));
   render(state, relationFor(state.rules));
 

@@ -46,6 +46,25 @@ function makeWhyFigures(count) {
   element('why-charts').replaceChildren(...figures, figure('why-aggregate', 'aggregate'));
 }
 
+function fillChoices(select, values) {
+  select.replaceChildren(...values.map((v) => new Option(String(v), String(v))));
+}
+
+// The controls' ranges: the grid's.
+function fillControls(axes) {
+  const { speed, distance, brake } = axes;
+  fillChoices(element('speed'), speed);
+  fillChoices(element('distance'), distance);
+  fillChoices(element('brake'), brake);
+  Object.assign(element('map-brake'), { min: brake[0], max: brake[brake.length - 1], step: brake[1] - brake[0] });
+  // Between the grid points: any value within the ranges, the sliders in a four-hundredth of each range.
+  for (const [name, values] of [['speed', speed], ['distance', distance]]) {
+    const [low, high] = [values[0], values[values.length - 1]];
+    for (const id of [`at-${name}`, `at-${name}-slider`]) Object.assign(element(id), { min: low, max: high });
+    element(`at-${name}-slider`).step = String((high - low) / 400);
+  }
+}
+
 // `charts`: the charts (charts.js); `programRules`: the program's rule base;
 // `maxRules`: the most rules the module holds; `editorInputs`: the rule
 // editor's { onChange, onDrop }, for the fields made anew.
@@ -79,7 +98,12 @@ export function makeRender({ charts, programRules, maxRules, editorInputs }) {
 
   // Everything that follows the rule base in force.
   function renderRuleBase(state, relation) {
-    const { names } = relation;
+    const { names, axes } = relation;
+    if (changed('grid', ['speed', 'distance', 'brake'].map((role) => axes[role].join()).join(';'))) {
+      fillControls(axes);
+      // The options are new: each control is set anew.
+      for (const id of ['speed', 'distance', 'brake', 'map-brake']) last.delete(`${id}.value`);
+    }
     if (changed('names', names)) {
       for (const shown of nameElements) shown.textContent = names[shown.dataset.name];
       for (const role of ['speed', 'distance']) {
