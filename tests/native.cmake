@@ -161,8 +161,14 @@ else()
     # Each group of the page's tests has a timeout of its own, a few minutes;
     # this one only stops what they cannot.
     set_tests_properties(viewer PROPERTIES FIXTURES_REQUIRED viewer_page TIMEOUT 1200)
+    # The tests' oracle reads the rule base the page was built with.
+    if(FUZZYBRAKE_RULE_BASE)
+      set(viewer_rule_base ${FUZZYBRAKE_RULE_BASE})
+    else()
+      set(viewer_rule_base ${PROJECT_SOURCE_DIR}/src/fuzzy/braking_rules.h)
+    endif()
     set_tests_properties(viewer PROPERTIES ENVIRONMENT
-      "FUZZYBRAKE_VIEW_PAGE=${FUZZYBRAKE_VIEW_PAGE};CHROMIUM=${CHROMIUM_EXECUTABLE};FIREFOX=${FIREFOX_EXECUTABLE};PDFTOTEXT=${PDFTOTEXT_EXECUTABLE};FUZZYBRAKE_PROGRAM=$<TARGET_FILE:fuzzybrake>;FUZZYBRAKE_PLOT_TOOL=${plot_tool};FUZZYBRAKE_FIS=${FUZZYBRAKE_FIS_FILE};FUZZYBRAKE_PLOT_PYTHON=${FUZZYBRAKE_PLOT_PYTHON};FUZZYBRAKE_SCREENSHOTS=${CMAKE_BINARY_DIR}/viewer/screenshots;OCTAVE=$<$<BOOL:${FUZZYBRAKE_OCTAVE_HAS_FUZZY}>:${OCTAVE_EXECUTABLE}>;FUZZYBRAKE_EVALUATE_FIS=${CMAKE_CURRENT_SOURCE_DIR}/tools/evaluate_fis.m;FUZZYBRAKE_README_PICTURE=${PROJECT_SOURCE_DIR}/docs/viewer-explanation.png")
+      "FUZZYBRAKE_ORACLE=${CMAKE_CURRENT_SOURCE_DIR}/oracle;FUZZYBRAKE_RULE_BASE_HEADER=${viewer_rule_base};FUZZYBRAKE_VIEW_PAGE=${FUZZYBRAKE_VIEW_PAGE};CHROMIUM=${CHROMIUM_EXECUTABLE};FIREFOX=${FIREFOX_EXECUTABLE};PDFTOTEXT=${PDFTOTEXT_EXECUTABLE};FUZZYBRAKE_PROGRAM=$<TARGET_FILE:fuzzybrake>;FUZZYBRAKE_PLOT_TOOL=${plot_tool};FUZZYBRAKE_FIS=${FUZZYBRAKE_FIS_FILE};FUZZYBRAKE_PLOT_PYTHON=${FUZZYBRAKE_PLOT_PYTHON};FUZZYBRAKE_SCREENSHOTS=${CMAKE_BINARY_DIR}/viewer/screenshots;OCTAVE=$<$<BOOL:${FUZZYBRAKE_OCTAVE_HAS_FUZZY}>:${OCTAVE_EXECUTABLE}>;FUZZYBRAKE_EVALUATE_FIS=${CMAKE_CURRENT_SOURCE_DIR}/tools/evaluate_fis.m;FUZZYBRAKE_README_PICTURE=${PROJECT_SOURCE_DIR}/docs/viewer-explanation.png")
     # The README's picture taken anew from this build's page, into the source tree, to be looked at and committed.
     add_custom_target(readme_picture
       COMMAND ${CMAKE_COMMAND} -E env FUZZYBRAKE_VIEW_PAGE=${FUZZYBRAKE_VIEW_PAGE} CHROMIUM=${CHROMIUM_EXECUTABLE}
@@ -205,6 +211,13 @@ else()
             ${variant_arguments})
   # Two browsers over the variant's page.
   set_tests_properties(variant_rule_base PROPERTIES FIXTURES_REQUIRED variant_built TIMEOUT 600)
+  # The page of a rule base of other names, another grid and more digits, in a folder of its own.
+  add_test(NAME variant_renamed_page
+    COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/variant/renamed_page_test.py
+            --source ${PROJECT_SOURCE_DIR} --build ${CMAKE_BINARY_DIR}/variant-renamed --cmake ${CMAKE_COMMAND}
+            --generator "${CMAKE_GENERATOR}" --node ${NODE_EXECUTABLE} --chromium ${CHROMIUM_EXECUTABLE}
+            --firefox ${FIREFOX_EXECUTABLE})
+  set_tests_properties(variant_renamed_page PROPERTIES TIMEOUT 900)
 endif()
 
 include(windows.cmake)

@@ -49,9 +49,9 @@ export function makeMapChart(element, { title, file, colouring, hover, onChoose 
         rects.push(rect);
       }
     }
-    drawAxis(svg, { side: 'bottom', scale: x, values: everyOther(speed), title: 'speed', at: [0, HEIGHT - MARGIN.bottom],
+    drawAxis(svg, { side: 'bottom', scale: x, values: everyOther(speed), title: relation.names.speed, at: [0, HEIGHT - MARGIN.bottom],
                     length: width - MARGIN.right + MARGIN.left });
-    drawAxis(svg, { side: 'left', scale: y, values: ticksOver(span(distance), 5), title: 'distance',
+    drawAxis(svg, { side: 'left', scale: y, values: ticksOver(span(distance), 5), title: relation.names.distance,
                     at: [MARGIN.left, 0], length: HEIGHT - MARGIN.bottom + MARGIN.top });
     const ramp = svg.append('g').attr('transform', `translate(${width - MARGIN.right + 12},0)`);
     const ring = svg.append('circle').attr('r', 7).attr('fill', 'none').attr('stroke', CHOSEN_COLOUR)
@@ -90,7 +90,8 @@ export function makeMapChart(element, { title, file, colouring, hover, onChoose 
   }
   frame.svg.on('pointermove', (event) => {
     const point = pointAt(event);
-    frame.tip(point && hover(point.s, point.d, built.texts[built.relation.pairIndex(point.s, point.d)], built.key), event);
+    frame.tip(point && hover(point.s, point.d, built.texts[built.relation.pairIndex(point.s, point.d)], built.key,
+                                    built.relation.names), event);
   }).on('pointerleave', () => frame.tip(null)).on('click', (event) => {
     const point = pointAt(event);
     if (point) onChoose(point);
@@ -148,5 +149,5 @@ export function crispColouring(relation, whole) {
   const texts = relation.crisp.text.map((text, k) => text ?? relation.crisp.noCrisp?.[k] ?? 'no rule fires');
   const colours = relation.crisp.values.map((v) => (v === null ? NO_RULE_GREY
     : interpolateViridis(Math.min(1, Math.max(0, (v - low) / (high - low))))));
-  return { texts, colours, domain: [low, high], rampTitle: 'crisp brake' };
+  return { texts, colours, domain: [low, high], rampTitle: `crisp ${relation.names.brake}` };
 }

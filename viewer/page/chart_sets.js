@@ -26,7 +26,7 @@ export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
     const x = scaleLinear(padded(span(values)), [MARGIN.left, width - MARGIN.right]);
     const y = scaleLinear([-0.05, 1.08], [HEIGHT - MARGIN.bottom, MARGIN.top]);
     const ticks = x.ticks(Math.max(2, Math.floor((width - 60) / 60))).filter((v) => v >= values[0] && v <= values.at(-1));
-    drawAxis(svg, { side: 'bottom', scale: x, values: ticks, title: variable, at: [0, HEIGHT - MARGIN.bottom],
+    drawAxis(svg, { side: 'bottom', scale: x, values: ticks, title: relation.names[variable], at: [0, HEIGHT - MARGIN.bottom],
                     length: width - MARGIN.right + MARGIN.left });
     drawAxis(svg, { side: 'left', scale: y, values: GRADE_TICKS, title: 'grade', at: [MARGIN.left, 0],
                     length: HEIGHT - MARGIN.bottom + MARGIN.top });
@@ -41,7 +41,7 @@ export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
       for (const v of values) {
         const grade = rule.columns[gradeField].text[at(v)];
         svg.append('circle').attr('cx', x(v)).attr('cy', y(Number(grade))).attr('r', 3.5).attr('fill', colour);
-        dots.push({ x: x(v), y: y(Number(grade)), text: `${variable} ${v}: grade ${grade} in ${rule.sets[variable].name}` });
+        dots.push({ x: x(v), y: y(Number(grade)), text: `${relation.names[variable]} ${v}: grade ${grade} in ${rule.sets[variable].name}` });
       }
       return outline;
     });

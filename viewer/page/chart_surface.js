@@ -120,11 +120,11 @@ export function makeSurfaceChart(element, { onChoose }) {
     for (const s of ticks.speed) {
       label(at([toUnit(s, speed[0], speed.at(-1), ax), yEdge * outward, -az]), String(s));
     }
-    label(at([0, yEdge * 1.45, -az]), 'speed');
+    label(at([0, yEdge * 1.45, -az]), relation.names.speed);
     for (const d of ticks.distance) {
       label(at([xEdge * outward, toUnit(d, distance[0], distance.at(-1), ay), -az]), String(d));
     }
-    label(at([xEdge * 1.5, 0, -az]), 'distance');
+    label(at([xEdge * 1.5, 0, -az]), relation.names.distance);
     // The brake up the corner furthest left on screen.
     const left = [[-ax, -ay], [ax, -ay], [ax, ay], [-ax, ay]].reduce((best, c) =>
       (at([c[0], c[1], -az])[0] < at([best[0], best[1], -az])[0] ? c : best));
@@ -137,7 +137,7 @@ export function makeSurfaceChart(element, { onChoose }) {
     }
     const middle = at([left[0], left[1], 0]);
     axes.append('text').attr('transform', `translate(${middle[0] - 38},${middle[1]}) rotate(-90)`)
-      .attr('text-anchor', 'middle').attr('fill', INK).text('crisp brake');
+      .attr('text-anchor', 'middle').attr('fill', INK).text(`crisp ${relation.names.brake}`);
   }
 
   function placeMarker() {
@@ -153,7 +153,7 @@ export function makeSurfaceChart(element, { onChoose }) {
     marker.append('circle').attr('cx', place[0]).attr('cy', place[1]).attr('r', 4).attr('fill', CHOSEN_COLOUR);
     marker.append('text').attr('x', place[0]).attr('y', place[1] - 38).attr('text-anchor', 'middle')
       .attr('fill', CHOSEN_COLOUR).attr('paint-order', 'stroke').attr('stroke', '#fff').attr('stroke-width', 3)
-      .text(p[2] === null ? 'chosen: no brake' : 'chosen');
+      .text(p[2] === null ? `chosen: no ${relation.names.brake}` : 'chosen');
     built.markerFor = `${speed.indexOf(point.s)},${distance.indexOf(point.d)}`;
   }
 
@@ -170,7 +170,9 @@ export function makeSurfaceChart(element, { onChoose }) {
     const s = speed[Math.floor(k / distance.length)];
     const d = distance[k % distance.length];
     const { text, noCrisp } = built.relation.crisp;
-    return { s, d, text: `speed ${s}, distance ${d}: ${text[k] === null ? noCrisp?.[k] ?? 'no rule fires' : `crisp brake ${text[k]}`}` };
+    const names = built.relation.names;
+    return { s, d, text: `${names.speed} ${s}, ${names.distance} ${d}: ` +
+                         `${text[k] === null ? noCrisp?.[k] ?? 'no rule fires' : `crisp ${names.brake} ${text[k]}`}` };
   }
 
   function turn(by) {

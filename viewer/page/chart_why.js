@@ -2,7 +2,9 @@
 // distance set, each with the point's grade, and its output over the brake
 // samples), and the aggregate with its crisp brake. The sets and axes are
 // drawn once a rule base and width; a new point moves the lines, the dots
-// and the bars.
+// and the bars. In a rule's chart the chosen speed and distance are each a
+// slider: a press-and-drag, or the arrow keys (a tenth of a grid step), ask
+// the point there, between the grid points, and every rule's row follows.
 
 import { scaleLinear } from 'd3-scale';
 import {
@@ -63,6 +65,8 @@ function makeLine(parent, x, y, colour = CHOSEN_COLOUR, dashed = true) {
 
 export function makeRuleChart(element, { r, onChosenLine }) {
   const frame = makeFrame(element, { title: `rule ${r + 1} at the point`, file: `why-rule-${r + 1}` });
+  // The picture is hidden from screen readers, the two sliders are not.
+  frame.svg.attr('aria-hidden', null).attr('role', 'group').attr('aria-label', `rule ${r + 1} at the point`);
   let built = null;
 
   function build(relation, width) {
@@ -75,6 +79,8 @@ export function makeRuleChart(element, { r, onChosenLine }) {
     const colour = ruleColour(relation, r);
     const inner = { width: width - MARGIN.left - MARGIN.right, height: height - MARGIN.top - MARGIN.bottom };
     const gap = stacked ? 56 : 40;
+    const picture = svg.append('g').attr('aria-hidden', 'true');
+    const sliders = svg.append('g');
     const size = ((stacked ? inner.height : inner.width) - 2 * gap) / 3;
     const panels = ['speed', 'distance', 'brake'].map((variable, k) => {
       const box = stacked
@@ -85,9 +91,9 @@ export function makeRuleChart(element, { r, onChosenLine }) {
       const values = relation.axes[variable];
       const x = scaleLinear(variable === 'brake' ? cellRange(values) : padded(span(values)), [box.left, box.right]);
       const y = scaleLinear([0, 1.3], [box.bottom, box.top]);
-      const group = svg.append('g').attr('class', `subplot ${k === 0 ? 'xy' : `x${k + 1}y${k + 1}`}`);
+      const group = picture.append('g').attr('class', `subplot ${k === 0 ? 'xy' : `x${k + 1}y${k + 1}`}`);
       const ticks = x.ticks(Math.max(2, Math.floor((box.right - box.left) / 45))).filter((v) => v >= values[0] && v <= values.at(-1));
-      drawAxis(group, { side: 'bottom', scale: x, values: ticks, title: variable, at: [0, box.bottom],
+      drawAxis(group, { side: 'bottom', scale: x, values: ticks, title: relation.names[variable], at: [0, box.bottom],
                         length: box.right - box.left + 2 * box.left });
       group.select('.axis.bottom .axis-title').attr('x', (box.left + box.right) / 2).attr('y', 30);
       drawAxis(group, { side: 'left', scale: y, values: GRADE_TICKS, at: [box.left, 0] });
@@ -105,9 +111,13 @@ export function makeRuleChart(element, { r, onChosenLine }) {
       panel.line = makeLine(group, x, y);
       // A faint band over the chosen value, wide enough to take by hand, to
       // drag between the grid points.
-      panel.band = group.append('rect').attr('class', 'chosen-band').attr('y', y(1.3)).attr('height', y(0) - y(1.3))
+      const name = relation.names[variable];
+      panel.band = sliders.append('rect').attr('class', 'chosen-band').attr('y', y(1.3)).attr('height', y(0) - y(1.3))
         .attr('width', BAND).attr('fill', CHOSEN_COLOUR).attr('fill-opacity', 0.12)
-        .on('pointerdown', (event) => dragLine(event, panel));
+        .attr('tabindex', 0).attr('role', 'slider').attr('aria-label', `${rule.name}: the ${name} asked`)
+        .attr('aria-valuemin', values[0]).attr('aria-valuemax', values.at(-1))
+        .on('pointerdown', (event) => dragLine(event, panel))
+        .on('keydown', (event) => stepLine(event, panel));
       panel.dot = group.append('circle').attr('r', 4.5).attr('fill', CHOSEN_COLOUR);
       panel.label = group.append('text').attr('fill', CHOSEN_COLOUR);
       return panel;
@@ -117,7 +127,19 @@ export function makeRuleChart(element, { r, onChosenLine }) {
 
   function placeLine(panel, value) {
     panel.line(value);
-    panel.band?.attr('x', panel.x(value) - BAND / 2);
+    panel.band?.attr('x', panel.x(value) - BAND / 2).attr('aria-valuenow', value);
+  }
+
+  // The arrow keys move the focused line by a tenth of its grid step.
+  function stepLine(event, panel) {
+    const by = { ArrowLeft: -1, ArrowDown: -1, ArrowRight: 1, ArrowUp: 1 }[event.key];
+    if (!by || !built?.why) return;
+    event.preventDefault();
+    const values = built.relation.axes[panel.variable];
+    const tenth = (values[1] - values[0]) / 10;
+    const now = panel.variable === 'speed' ? built.why.s : built.why.d;
+    const next = Math.min(Math.max((Math.round(now / tenth) + by) * tenth, values[0]), values.at(-1));
+    onChosenLine(panel.variable, Number(next.toPrecision(12)));
   }
 
   // The chosen speed or distance taken by its band and dragged: the page
@@ -145,7 +167,7 @@ export function makeRuleChart(element, { r, onChosenLine }) {
 
   tipBars(frame, () => built?.why && {
     ...built.panels[2], brakes: built.relation.axes.brake,
-    words: (k) => `${built.why.rules[r].name}'s output at brake ${built.relation.axes.brake[k]}: ` +
+    words: (k) => `${built.why.rules[r].name}'s output at ${built.relation.names.brake} ${built.relation.axes.brake[k]}: ` +
                   written(built.why.rules[r].outputs[k]),
   });
 
@@ -186,7 +208,7 @@ export function makeAggregateChart(element) {
     const brakes = relation.axes.brake;
     const x = scaleLinear(cellRange(brakes), [AGGREGATE_MARGIN.left, width - AGGREGATE_MARGIN.right]);
     const y = scaleLinear([0, 1.3], [AGGREGATE_HEIGHT - AGGREGATE_MARGIN.bottom, AGGREGATE_MARGIN.top]);
-    drawAxis(svg, { side: 'bottom', scale: x, values: brakes, title: 'brake', at: [0, y(0)],
+    drawAxis(svg, { side: 'bottom', scale: x, values: brakes, title: relation.names.brake, at: [0, y(0)],
                     length: width - AGGREGATE_MARGIN.right + AGGREGATE_MARGIN.left });
     drawAxis(svg, { side: 'left', scale: y, values: GRADE_TICKS, title: 'Total_Mui', at: [AGGREGATE_MARGIN.left, 0],
                     length: y(0) + y(1.3) });
@@ -199,7 +221,7 @@ export function makeAggregateChart(element) {
 
   tipBars(frame, () => built?.why && {
     x: built.x, y: built.y, brakes: built.relation.axes.brake,
-    words: (k) => `Total_Mui at brake ${built.relation.axes.brake[k]}: ${written(built.why.totals[k])}`,
+    words: (k) => `Total_Mui at ${built.relation.names.brake} ${built.relation.axes.brake[k]}: ${written(built.why.totals[k])}`,
   });
 
   return {
@@ -216,7 +238,7 @@ export function makeAggregateChart(element) {
       const right = (why.crisp - brakes[0]) / (brakes.at(-1) - brakes[0]) > 0.7;
       crispLine.attr('visibility', null).attr('x1', x(why.crisp)).attr('x2', x(why.crisp));
       label.attr('x', x(why.crisp) + (right ? -5 : 5)).attr('y', y(1.2)).attr('text-anchor', right ? 'end' : 'start')
-        .attr('font-size', null).text(`crisp brake ${why.crispText}`);
+        .attr('font-size', null).text(`crisp ${relation.names.brake} ${why.crispText}`);
     }),
   };
 }

@@ -35,7 +35,7 @@ export function makeCharts({ onChoose, onSetMoved, onChosenLine }) {
       chart: makeMapChart(element, {
         title: 'the crisp brake as a map', file: 'control-surface-map', onChoose,
         colouring: (relation, key) => crispColouring(relation, key === 'whole'),
-        hover: (s, d, text) => `speed ${s}, distance ${d}: crisp brake ${text}`,
+        hover: (s, d, text, key, names) => `${names.speed} ${s}, ${names.distance} ${d}: crisp ${names.brake} ${text}`,
       }),
       show: (chart, relation, state, why, width) =>
         chart.show(relation, { s: state.s, d: state.d, key: state.wholeBrakeRange ? 'whole' : 'occurring' }, width),
@@ -55,7 +55,7 @@ export function makeCharts({ onChoose, onSetMoved, onChosenLine }) {
     return {
       chart: makeMapChart(element, {
         title: `the map of ${name}`, file, onChoose, colouring: gradeColouring(column),
-        hover: (s, d, text, brake) => `speed ${s}, distance ${d}, brake ${brake}: ${text}`,
+        hover: (s, d, text, brake, names) => `${names.speed} ${s}, ${names.distance} ${d}, ${names.brake} ${brake}: ${text}`,
       }),
       show: (chart, relation, state, why, width) => chart.show(relation, { s: state.s, d: state.d, key: state.b }, width),
     };

@@ -1,11 +1,15 @@
-// The relation, computed at load by the program's own rule-base code: the
-// WebAssembly module that the build makes from src/fuzzy/ and the program's
-// number text, inlined in the page as base64. Every number the page shows
-// comes from the module, as the text the program writes; the names, the
-// axes, the rule count and the digits are the rule base's own.
+// Model: the relation, derived from the rule base in force by the program's
+// own rule-base code, the WebAssembly module that the build makes from
+// src/fuzzy/ and the program's number text, inlined in the page as base64.
+// Every number the page shows comes from the module, as the text the
+// program writes; the names, the axes, the rule count and the digits are the
+// rule base's own. The three variables are keyed by their role, whatever the
+// rule base calls them: `speed` is the first input, `distance` the second,
+// `brake` the output; `relation.names` holds the names to show.
 
 const RECORD_FIELDS = ['speed', 'distance', 'brake', 'muSpeed', 'muDistance', 'muBrake', 'muRule'];
-const VARIABLES = ['speed', 'distance', 'brake'];
+// The keys of the variables by role: first input, second input, output.
+export const ROLES = ['speed', 'distance', 'brake'];
 const POINTS = ['lowerFoot', 'peak', 'upperFoot'];
 
 function decodeBase64(text) {
@@ -31,22 +35,40 @@ export async function instantiateRuleBase(base64) {
     return decoder.decode(all.subarray(pointer, end));
   };
   const textOf = (length) => decoder.decode(bytes(x.textBuffer(), length));
-  return {
-    exports: x,
-    doubles,
-    cString,
-    // The program's text of `count` numbers from `pointer`, `stride` doubles apart.
-    lines: (pointer, count, stride = 1) => textOf(x.formatLines(pointer, count, stride)).split('\n').slice(0, -1),
-    fisText: () => textOf(x.fisText()),
+  // The program's text of `count` numbers from `pointer`, `stride` doubles apart.
+  const lines = (pointer, count, stride = 1) => textOf(x.formatLines(pointer, count, stride)).split('\n').slice(0, -1);
+  // The text of each number seen, so that a relation's few hundred distinct
+  // numbers are formatted by the module once, not each of its 6171 points a column.
+  const known = new Map();
+  const keyOf = (v) => (Object.is(v, -0) ? '-0' : v);
+  const texts = (values, room) => {
+    if (known.size > 100000) known.clear();
+    const missing = [];
+    for (const v of values) {
+      const key = keyOf(v);
+      if (!known.has(key)) {
+        known.set(key, null);
+        missing.push(v);
+      }
+    }
+    // Formatted in the module's value buffer, which holds `room` numbers.
+    for (let first = 0; first < missing.length; first += room) {
+      const chunk = missing.slice(first, first + room);
+      doubles(x.valueBuffer(), chunk.length).set(chunk);
+      lines(x.valueBuffer(), chunk.length).forEach((text, k) => known.set(keyOf(chunk[k]), text));
+    }
+    return values.map((v) => known.get(keyOf(v)));
   };
+  return { exports: x, doubles, cString, lines, texts, fisText: () => textOf(x.fisText()) };
 }
 
-// A column both as the text the program writes and as numbers.
-function column(module, pointer, count, stride = 1) {
+// A column both as the text the program writes and as numbers; `room`: the
+// numbers the module's value buffer holds.
+function column(module, pointer, count, stride, room) {
   const all = module.doubles(pointer, (count - 1) * stride + 1);
   const values = new Array(count);
   for (let i = 0; i < count; ++i) values[i] = all[i * stride];
-  return { text: module.lines(pointer, count, stride), values };
+  return { text: module.texts(values, room), values };
 }
 
 // The relation of the rule base in the module's rulePoints(), `count` rules:
@@ -55,37 +77,39 @@ export function evaluateRelation(module, count) {
   const x = module.exports;
   if (x.evaluate(count) !== 0) return null;
   const axes = {};
-  VARIABLES.forEach((name, v) => {
+  const names = {};
+  ROLES.forEach((name, v) => {
     const [first, step, last] = [0, 1, 2].map((which) => x.axisValue(v, which));
-    axes[module.cString(x.variableName(v))] = Array.from({ length: (last - first) / step + 1 }, (_, k) => first + k * step);
+    names[name] = module.cString(x.variableName(v));
+    axes[name] = Array.from({ length: (last - first) / step + 1 }, (_, k) => first + k * step);
   });
-  const names = VARIABLES.map((_, v) => module.cString(x.variableName(v)));
-  const pointCount = axes[names[0]].length * axes[names[1]].length * axes[names[2]].length;
-  const pairCount = axes[names[0]].length * axes[names[1]].length;
+  const pointCount = axes.speed.length * axes.distance.length * axes.brake.length;
+  const pairCount = axes.speed.length * axes.distance.length;
   const points = module.doubles(x.rulePoints(), count * 9);
   const pointText = module.lines(x.rulePoints(), count * 9);
   const rules = [];
   for (let r = 0; r < count; ++r) {
     const sets = {};
-    names.forEach((variable, v) => {
-      const set = { name: `${variable} near ${pointText[r * 9 + v * 3 + 1]}` };
+    ROLES.forEach((variable, v) => {
+      const set = { name: `${names[variable]} near ${pointText[r * 9 + v * 3 + 1]}` };
       POINTS.forEach((point, p) => { set[point] = points[r * 9 + v * 3 + p]; });
       sets[variable] = set;
     });
     const table = x.ruleTable(r);
     const columns = {};
     RECORD_FIELDS.forEach((field, f) => {
-      columns[field] = column(module, table + f * 8, pointCount, RECORD_FIELDS.length);
+      columns[field] = column(module, table + f * 8, pointCount, RECORD_FIELDS.length, pointCount);
     });
-    rules.push({ name: `rule ${r + 1}`, sets, columns, firing: column(module, x.firing(r), pairCount) });
+    rules.push({ name: `rule ${r + 1}`, sets, columns, firing: column(module, x.firing(r), pairCount, 1, pointCount) });
   }
-  const totalMui = column(module, x.totalMuiColumn(), pointCount);
+  const totalMui = column(module, x.totalMuiColumn(), pointCount, 1, pointCount);
   // The crisp brake from Total_Mui as written, as fuzzybrake-plot reads it.
   module.doubles(x.writtenTotalMuiColumn(), pointCount).set(totalMui.text.map(Number));
-  const crisp = column(module, x.crispBrakes(), pairCount);
+  const crisp = column(module, x.crispBrakes(), pairCount, 1, pointCount);
   const { speed, distance, brake } = axes;
   return {
     axes,
+    names,
     digits: x.significantDigits(),
     rules,
     totalMui,
@@ -95,6 +119,9 @@ export function evaluateRelation(module, count) {
     // Grid order has speed slowest and brake fastest.
     index: (s, d, b) => (speed.indexOf(s) * distance.length + distance.indexOf(d)) * brake.length + brake.indexOf(b),
     pairIndex: (s, d) => speed.indexOf(s) * distance.length + distance.indexOf(d),
+    // Any (speed, distance) within the ranges, explained by the module, which
+    // holds this relation's rule base while it is the one in force.
+    explainAt: (s, d) => explainBetween(module, count, s, d),
   };
 }
 

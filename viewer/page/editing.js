@@ -1,8 +1,9 @@
-// Another rule base in the page: a field for each point of each set, a rule
-// added or dropped, what differs from the program's rule base in words, and
-// the reason a set cannot be used. The page's state holds the rule base in
-// force; these functions make the controls and the words, and the module
-// judges every set.
+// View and input: the rule editor, a field for each point of each set and
+// a button to drop each rule, and the words of what differs from the
+// program's rule base and why a set cannot be used. The page's state holds
+// the rule base in force; these functions make the controls and the words,
+// and the module judges every set. The variables are keyed by role (data.js)
+// and named as the rule base names them.
 
 const VARIABLES = ['speed', 'distance', 'brake'];
 const POINTS = ['lower foot', 'peak', 'upper foot'];
@@ -63,21 +64,21 @@ export function colourSlots(program, rules) {
 // dropped", "rule 2 is now rule 1", "rule 2 distance: 260, 460, 660 instead
 // of 300, 500, 700", "rule 3 added (...)". A rule in force is named by its
 // place now; a dropped one by its place in the program's.
-export function differences(program, rules) {
+export function differences(program, rules, names) {
   const origins = programOrigins(program, rules);
   const phrases = program.flatMap((_, j) => (origins.includes(j) ? [] : [`rule ${j + 1} dropped`]));
   rules.forEach((rule, r) => {
     const origin = origins[r];
     if (origin < 0) {
       phrases.push(`rule ${r + 1} added (` +
-                   VARIABLES.map((name, v) => `${name} ${listed(pointsOf(rule, v))}`).join('; ') + ')');
+                   VARIABLES.map((name, v) => `${names[name]} ${listed(pointsOf(rule, v))}`).join('; ') + ')');
       return;
     }
     if (origin !== r) phrases.push(`rule ${origin + 1} is now rule ${r + 1}`);
     VARIABLES.forEach((name, v) => {
       const [now, was] = [pointsOf(rule, v), pointsOf(program[origin], v)];
       if (now.some((point, p) => point !== was[p])) {
-        phrases.push(`rule ${r + 1} ${name}: ${listed(now)} instead of ${listed(was)}`);
+        phrases.push(`rule ${r + 1} ${names[name]}: ${listed(now)} instead of ${listed(was)}`);
       }
     });
   });
@@ -97,7 +98,8 @@ export function newRule(axes) {
 // a number field per point, each field labelled "rule N speed lower foot".
 // `onChange(rule, variable)` hears that a field of that set has changed;
 // `onDrop(rule)` a rule to drop. Every text is set as text, never as markup.
-export function makeRuleEditors(container, rules, { onChange, onDrop }) {
+// Each word of a point stays with its field on a line of its own.
+export function makeRuleEditors(container, rules, names, { onChange, onDrop }) {
   const fieldsets = rules.map((rule, r) => {
     const fieldset = document.createElement('fieldset');
     fieldset.className = 'rule-editor';
@@ -109,14 +111,14 @@ export function makeRuleEditors(container, rules, { onChange, onDrop }) {
       row.className = 'set-editor';
       const heading = document.createElement('span');
       heading.className = 'set-name';
-      heading.textContent = name;
+      heading.textContent = names[name];
       row.append(heading);
       POINTS.forEach((point, p) => {
         const id = `rule-${r + 1}-${name}-${point.replace(' ', '-')}`;
         const label = document.createElement('label');
         label.htmlFor = id;
         label.className = 'point-label';
-        label.textContent = `rule ${r + 1} ${name} ${point}`;
+        label.textContent = `rule ${r + 1} ${names[name]} ${point}`;
         const field = document.createElement('input');
         Object.assign(field, { id, type: 'number', step: 'any', value: String(rule[v * 3 + p]) });
         field.dataset.rule = String(r);
@@ -126,7 +128,10 @@ export function makeRuleEditors(container, rules, { onChange, onDrop }) {
         hint.className = 'point-hint';
         hint.setAttribute('aria-hidden', 'true');
         hint.textContent = point;
-        row.append(label, hint, field);
+        const together = document.createElement('span');
+        together.className = 'point-field';
+        together.append(label, hint, field);
+        row.append(together);
       });
       const problem = document.createElement('span');
       problem.className = 'set-problem';
@@ -158,7 +163,7 @@ export function typedSet(container, rule, variable) {
 // Shows each field the rule base in force, but for those of the sets in
 // `problems` ({ rule, variable, problem }), which keep what was typed,
 // marked, with the reason beside them and tied to them.
-export function showRuleFields(container, inForce, problems, axes) {
+export function showRuleFields(container, inForce, problems, axes, names) {
   const pending = (r, v) => problems.find((p) => p.rule === r && p.variable === v);
   for (const field of container.querySelectorAll('input')) {
     const [r, index] = [Number(field.dataset.rule), Number(field.dataset.index)];
@@ -167,8 +172,8 @@ export function showRuleFields(container, inForce, problems, axes) {
   inForce.forEach((rule, r) => VARIABLES.forEach((name, v) => {
     const line = container.querySelector(`#rule-${r + 1}-${name}-problem`);
     const found = pending(r, v);
-    line.textContent = found ? `${problemText(found.problem, name, axes[name])}; until it can be used, ` +
-                               `rule ${r + 1}'s ${name} set stays ${listed(pointsOf(rule, v))}` : '';
+    line.textContent = found ? `${problemText(found.problem, names[name], axes[name])}; until it can be used, ` +
+                               `rule ${r + 1}'s ${names[name]} set stays ${listed(pointsOf(rule, v))}` : '';
     for (const field of line.parentElement.querySelectorAll('input')) {
       if (found) {
         field.setAttribute('aria-invalid', 'true');

@@ -1,5 +1,7 @@
-// The point query as the program answers it, its explanation in the manner
-// of a rule viewer, and the tables fuzzybrake-plot writes, byte for byte.
+// View: the words of the point query as the program answers it, its
+// explanation in the manner of a rule viewer, and the tables
+// fuzzybrake-plot writes, byte for byte. The variables are named as the
+// rule base names them (relation.names).
 
 // printf's %.Ng for the magnitudes shown here (0 to 1000): N significant
 // digits, trailing zeros dropped.
@@ -15,11 +17,12 @@ export function crispBrakeText(relation, s, d) {
 // Why there is no crisp brake where Total_Mui is 0 at every brake sample:
 // no rule fires, or those that fire (`firing`, their names) have brake sets
 // that meet no brake sample.
-export function noCrispBrakeText(firing) {
-  if (firing.length === 0) return 'no rule fires: no crisp brake';
+export function noCrispBrakeText(relation, firing) {
+  const output = relation.names.brake;
+  if (firing.length === 0) return `no rule fires: no crisp ${output}`;
   const names = firing.length === 1 ? firing[0] : `${firing.slice(0, -1).join(', ')} and ${firing[firing.length - 1]}`;
   return `${names}, which fire${firing.length === 1 ? 's' : ''}, ` +
-         `give${firing.length === 1 ? 's' : ''} Total_Mui 0 at every brake sample: no crisp brake`;
+         `give${firing.length === 1 ? 's' : ''} Total_Mui 0 at every ${output} sample: no crisp ${output}`;
 }
 
 // The names of the rules that fire at the grid pair (s, d).
@@ -30,7 +33,7 @@ function firingAt(relation, s, d) {
 
 // Why (s, d) has no crisp brake, in words; null where it has one.
 export function noCrispBrakeAt(relation, s, d) {
-  return crispBrakeText(relation, s, d) === null ? noCrispBrakeText(firingAt(relation, s, d)) : null;
+  return crispBrakeText(relation, s, d) === null ? noCrispBrakeText(relation, firingAt(relation, s, d)) : null;
 }
 
 const COUNT_WORDS = ['No', 'One', 'Two', 'Three', 'Four', 'Five', 'Six', 'Seven', 'Eight'];
@@ -40,15 +43,16 @@ export function ruleBaseSentence(relation) {
   const count = relation.rules.length;
   const rules = relation.rules.map(({ name, sets }) =>
     `${name}, ${sets.speed.name} and ${sets.distance.name} give ${sets.brake.name}`);
-  const axis = (name) => {
-    const values = relation.axes[name];
-    return `${name} ${values[0]}\u2013${values[values.length - 1]} in steps of ${values[1] - values[0]}`;
+  const { names } = relation;
+  const axis = (role) => {
+    const values = relation.axes[role];
+    return `${names[role]} ${values[0]}\u2013${values[values.length - 1]} in steps of ${values[1] - values[0]}`;
   };
   const points = relation.totalMui.text.length;
   const aggregate = count === 1 ? 'the one rule\'s output'
     : count === 2 ? 'the larger of the two outputs' : `the largest of the ${count} outputs`;
-  return `${COUNT_WORDS[count] ?? count} rule${count === 1 ? ' relates' : 's relate'} the speed of a vehicle ` +
-    `and its distance to an obstacle to a brake setting: ${rules.join('; ')}. AND is the minimum, a rule's ` +
+  return `${COUNT_WORDS[count] ?? count} rule${count === 1 ? ' relates' : 's relate'} ${names.speed} and ` +
+    `${names.distance} to ${names.brake}: ${rules.join('; ')}. AND is the minimum, a rule's ` +
     `output is its brake set scaled by its firing strength, and Total_Mui is ${aggregate}, on a grid of ` +
     `${points} points (${['speed', 'distance', 'brake'].map(axis).join(', ')}). Every number on this page ` +
     `is the program's own, as it writes them to its files, with ${relation.digits} significant digits.`;
@@ -101,21 +105,48 @@ export function largest(ruleCount) {
 }
 
 // The explanation in words, one line each.
-export function explanationLines(why) {
+export function explanationLines(relation, why) {
+  const { names, axes } = relation;
   const lines = why.rules.map((rule) =>
-    `${rule.name} fires ${rule.firing}: speed ${rule.muSpeed}, distance ${rule.muDistance} ` +
+    `${rule.name} fires ${rule.firing}: ${names.speed} ${rule.muSpeed}, ${names.distance} ${rule.muDistance} ` +
     `(the grades in ${rule.sets.speed.name} and ${rule.sets.distance.name}; AND takes the smaller)`);
   if (why.rules.every((rule) => !rule.fires)) {
-    lines.push(`no rule fires at speed ${why.s}, distance ${why.d}: Total_Mui is 0 at every brake, ` +
-               'and the rule base commands no brake here');
+    lines.push(`no rule fires at ${names.speed} ${why.s}, ${names.distance} ${why.d}: Total_Mui is 0 at every ` +
+               `${names.brake}, and the rule base commands no ${names.brake} here`);
     return lines;
   }
   const outputs = why.rules.map((rule) =>
     `${rule.name} gives ${rule.firing} \u00d7 ${rule.muBrake} = ${rule.output}`);
-  lines.push(`at brake ${why.b}: ${outputs.join(', ')}; Total_Mui = ${why.total}, ${largest(why.rules.length)}`);
+  lines.push(`at ${names.brake} ${why.b}: ${outputs.join(', ')}; Total_Mui = ${why.total}, ${largest(why.rules.length)}`);
   lines.push(why.crispText === null ? why.noCrisp
-    : `crisp brake ${why.crispText} (the centroid of Total_Mui over brake 0 to 10)`);
+    : `crisp ${names.brake} ${why.crispText} (the centroid of Total_Mui over ${names.brake} ` +
+      `${axes.brake[0]} to ${axes.brake.at(-1)})`);
   return lines;
+}
+
+// The explanation of a point between the grid points (`between`, from the
+// module's explainAt) in the shape of explain()'s, at the grid's brake `b`:
+// what the rule viewer shows there.
+export function explainBetweenPoint(relation, between, b) {
+  const k = relation.axes.brake.indexOf(b);
+  const rules = relation.rules.map((rule, r) => ({
+    name: rule.name,
+    sets: rule.sets,
+    muSpeed: between.rules[r].muSpeed.text,
+    muDistance: between.rules[r].muDistance.text,
+    firing: between.rules[r].firing.text,
+    fires: between.rules[r].firing.value > 0,
+    output: between.samples[k].outputs[r].text,
+    outputs: between.samples.map((sample) => sample.outputs[r].value),
+  }));
+  return {
+    s: between.s, d: between.d, b, rules,
+    total: between.samples[k].total.text,
+    totals: between.samples.map((sample) => sample.total.value),
+    crisp: between.crisp?.value ?? null,
+    crispText: between.crisp?.text ?? null,
+    noCrisp: between.crisp === null ? noCrispBrakeText(relation, rules.filter((rule) => rule.fires).map((rule) => rule.name)) : null,
+  };
 }
 
 // grid.csv as fuzzybrake-plot writes it: the coordinates, their grades, the
@@ -124,14 +155,16 @@ export function gridCsv(relation) {
   const columns = relation.rules[0].columns;
   const order = [columns.speed, columns.distance, columns.brake, columns.muSpeed, columns.muDistance,
                  columns.muBrake, columns.muRule, relation.totalMui];
-  const rows = ['speed,distance,brake,mu_speed,mu_distance,mu_brake,rule1_output,total_mui'];
+  const names = [relation.names.speed, relation.names.distance, relation.names.brake];
+  const rows = [[...names, ...names.map((name) => `mu_${name}`), 'rule1_output', 'total_mui'].join(',')];
   for (let i = 0; i < relation.totalMui.text.length; ++i) rows.push(order.map((c) => c.text[i]).join(','));
   return rows.map((row) => row + '\r\n').join('');
 }
 
 // control-surface.csv as fuzzybrake-plot writes it: %.12g, empty where no rule fires.
 export function controlSurfaceCsv(relation) {
-  const rows = ['speed,distance,crisp_brake'];
+  const { names } = relation;
+  const rows = [`${names.speed},${names.distance},crisp_${names.brake}`];
   for (const s of relation.axes.speed) {
     for (const d of relation.axes.distance) {
       const crisp = crispBrake(relation, s, d);
@@ -144,46 +177,56 @@ export function controlSurfaceCsv(relation) {
 // What grey means on each map at the chosen brake, and, where no rule (on
 // the right: rule 1) fires at any brake at the chosen cell, that too.
 export function greyKeys(relation, s, d, b) {
+  const { speed, distance, brake } = relation.names;
   const pair = relation.pairIndex(s, d);
   const fires = (rule) => rule.firing.values[pair] > 0;
   const first = relation.rules[0];
-  const here = `at speed ${s}, distance ${d}`;
+  const here = `at ${speed} ${s}, ${distance} ${d}`;
   return {
-    total: `grey: Total_Mui is 0 at brake ${b}` +
-           (relation.rules.some(fires) ? '' : `; ${here} no rule fires at any brake`),
-    rule1: `grey: ${first.name}'s output is 0 at brake ${b}` +
-           (fires(first) ? '' : `; ${here} ${first.name} does not fire at any brake`),
+    total: `grey: Total_Mui is 0 at ${brake} ${b}` +
+           (relation.rules.some(fires) ? '' : `; ${here} no rule fires at any ${brake}`),
+    rule1: `grey: ${first.name}'s output is 0 at ${brake} ${b}` +
+           (fires(first) ? '' : `; ${here} ${first.name} does not fire at any ${brake}`),
   };
 }
 
-// What each chart shows at the chosen point, in words, for those who cannot see it.
-export function chartDescriptions(relation, why) {
+// What each chart shows, in words, for those who cannot see it: the sets,
+// the maps and the surface at the grid point (`why`, from explain()), the
+// rule viewer at the point it shows (`viewed`: the grid point's, or one
+// between the grid points).
+export function chartDescriptions(relation, why, viewed = why) {
+  const { names } = relation;
+  const brakes = relation.axes.brake.join(', ');
   const { s, d, b } = why;
-  const point = `the chosen point, speed ${s}, distance ${d}`;
-  const crisp = why.crispText === null ? why.noCrisp : `crisp brake ${why.crispText}`;
+  const pointOf = (at) => `${at === why ? 'the chosen point' : 'the point shown'}, ${names.speed} ${at.s}, ` +
+                          `${names.distance} ${at.d}`;
+  const point = pointOf(why);
+  const crispOf = (at) => (at.crispText === null ? at.noCrisp : `crisp ${names.brake} ${at.crispText}`);
+  const digits = relation.digits;
   const at = relation.index(s, d, b);
   const rows = {};
-  why.rules.forEach((rule, r) => {
+  viewed.rules.forEach((rule, r) => {
     rows[`why-rule-${r + 1}`] =
-      `${rule.name} at ${point}: grade ${rule.muSpeed} in ${rule.sets.speed.name}, ` +
+      `${rule.name} at ${pointOf(viewed)}: grade ${rule.muSpeed} in ${rule.sets.speed.name}, ` +
       `grade ${rule.muDistance} in ${rule.sets.distance.name}, so it fires ${rule.firing}; ` +
-      `its output over brake ${relation.axes.brake.join(', ')}: ${rule.outputs.map((v) => general(v, 6)).join(', ')}.`;
+      `its output over ${names.brake} ${brakes}: ${rule.outputs.map((v) => general(v, digits)).join(', ')}.`;
   });
-  const sets = (variable, value, field) => `The ${variable} sets: ` + relation.rules.map((rule) =>
-    `${rule.sets[variable].name} of ${rule.name}, grade ${rule.columns[field].text[at]} at ${variable} ${value}`)
+  const sets = (role, value, field) => `The ${names[role]} sets: ` + relation.rules.map((rule) =>
+    `${rule.sets[role].name} of ${rule.name}, grade ${rule.columns[field].text[at]} at ${names[role]} ${value}`)
     .join('; ') + '.';
+  const over = `over ${names.speed} and ${names.distance}`;
   return {
     ...rows,
-    'why-aggregate': `Total_Mui over brake ${relation.axes.brake.join(', ')} at ${point}: ` +
-                     `${why.totals.map((v) => general(v, 6)).join(', ')}; at brake ${b}, the chosen one, ` +
-                     `${why.total}; ${crisp}.`,
+    'why-aggregate': `Total_Mui over ${names.brake} ${brakes} at ${pointOf(viewed)}: ` +
+                     `${viewed.totals.map((v) => general(v, digits)).join(', ')}; at ${names.brake} ${b}, the chosen one, ` +
+                     `${viewed.total}; ${crispOf(viewed)}.`,
     'set-speed': sets('speed', s, 'muSpeed'),
     'set-distance': sets('distance', d, 'muDistance'),
     'set-brake': sets('brake', b, 'muBrake'),
-    'map-total': `Total_Mui over speed and distance at brake ${b}; at ${point} it is ${why.total}.`,
-    'map-rule1': `${why.rules[0].name}'s output over speed and distance at brake ${b}; ` +
+    'map-total': `Total_Mui ${over} at ${names.brake} ${b}; at ${point} it is ${why.total}.`,
+    'map-rule1': `${why.rules[0].name}'s output ${over} at ${names.brake} ${b}; ` +
                  `at ${point} it is ${why.rules[0].output}.`,
-    'surface-map': `The crisp brake over speed and distance; at ${point}, ${crisp}.`,
-    'surface-3d': `The crisp brake as a surface over speed and distance; at ${point}, ${crisp}.`,
+    'surface-map': `The crisp ${names.brake} ${over}; at ${point}, ${crispOf(why)}.`,
+    'surface-3d': `The crisp ${names.brake} as a surface ${over}; at ${point}, ${crispOf(why)}.`,
   };
 }

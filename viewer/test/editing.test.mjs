@@ -154,6 +154,7 @@ for (const { name, options } of BROWSERS) {
     });
 
     test('the address reopens the edited view', async () => {
+      await opened.page.waitForSelector('body[data-address=written]');
       const url = opened.page.url();
       assert.match(url, /#.*rules=/);
       const again = await openPage(options, undefined, url.slice(url.indexOf('#')));
@@ -272,6 +273,7 @@ for (const { name, options } of BROWSERS) {
         between: document.getElementById('between-text').textContent,
         answer: document.getElementById('answer').textContent,
       }));
+      await page.waitForSelector('body[data-address=written]');
       const url = page.url();
       const tab = await tabInFront(opened.browser, { blank: false });
       try {

@@ -1,0 +1,261 @@
+// View: render(state, relation) brings every view of the page to the state
+// (state.js) and its relation (data.js): the words, the charts, the banner,
+// the rule editor, the focus after the editor was made anew, and the
+// address. It never reads the page to decide what to show: what it wrote
+// last it remembers, and it writes only what differs. Only it writes the
+// address, once a frame at most, after the frame is painted.
+
+import { writeAddress } from './address.js';
+import { betweenLines } from './between.js';
+import { differences, makeRuleEditors, showRuleFields } from './editing.js';
+import {
+  answerLine, chartDescriptions, crispBrakeText, explain, explainBetweenPoint, explanationLines, greyKeys, largest,
+  ruleBaseSentence,
+} from './query.js';
+import { gridTable, setsTable } from './tables.js';
+
+const element = (id) => document.getElementById(id);
+// The next task after the next frame: what was written before has been painted.
+const afterPaint = (then) => requestAnimationFrame(() => setTimeout(then, 0));
+
+// A figure named by its caption and described by a line that follows the point.
+function nameFigure(figure, name) {
+  const caption = figure.querySelector('figcaption');
+  caption.id = `${name}-name`;
+  const description = document.createElement('p');
+  description.className = 'sr-only';
+  description.id = `${name}-description`;
+  figure.append(description);
+  figure.setAttribute('aria-labelledby', caption.id);
+  figure.setAttribute('aria-describedby', description.id);
+  figure.querySelector('.chart').id = name;
+}
+
+// The rule viewer's figures: one per rule, then the aggregate. The charts
+// of those they replace are let go by the charts' next show().
+function makeWhyFigures(count) {
+  const figure = (name, className = '') => {
+    const made = document.createElement('figure');
+    made.dataset.chart = name;
+    if (className) made.className = className;
+    made.innerHTML = '<figcaption></figcaption><div class="chart"></div>';
+    nameFigure(made, name);
+    return made;
+  };
+  const figures = Array.from({ length: count }, (_, r) => figure(`why-rule-${r + 1}`));
+  element('why-charts').replaceChildren(...figures, figure('why-aggregate', 'aggregate'));
+}
+
+function fillChoices(select, values) {
+  select.replaceChildren(...values.map((v) => new Option(String(v), String(v))));
+}
+
+// The controls' ranges: the grid's.
+function fillControls(axes) {
+  const { speed, distance, brake } = axes;
+  fillChoices(element('speed'), speed);
+  fillChoices(element('distance'), distance);
+  fillChoices(element('brake'), brake);
+  Object.assign(element('map-brake'), { min: brake[0], max: brake[brake.length - 1], step: brake[1] - brake[0] });
+  // Between the grid points: any value within the ranges, the sliders in a four-hundredth of each range.
+  for (const [name, values] of [['speed', speed], ['distance', distance]]) {
+    const [low, high] = [values[0], values[values.length - 1]];
+    for (const id of [`at-${name}`, `at-${name}-slider`]) Object.assign(element(id), { min: low, max: high });
+    element(`at-${name}-slider`).step = String((high - low) / 400);
+  }
+}
+
+// `charts`: the charts (charts.js); `programRules`: the program's rule base;
+// `maxRules`: the most rules the module holds; `editorInputs`: the rule
+// editor's { onChange, onDrop }, for the fields made anew.
+export function makeRender({ charts, programRules, maxRules, editorInputs }) {
+  const last = new Map();
+  // Whether `key` now stands for `value`; if not, it does from here on.
+  const changed = (key, value) => {
+    if (last.has(key) && last.get(key) === value) return false;
+    last.set(key, value);
+    return true;
+  };
+  const put = (id, value, property = 'textContent') => {
+    if (changed(`${id}.${property}`, value)) element(id)[property] = value;
+  };
+  const nameElements = [...document.querySelectorAll('[data-name]')];
+  let addressPending = null;
+
+  function writeAddressAfterPaint(address) {
+    if (!changed('address', address)) return;
+    const scheduled = addressPending !== null;
+    addressPending = address;
+    document.body.dataset.address = 'pending';
+    if (scheduled) return;
+    afterPaint(() => {
+      history.replaceState(null, '', addressPending);
+      addressPending = null;
+      // For whoever reads the address (the page's tests): it is written.
+      document.body.dataset.address = 'written';
+    });
+  }
+
+  // Everything that follows the rule base in force.
+  function renderRuleBase(state, relation) {
+    const { names, axes } = relation;
+    if (changed('grid', ['speed', 'distance', 'brake'].map((role) => axes[role].join()).join(';'))) {
+      fillControls(axes);
+      // The options are new: each control is set anew.
+      for (const id of ['speed', 'distance', 'brake', 'map-brake']) last.delete(`${id}.value`);
+    }
+    if (changed('names', names)) {
+      for (const shown of nameElements) shown.textContent = names[shown.dataset.name];
+      for (const role of ['speed', 'distance']) {
+        element(`at-${role}-slider`).setAttribute('aria-label', `${names[role]} between the grid points, slider`);
+      }
+    }
+    if (changed('relation', relation)) {
+      put('rule-base', ruleBaseSentence(relation));
+      const changes = differences(programRules, state.rules, names);
+      element('edited').hidden = changes.length === 0;
+      element('answer-edited').hidden = changes.length === 0;
+      put('edited-what', changes.join('; '));
+      put('answer-edited', changes.length === 0 ? '' : `edited rule base: ${changes.join('; ')}`);
+      put('add-rule', state.rules.length >= maxRules, 'disabled');
+      last.set('edited', changes.length > 0);
+      // The tables, which take longest to write, in the frame after.
+      afterPaint(() => {
+        if (last.get('relation') !== relation) return;
+        element('sets-table').innerHTML = setsTable(relation);
+        element('surface-table').innerHTML = gridTable(relation, (s, d) => crispBrakeText(relation, s, d) ?? '',
+                                                       `The crisp ${names.brake}; empty where there is none`);
+      });
+    }
+    const editors = element('rule-editors');
+    // The fields are made again only for another rule count, so that the one
+    // being typed in keeps its focus.
+    if (changed('rule count', state.rules.length)) {
+      makeRuleEditors(editors, state.rules, names, editorInputs);
+      makeWhyFigures(state.rules.length);
+      last.delete('fields');
+    }
+    if (changed('fields', `${state.rules.join(';')}|${JSON.stringify(state.pending)}`)) {
+      showRuleFields(editors, state.rules, state.pending, relation.axes, names);
+    }
+  }
+
+  // The point between the grid points, or the grid point, in its fields and in words.
+  function renderBetween(state, relation, between) {
+    const at = state.at ?? { s: state.s, d: state.d };
+    for (const [id, key] of [['at-speed', 's'], ['at-distance', 'd'], ['at-speed-slider', 's'],
+                             ['at-distance-slider', 'd']]) {
+      // The field typed in keeps its text: "21." typed on the way to 21.5
+      // must not become "21" under the cursor.
+      put(id, state.at?.typed?.field === id ? state.at.typed.text : String(at[key]), 'value');
+    }
+    put('between-text', betweenLines(relation, between).join('\n'));
+  }
+
+  // The rule viewer's point: the grid point, or the point between them asked.
+  function viewedWhy(state, relation, why, between) {
+    if (!state.at) return why;
+    const { speed, distance } = relation.axes;
+    if (speed.includes(state.at.s) && distance.includes(state.at.d)) {
+      return explain(relation, state.at.s, state.at.d, state.b);
+    }
+    return explainBetweenPoint(relation, between, state.b);
+  }
+
+  function renderWords(state, relation, why, viewed) {
+    const { s, d, b } = state;
+    const { names } = relation;
+    put('speed', String(s), 'value');
+    put('distance', String(d), 'value');
+    put('brake', String(b), 'value');
+    put('map-brake', String(b), 'value');
+    put('map-brake-value', String(b), 'value');
+    put('answer', answerLine(relation, s, d, b), 'value');
+    put('answer-whose', `the program's own answer at ${names.speed} ${s}, ${names.distance} ${d}, ` +
+                        `${names.brake} ${b}`);
+    put('why-text', explanationLines(relation, why).join('\n'));
+    put('viewer-point', viewed === why ? ''
+      : `The rule viewer shows ${names.speed} ${viewed.s}, ${names.distance} ${viewed.d}` +
+        (relation.axes.speed.includes(viewed.s) && relation.axes.distance.includes(viewed.d)
+          ? ', a grid point.' : ', between the grid points: the rule base alone, which the program does not answer.'));
+    viewed.rules.forEach((rule, r) => {
+      put(`why-rule-${r + 1}-name`,
+          `<b>${rule.name}</b>: ${rule.sets.speed.name} AND ${rule.sets.distance.name} \u2192 ` +
+          `${rule.sets.brake.name}; fires ${rule.firing}`, 'innerHTML');
+    });
+    put('why-aggregate-name',
+        `<b>aggregate</b> (${largest(relation.rules.length)}): Total_Mui = ${viewed.total} at ${names.brake} ${b}` +
+        (viewed.crispText === null ? `; ${viewed.noCrisp}` : `; crisp ${names.brake} ${viewed.crispText}`),
+        'innerHTML');
+    if (changed('brake shown', b)) {
+      for (const shown of document.querySelectorAll('.brake-shown')) shown.textContent = String(b);
+    }
+    const keys = greyKeys(relation, s, d, b);
+    put('map-total-key', keys.total);
+    put('map-rule1-key', keys.rule1);
+    for (const [name, text] of Object.entries(chartDescriptions(relation, why, viewed))) {
+      put(`${name}-description`, text);
+    }
+    if (changed('maps table', `${b}`) | changed('maps table relation', relation)) {
+      element('maps-table').innerHTML = gridTable(relation, (ts, td) => relation.totalMui.text[relation.index(ts, td, b)],
+                                                  `Total_Mui at ${names.brake} ${b}`);
+    }
+  }
+
+  function renderOptions(state) {
+    for (const [id, pressed] of [['whole-brake-range', state.wholeBrakeRange], ['turn-surface', state.turning]]) {
+      if (changed(`${id} pressed`, pressed)) element(id).setAttribute('aria-pressed', String(pressed));
+    }
+    const note = element('address-note');
+    if (changed('address note', state.addressNote)) {
+      note.hidden = state.addressNote === null;
+      note.textContent = state.addressNote === null ? ''
+        : `The address could not be read (${state.addressNote}); the program's rule base is shown.`;
+    }
+    if (state.link && changed('link', state.link.serial)) {
+      element('link-status').textContent = state.link.copied ? 'The link to this view is copied.'
+        : 'The link could not be copied: it is in the field beside, selected, to copy by hand.';
+      element('link-field').hidden = state.link.copied;
+      if (!state.link.copied) element('link-field').select();
+    }
+  }
+
+  // After the rule editor was made anew, the focus to the control nearest
+  // the one that went.
+  function renderFocus(state) {
+    if (!state.focus || !changed('focus', state.focus.serial)) return;
+    const { to, rule } = state.focus;
+    const target = to === 'drop' ? element('rule-editors').querySelectorAll('fieldset > button')[rule]
+      : to === 'add' ? element('add-rule') : element('rule-editors').querySelector('input');
+    target?.focus();
+  }
+
+  return function render(state, relation) {
+    if (changed('figures named', true)) {
+      for (const figure of document.querySelectorAll('figure[data-chart]')) nameFigure(figure, figure.dataset.chart);
+      put('link-where', location.protocol !== 'file:' ? ''
+        : 'This page is opened from a file: a link to it opens only where that file is, on this computer.');
+    }
+    renderRuleBase(state, relation);
+    const why = explain(relation, state.s, state.d, state.b);
+    const at = state.at ?? { s: state.s, d: state.d };
+    const between = relation.explainAt(at.s, at.d);
+    const viewed = viewedWhy(state, relation, why, between);
+    renderWords(state, relation, why, viewed);
+    renderBetween(state, relation, between);
+    renderOptions(state);
+    charts.show(relation, state, viewed);
+    renderFocus(state);
+    const link = address(state);
+    put('link-field', location.href.split('#')[0] + link, 'value');
+    writeAddressAfterPaint(link);
+  };
+
+  // The view's address: the rule base only where it is not the program's.
+  function address(state) {
+    return writeAddress({
+      point: [state.s, state.d, state.b], at: state.at && [state.at.s, state.at.d],
+      rules: last.get('edited') ? state.rules : null,
+    });
+  }
+}
