@@ -18,7 +18,8 @@ import { join } from 'node:path';
 import { createRequire } from 'node:module';
 import { after, before, describe } from 'node:test';
 import {
-  BROWSERS, CHROMIUM_ARGS, PAGE_URL, TIMEOUT, ask, control, offeredDownload, openPage, pageDrawn, tabInFront, test,
+  BROWSERS, CHROMIUM_ARGS, PAGE_URL, TIMEOUT, ask, control, framesPassed, offeredDownload, openPage, pageDrawn,
+  scrollSettled, tabInFront, test,
 } from './browser.mjs';
 
 const env = process.env;
@@ -69,10 +70,11 @@ function programColumns() {
   }
 }
 
-// The charts show the point that the controls hold.
+// The charts show the point that the controls hold, laid out for the page's width as it is now.
 async function chartsShow(page, [speed, distance, brake]) {
-  await page.waitForFunction((point) => document.body.dataset.drawnPoint === point, { timeout: TIMEOUT },
-                             `${speed},${distance},${brake}`);
+  await page.waitForFunction((point) => document.body.dataset.drawnPoint === point &&
+                               document.body.dataset.drawnWidth === String(document.documentElement.clientWidth),
+                             { timeout: TIMEOUT }, `${speed},${distance},${brake}`);
 }
 
 
@@ -132,7 +134,11 @@ async function mapPoint(page, id, [speed, distance]) {
   }, speed, distance);
 }
 
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// How often the page has brought its charts to a state, and until it has again.
+const drawnViews = (page) => page.evaluate(() => document.body.dataset.drawnViews);
+async function redrawn(page, views) {
+  await page.waitForFunction((views) => document.body.dataset.drawnViews !== views, { timeout: TIMEOUT }, views);
+}
 
 // The label beside the pointer in a chart, or null where none shows.
 const pointerLabel = (page, id) => page.$eval(`#${id} .tip`, (tip) => (tip.hidden ? null : tip.textContent));
@@ -304,14 +310,13 @@ for (const { name, options } of BROWSERS) {
         await page.mouse.move(where.x, where.y);
         point = await surfaceLabel(page);
         if (!point || point.slice(0, 2).join() === '20,700') continue;
+        const views = await drawnViews(page);
         await page.mouse.click(where.x, where.y);
+        await redrawn(page, views);
         break;
       }
       assert.ok(point, 'a label under the pointer somewhere over the surface');
       const [speed, distance, crisp] = point;
-      await page.waitForFunction(([s, d]) => document.getElementById('speed').value === s &&
-                                   document.getElementById('distance').value === d,
-                                 { timeout: 5000 }, [speed, distance]).catch(() => {});
       assert.deepEqual([await value(page, 'speed'), await value(page, 'distance')], [speed, distance]);
       // The label's crisp brake is the one the page states for that point.
       assert.ok((await text(page, '#surface-3d-description')).includes(`crisp brake ${crisp}`),
@@ -329,10 +334,9 @@ for (const { name, options } of BROWSERS) {
             await page.$eval(`#${map}`, (element) => element.scrollIntoView({ block: 'center' }));
             const where = await mapPoint(page, map, cell);
             assert.ok(where, `${map} at brake ${brake} labels speed 0 and 40, distance 0 and 1000`);
+            const views = await drawnViews(page);
             await pointAndClick(page, map, where, cell);
-            await page.waitForFunction(([s, d]) => document.getElementById('speed').value === String(s) &&
-                                         document.getElementById('distance').value === String(d),
-                                       { timeout: 5000 }, cell).catch(() => {});
+            await redrawn(page, views);
             assert.deepEqual([await value(page, 'speed'), await value(page, 'distance'), await value(page, 'brake')],
                              [String(cell[0]), String(cell[1]), String(brake)], `a click on ${map} at ${cell}, brake ${brake}`);
             await chartsShow(page, [...cell, brake]);
@@ -373,7 +377,6 @@ for (const { name, options } of BROWSERS) {
           for (const point of [[24, 520, 4], [40, 1000, 10]]) {
             await ask(tab, point);
             await chartsShow(tab, point);
-            await pause(400);
             assert.deepEqual(await tab.evaluate(overflowsInPage), [], `at ${viewport.name}, ${point}`);
           }
           if (SCREENSHOTS) {
@@ -394,13 +397,14 @@ for (const { name, options } of BROWSERS) {
         await tab.setViewport(VIEWPORTS[0]);
         await tab.goto(PAGE_URL);
         await pageDrawn(tab);
-        // A swipe up by 200 px from a point, and how far the page scrolled.
+        // A swipe up by 200 px from a point, and how far the page scrolled once it came to rest.
         const swipe = async (from) => {
+          await scrollSettled(tab);
           const before = await tab.evaluate(() => window.scrollY);
           await tab.touchscreen.touchStart(from.x, from.y);
           for (let step = 1; step <= 10; ++step) await tab.touchscreen.touchMove(from.x, from.y - 20 * step);
           await tab.touchscreen.touchEnd();
-          await pause(500);
+          await scrollSettled(tab);
           return (await tab.evaluate(() => window.scrollY)) - before;
         };
         // Whether anything on the page kept a touch from scrolling it.
@@ -408,45 +412,44 @@ for (const { name, options } of BROWSERS) {
           window.preventedTouches = 0;
           window.addEventListener('touchmove', (event) => { window.preventedTouches += event.defaultPrevented; });
         });
-        const centre = (selector) => tab.$eval(selector, (element) => {
-          element.scrollIntoView({ block: 'center' });
-          const box = element.getBoundingClientRect();
-          return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
-        });
+        const centre = async (selector) => {
+          const where = await tab.$eval(selector, (element) => {
+            element.scrollIntoView({ block: 'center' });
+            const box = element.getBoundingClientRect();
+            return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+          });
+          await scrollSettled(tab);
+          return where;
+        };
         // Some drivers' touches never scroll a page (Firefox's, headless): seen on plain text first.
         const onText = await swipe(await centre('#maps .note'));
         await centre('#map-total');
-        await pause(300);
         const overMap = await swipe(await mapPoint(tab, 'map-total', [20, 500]));
         assert.equal(await tab.evaluate(() => window.preventedTouches), 0, 'no touch kept from scrolling');
         if (onText >= 100) assert.ok(overMap >= 100, `a 200 px swipe over the map scrolled ${overMap} px`);
         else diagnostic?.(`${name}: a swipe over text scrolled ${onText} px, so the scroll itself is not checked`);
-        // Not zoomed: the map still labels the whole grid. A swipe's fling
-        // may still move the page: the tap is aimed once it is still.
-        await tab.waitForFunction(() => new Promise((resolve) => {
-          const at = window.scrollY;
-          setTimeout(() => resolve(window.scrollY === at), 250);
-        }), { timeout: 10000 });
+        // The swipe took the map up and away: a user brings it back to tap it.
+        await centre('#map-total');
+        // Not zoomed: the map still labels the whole grid.
         const tapAt = await mapPoint(tab, 'map-total', [32, 400]);
         assert.ok(tapAt, 'the map still spans speed 0 to 40, distance 0 to 1000');
+        const views = await drawnViews(tab);
         await tab.touchscreen.tap(tapAt.x, tapAt.y);
-        await tab.waitForFunction(() => document.getElementById('speed').value === '32', { timeout: 5000 }).catch(() => {});
+        await redrawn(tab, views);
         assert.deepEqual([await value(tab, 'speed'), await value(tab, 'distance')], ['32', '400']);
         // One tap on the 3-D surface selects the point it then labels, not the one labelled before.
         {
           await centre('#surface-3d');
-          await pause(500);
           const faces = await frontFaces(tab);
           assert.ok(faces.length >= 2, 'faces of the surface in front');
           for (const [k, where] of [faces[0], faces.at(-1)].entries()) {
             const before = await pointerLabel(tab, 'surface-3d');
+            const views = await drawnViews(tab);
             await tab.touchscreen.tap(where.x, where.y);
             const label = await surfaceLabel(tab, before);
             assert.ok(label, `a tap on a face labels its point (${k})`);
             const [speed, distance] = label;
-            await tab.waitForFunction(([s, d]) => document.getElementById('speed').value === s &&
-                                        document.getElementById('distance').value === d, { timeout: 2000 },
-                                      [speed, distance]).catch(() => {});
+            await redrawn(tab, views);
             assert.deepEqual([await value(tab, 'speed'), await value(tab, 'distance')], [speed, distance],
                              `tap ${k} on the surface`);
           }
@@ -502,7 +505,7 @@ for (const { name, options } of BROWSERS) {
       await ask(page, [24, 520, 4]);
       for (const section of SECTIONS) {
         await page.$eval(`#${section}`, (element) => element.scrollIntoView());
-        await new Promise((resolve) => setTimeout(resolve, 300));
+        await scrollSettled(page);
         await page.screenshot({ path: join(SCREENSHOTS, `${name}-${section}.png`) });
       }
     });
@@ -585,15 +588,26 @@ const PRINTED_FIGURES = [
   ['The crisp brake, as a map', 'speed'],
 ];
 
-// The text of each page of a PDF, a line a piece, as poppler-utils'
-// pdftotext reads it.
+// The text of each page of a PDF, a line a piece from the top of the page
+// down, as poppler-utils' pdftotext places it: by where each line stands on
+// paper, not by the order in which it was drawn, which may put a chart's
+// last axis title beside another chart's.
 function printedText(pdf) {
   const work = mkdtempSync(join(tmpdir(), 'fuzzybrake-printed-'));
   try {
     writeFileSync(join(work, 'printed.pdf'), pdf);
-    const text = execFileSync(env.PDFTOTEXT ?? 'pdftotext', ['-enc', 'UTF-8', join(work, 'printed.pdf'), '-'], { encoding: 'utf8' });
-    // A form feed ends each page.
-    return text.split('\f').slice(0, -1).map((page) => page.split('\n').map((line) => line.trim()).filter(Boolean));
+    const layout = execFileSync(env.PDFTOTEXT ?? 'pdftotext', ['-bbox-layout', join(work, 'printed.pdf'), '-'],
+                                { encoding: 'utf8' });
+    const entities = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" };
+    const plain = (text) => text.replace(/&(#?\w+);/g, (all, name) =>
+      (name.startsWith('#') ? String.fromCodePoint(Number(name.slice(1))) : entities[name] ?? all));
+    return layout.split('<page ').slice(1).map((page) => [...page.matchAll(/<line xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([\s\S]*?)<\/line>/g)]
+      .map(([, left, top, words]) => ({
+        left: Number(left), top: Number(top),
+        text: [...words.matchAll(/<word[^>]*>([^<]*)<\/word>/g)].map(([, word]) => plain(word)).join(' '),
+      }))
+      .sort((a, b) => a.top - b.top || a.left - b.left)
+      .map((line) => line.text));
   } finally {
     rmSync(work, { recursive: true, force: true });
   }
