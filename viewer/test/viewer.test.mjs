@@ -390,7 +390,7 @@ for (const { name, options } of BROWSERS) {
       }
     });
 
-    test('on a touch screen a swipe over a map scrolls the page, and a tap selects', async (context) => {
+    test('on a touch screen a swipe over a map scrolls the page, and a tap asks the point it touched, once', async (context) => {
       const diagnostic = (message) => context.diagnostic(message);
       const tab = await tabInFront(opened.browser, { blank: false });
       try {
@@ -428,31 +428,40 @@ for (const { name, options } of BROWSERS) {
         assert.equal(await tab.evaluate(() => window.preventedTouches), 0, 'no touch kept from scrolling');
         if (onText >= 100) assert.ok(overMap >= 100, `a 200 px swipe over the map scrolled ${overMap} px`);
         else diagnostic?.(`${name}: a swipe over text scrolled ${onText} px, so the scroll itself is not checked`);
-        // The swipe took the map up and away: a user brings it back to tap it.
-        await centre('#map-total');
-        // Not zoomed: the map still labels the whole grid.
-        const tapAt = await mapPoint(tab, 'map-total', [32, 400]);
-        assert.ok(tapAt, 'the map still spans speed 0 to 40, distance 0 to 1000');
-        const views = await drawnViews(tab);
-        await tab.touchscreen.tap(tapAt.x, tapAt.y);
-        await redrawn(tab, views);
-        assert.deepEqual([await value(tab, 'speed'), await value(tab, 'distance')], ['32', '400']);
-        // One tap on the 3-D surface selects the point it then labels, not the one labelled before.
-        {
-          await centre('#surface-3d');
-          const faces = await frontFaces(tab);
-          assert.ok(faces.length >= 2, 'faces of the surface in front');
-          for (const [k, where] of [faces[0], faces.at(-1)].entries()) {
-            const before = await pointerLabel(tab, 'surface-3d');
-            const views = await drawnViews(tab);
-            await tab.touchscreen.tap(where.x, where.y);
-            const label = await surfaceLabel(tab, before);
-            assert.ok(label, `a tap on a face labels its point (${k})`);
-            const [speed, distance] = label;
-            await redrawn(tab, views);
-            assert.deepEqual([await value(tab, 'speed'), await value(tab, 'distance')], [speed, distance],
-                             `tap ${k} on the surface`);
+        // A tap asks the point under the finger where it touched, once; also
+        // where the page is re-laid under the finger before the tap ends (the
+        // words above it grown), as a busy page may be.
+        const tapAsks = async (where, relaid) => {
+          if (relaid) {
+            // Once the press has reached the page, on its way back up.
+            await tab.evaluate(() => window.addEventListener('pointerdown', () => window.scrollBy(0, 60), { once: true }));
           }
+          const views = await drawnViews(tab);
+          await tab.touchscreen.tap(where.x, where.y);
+          await redrawn(tab, views);
+          await framesPassed(tab);
+          assert.equal(await drawnViews(tab), String(Number(views) + 1), `one tap, one query${relaid ? ', re-laid' : ''}`);
+          return [await value(tab, 'speed'), await value(tab, 'distance')];
+        };
+        for (const [cell, relaid] of [[[32, 400], false], [[8, 960], true]]) {
+          // The swipe took the map up and away: a user brings it back to tap it.
+          await centre('#map-total');
+          // Not zoomed: the map still labels the whole grid.
+          const tapAt = await mapPoint(tab, 'map-total', cell);
+          assert.ok(tapAt, 'the map still spans speed 0 to 40, distance 0 to 1000');
+          assert.deepEqual(await tapAsks(tapAt, relaid), cell.map(String), `a tap on the map at ${cell}${relaid ? ', re-laid' : ''}`);
+        }
+        // On the 3-D surface, the point a pointer there labels: the nearest grid point on the face under it.
+        await centre('#surface-3d');
+        const faces = await frontFaces(tab);
+        assert.ok(faces.length >= 2, 'faces of the surface in front');
+        for (const [where, relaid] of [[faces[0], false], [faces.at(-1), true]]) {
+          await centre('#surface-3d');
+          await tab.mouse.move(where.x, where.y);
+          const label = await surfaceLabel(tab);
+          assert.ok(label, 'a label under the pointer on a face');
+          await tab.mouse.move(0, 0);
+          assert.deepEqual(await tapAsks(where, relaid), label.slice(0, 2), `a tap on the surface${relaid ? ', re-laid' : ''}`);
         }
       } finally {
         await tab.close();
