@@ -181,7 +181,7 @@ for (const { name, options } of BROWSERS) {
       await page.mouse.down();
       await page.mouse.move(to.x, to.y, { steps: 8 });
       await page.mouse.up();
-      await page.waitForFunction(() => document.getElementById('rule-2-distance-peak').value !== '460', { timeout: 5000 });
+      await page.waitForFunction(() => document.getElementById('rule-2-distance-peak').value !== '460', { timeout: TIMEOUT });
       const peak = Number(await (await control(page, fieldName(2, 'distance', 'peak'))).evaluate((f) => f.value));
       assert.ok(Math.abs(peak - 400) <= 10, `the peak dragged to ${peak}`);
       assert.match(await text(page, '#edited'), /rule 2 distance: 260, \d+, 660 instead of 300, 500, 700/);
@@ -380,7 +380,7 @@ for (const { name, options } of BROWSERS) {
       await page.mouse.down();
       await page.mouse.move(to.x, to.y, { steps: 8 });
       await page.mouse.up();
-      await page.waitForFunction((before) => document.getElementById('at-speed').value !== before, { timeout: 5000 },
+      await page.waitForFunction((before) => document.getElementById('at-speed').value !== before, { timeout: TIMEOUT },
                                  before);
       const speed = Number(await page.$eval('#at-speed', (field) => field.value));
       assert.ok(Math.abs(speed - 23) < 0.5, `the speed dragged to ${speed}`);
