@@ -418,7 +418,7 @@ for (const { name, options } of BROWSERS) {
 // A rule added and dropped again returns the page to the rule base it had:
 // what the replaced charts held must go with them. Measured after the first
 // cycles, which fill what is made once, and after a garbage collection.
-const CYCLES = 6;
+const [WARM_UP_CYCLES, CYCLES] = [4, 8];
 describe('rules added and dropped, in chromium', { timeout: 4 * TIMEOUT }, () => {
   let opened;
   let figures;
@@ -442,11 +442,10 @@ describe('rules added and dropped, in chromium', { timeout: 4 * TIMEOUT }, () =>
       const { result } = await session.send('Runtime.evaluate', { expression: 'window' });
       const { listeners } = await session.send('DOMDebugger.getEventListeners', { objectId: result.objectId });
       const values = Object.fromEntries(metrics.map(({ name, value }) => [name, value]));
-      return { heap: values.JSHeapUsedSize, nodes: values.Nodes,
+      return { heap: values.JSHeapUsedSize, nodes: values.Nodes, listeners: values.JSEventListeners,
                resizeListeners: listeners.filter((listener) => listener.type === 'resize').length };
     };
-    await cycle();
-    await cycle();
+    for (let k = 0; k < WARM_UP_CYCLES; ++k) await cycle();
     const before = await measure();
     for (let k = 0; k < CYCLES; ++k) await cycle();
     figures = { before, after: await measure() };
@@ -458,10 +457,13 @@ describe('rules added and dropped, in chromium', { timeout: 4 * TIMEOUT }, () =>
     assert.ok(figures.after.resizeListeners <= figures.before.resizeListeners, `resize listeners ${growth()}`);
   });
 
-  test(`${CYCLES} cycles of add and drop leave the DOM and the heap as they were`,
-       { todo: 'about 115 DOM nodes and 240 KB of heap stay each cycle (2,300 and 1.1 MB before)' }, () => {
-    assert.ok(figures.after.nodes - figures.before.nodes < 50 * CYCLES, `DOM nodes ${growth()}`);
-    assert.ok(figures.after.heap - figures.before.heap < 150e3 * CYCLES, `heap ${growth()}`);
+  // Every node and listener of the dropped rule's fields and charts goes; the
+  // heap may keep what the engine compiles and the browser's own timeline of
+  // the page (a bounded buffer), far below a rule base kept (about 1 MB).
+  test(`${CYCLES} cycles of add and drop leave the DOM and the heap as they were`, () => {
+    assert.ok(figures.after.nodes <= figures.before.nodes, `DOM nodes ${growth()}`);
+    assert.ok(figures.after.listeners <= figures.before.listeners, `event listeners ${growth()}`);
+    assert.ok(figures.after.heap - figures.before.heap < 100e3 * CYCLES, `heap ${growth()}`);
   });
 });
 
