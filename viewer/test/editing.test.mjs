@@ -427,9 +427,13 @@ describe('rules added and dropped, in chromium', { timeout: 4 * TIMEOUT }, () =>
     const { page } = opened;
     const session = await page.createCDPSession();
     await session.send('Performance.enable');
+    // Each button let go once pressed: a handle keeps its element, and the
+    // dropped rule's fields and charts with it, from the garbage collector.
     const press = async (selector) => {
       const views = await page.evaluate(() => document.body.dataset.drawnViews);
-      await (await page.waitForSelector(selector)).click();
+      const button = await page.waitForSelector(selector);
+      await button.click();
+      await button.dispose();
       await page.waitForFunction((views) => document.body.dataset.drawnViews !== views, { timeout: TIMEOUT }, views);
     };
     const cycle = async () => {
@@ -460,7 +464,8 @@ describe('rules added and dropped, in chromium', { timeout: 4 * TIMEOUT }, () =>
   // Every node and listener of the dropped rule's fields and charts goes; the
   // heap may keep what the engine compiles and the browser's own timeline of
   // the page (a bounded buffer), far below a rule base kept (about 1 MB).
-  test(`${CYCLES} cycles of add and drop leave the DOM and the heap as they were`, () => {
+  test(`${CYCLES} cycles of add and drop leave the DOM and the heap as they were`, (context) => {
+    context.diagnostic(growth());
     assert.ok(figures.after.nodes <= figures.before.nodes, `DOM nodes ${growth()}`);
     assert.ok(figures.after.listeners <= figures.before.listeners, `event listeners ${growth()}`);
     assert.ok(figures.after.heap - figures.before.heap < 100e3 * CYCLES, `heap ${growth()}`);
