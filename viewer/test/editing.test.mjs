@@ -418,7 +418,7 @@ for (const { name, options } of BROWSERS) {
 // A rule added and dropped again returns the page to the rule base it had:
 // what the replaced charts held must go with them. Measured after the first
 // cycles, which fill what is made once, and after a garbage collection.
-const [WARM_UP_CYCLES, CYCLES] = [4, 8];
+const [WARM_UP_CYCLES, CYCLES] = [6, 12];
 describe('rules added and dropped, in chromium', { timeout: 4 * TIMEOUT }, () => {
   let opened;
   let figures;
