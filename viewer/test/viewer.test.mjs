@@ -598,25 +598,29 @@ const PRINTED_FIGURES = [
 ];
 
 // The text of each page of a PDF, a line a piece from the top of the page
-// down, as poppler-utils' pdftotext places it: by where each line stands on
-// paper, not by the order in which it was drawn, which may put a chart's
-// last axis title beside another chart's.
+// down, as it stands on paper: the words that poppler-utils' pdftotext finds
+// at one height, from left to right. Not the order in which they were drawn,
+// which may put a chart's last axis title beside another chart's.
 function printedText(pdf) {
   const work = mkdtempSync(join(tmpdir(), 'fuzzybrake-printed-'));
   try {
     writeFileSync(join(work, 'printed.pdf'), pdf);
-    const layout = execFileSync(env.PDFTOTEXT ?? 'pdftotext', ['-bbox-layout', join(work, 'printed.pdf'), '-'],
-                                { encoding: 'utf8' });
+    const layout = execFileSync(env.PDFTOTEXT ?? 'pdftotext', ['-bbox', join(work, 'printed.pdf'), '-'], { encoding: 'utf8' });
     const entities = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" };
     const plain = (text) => text.replace(/&(#?\w+);/g, (all, name) =>
       (name.startsWith('#') ? String.fromCodePoint(Number(name.slice(1))) : entities[name] ?? all));
-    return layout.split('<page ').slice(1).map((page) => [...page.matchAll(/<line xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([\s\S]*?)<\/line>/g)]
-      .map(([, left, top, words]) => ({
-        left: Number(left), top: Number(top),
-        text: [...words.matchAll(/<word[^>]*>([^<]*)<\/word>/g)].map(([, word]) => plain(word)).join(' '),
-      }))
-      .sort((a, b) => a.top - b.top || a.left - b.left)
-      .map((line) => line.text));
+    return layout.split('<page ').slice(1).map((page) => {
+      const words = [...page.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)<\/word>/g)]
+        .map(([, left, top, text]) => ({ left: Number(left), top: Number(top), text: plain(text) }))
+        .sort((a, b) => a.top - b.top);
+      const lines = [];
+      for (const word of words) {
+        const line = lines.at(-1);
+        if (line && word.top - line[0].top < 2) line.push(word);
+        else lines.push([word]);
+      }
+      return lines.map((line) => line.sort((a, b) => a.left - b.left).map((word) => word.text).join(' '));
+    });
   } finally {
     rmSync(work, { recursive: true, force: true });
   }
@@ -650,7 +654,8 @@ for (const { name, options } of BROWSERS.slice(0, 1)) {
       for (const [top, bottom] of PRINTED_FIGURES) {
         const at = stream.findIndex((piece) => piece.text.includes(top));
         assert.ok(at >= 0, `"${top}" printed`);
-        const last = stream.slice(at + 1).find((piece) => piece.text.trim() === bottom);
+        // The charts of a row end on one line, the bottom one last: "speed distance brake".
+        const last = stream.slice(at + 1).find((piece) => piece.text === bottom || piece.text.endsWith(` ${bottom}`));
         assert.ok(last, `"${bottom}" printed after "${top}"`);
         assert.equal(last.page, stream[at].page, `"${top}" on page ${stream[at].page}, its "${bottom}" on ${last.page}`);
       }
@@ -661,6 +666,35 @@ for (const { name, options } of BROWSERS.slice(0, 1)) {
         assert.ok(squeezed(stream.map((piece) => piece.text).join('')).includes(squeezed(caption)),
                   `table "${caption}" printed`);
       }
+    });
+
+    test('a table that runs over pages has its header row at the top of each', () => {
+      // Total_Mui at brake 4: a row per distance, its 11 grades (0 where nothing fires) a number each.
+      const row = /^\d+( [\d.]+){11}$/;
+      const header = 'distance \\ speed 0 4 8 12 16 20 24 28 32 36 40';
+      const holding = pages.map((lines, k) => [k + 1, lines]).filter(([, lines]) => lines.some((line) => row.test(line)));
+      assert.ok(holding.length >= 1, 'rows of Total_Mui at brake 4 printed');
+      for (const [page, lines] of holding) {
+        const first = lines.findIndex((line) => row.test(line));
+        assert.ok(lines.slice(0, first).includes(header), `page ${page}: its first row "${lines[first]}" under no header`);
+      }
+    });
+
+    test('the rule base prints as a table of its sets, not as the fields that edit it', () => {
+      const at = pages.findIndex((lines) => lines.some((line) => line.includes('The rule base in force')));
+      assert.ok(at >= 0, 'the rule base printed as a table');
+      const shown = pages[at].join('\n');
+      for (const corners of ['12, 20, 28', '500, 700, 900', '2, 4, 6', '20, 28, 36', '300, 500, 700', '3, 5, 7']) {
+        assert.ok(shown.includes(corners), `the corners ${corners} on the rule base's page ${at + 1}:\n${shown}`);
+      }
+      // A field's label followed by the number in it: the editor itself on paper.
+      const fields = pages.flat().filter((line) => /(lower foot|peak|upper foot) \d/.test(line));
+      assert.deepEqual(fields, [], 'the editor\'s fields printed');
+    });
+
+    test('nothing of the downloads on paper: a page gives no file', () => {
+      const downloads = pages.flat().filter((line) => /^Downloads$|buttons at its top right/.test(line));
+      assert.deepEqual(downloads, []);
     });
 
     test('on paper: no save buttons, the 3-D surface as it stands, every chart within the paper\'s width', async () => {
