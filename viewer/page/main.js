@@ -13,7 +13,7 @@ import {
 } from './query.js';
 import { betweenLines } from './between.js';
 import { makeCharts } from './charts.js';
-import { gridTable, setsTable } from './tables.js';
+import { gridTable, ruleBaseTable, setsTable } from './tables.js';
 
 // The chart width on paper: A4 and Letter, inside 15 mm margins, at 96 px to the inch.
 const PRINT_WIDTH = 672;
@@ -155,6 +155,7 @@ function showRuleBase() {
   afterPaint(() => {
     if (relation !== shown) return;
     element('sets-table').innerHTML = setsTable(relation);
+    element('rule-base-table').innerHTML = ruleBaseTable(relation);
     element('surface-table').innerHTML = gridTable(relation, (s, d) => crispBrakeText(relation, s, d) ?? '',
                                                    'The crisp brake; empty where there is none');
   });

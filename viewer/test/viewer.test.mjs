@@ -684,8 +684,10 @@ for (const { name, options } of BROWSERS.slice(0, 1)) {
       const at = pages.findIndex((lines) => lines.some((line) => line.includes('The rule base in force')));
       assert.ok(at >= 0, 'the rule base printed as a table');
       const shown = pages[at].join('\n');
-      for (const corners of ['12, 20, 28', '500, 700, 900', '2, 4, 6', '20, 28, 36', '300, 500, 700', '3, 5, 7']) {
-        assert.ok(shown.includes(corners), `the corners ${corners} on the rule base's page ${at + 1}:\n${shown}`);
+      // For each set, its name and its corners, on one line.
+      for (const set of ['speed near 20 12 20 28', 'distance near 700 500 700 900', 'brake near 4 2 4 6',
+                         'speed near 28 20 28 36', 'distance near 500 300 500 700', 'brake near 5 3 5 7']) {
+        assert.ok(shown.includes(set), `"${set}" on the rule base's page ${at + 1}:\n${shown}`);
       }
       // A field's label followed by the number in it: the editor itself on paper.
       const fields = pages.flat().filter((line) => /(lower foot|peak|upper foot) \d/.test(line));
