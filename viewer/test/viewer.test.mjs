@@ -626,8 +626,7 @@ function printedText(pdf) {
   }
 }
 
-// Firefox's page.pdf() under puppeteer does not return here: Chromium alone prints.
-for (const { name, options } of BROWSERS.slice(0, 1)) {
+for (const { name, options } of BROWSERS) {
   describe(`printed, in ${name}`, { timeout: 2 * TIMEOUT }, () => {
     let opened;
     let pages;
@@ -694,12 +693,13 @@ for (const { name, options } of BROWSERS.slice(0, 1)) {
       assert.deepEqual(fields, [], 'the editor\'s fields printed');
     });
 
-    test('nothing of the downloads on paper: a page gives no file', () => {
-      const downloads = pages.flat().filter((line) => /^Downloads$|buttons at its top right/.test(line));
+    test('nothing on paper that only a screen can use: no downloads, no save buttons', () => {
+      const downloads = pages.flat().filter((line) => /^Downloads$|buttons at its top right|\bSVG PNG\b/.test(line));
       assert.deepEqual(downloads, []);
     });
 
-    test('on paper: no save buttons, the 3-D surface as it stands, every chart within the paper\'s width', async () => {
+    test('on paper: no save buttons, the 3-D surface as it stands, every chart within the paper\'s width',
+         { skip: name === 'firefox' && 'print media is emulated through CDP, which Firefox\'s driver has not' }, async () => {
       const { page } = opened;
       await page.emulateMediaType('print');
       try {
