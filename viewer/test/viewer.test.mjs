@@ -469,6 +469,28 @@ for (const { name, options } of BROWSERS) {
       }
     });
 
+    test('the page says that a set\'s corners can be dragged, and each corner takes a finger (24 px across)', async () => {
+      const tab = await tabInFront(opened.browser, { blank: false });
+      try {
+        for (const viewport of [VIEWPORTS[0], VIEWPORTS[2]]) {
+          await tab.setViewport(viewport);
+          await tab.goto(PAGE_URL);
+          await pageDrawn(tab);
+          const said = await tab.$eval('#sets', (section) => section.innerText);
+          assert.match(said, /[Dd]rag a corner of a set/, `at ${viewport.name}`);
+          const small = await tab.$$eval('.chart .handle', (handles) => handles.map((handle) => {
+            const { width, height } = handle.getBoundingClientRect();
+            return { width, height };
+          }).filter(({ width, height }) => width < 24 || height < 24));
+          assert.equal(await tab.$$eval('.chart .handle', (handles) => handles.length), 3 * 2 * 3, 'a handle a corner');
+          assert.deepEqual(small, [], `at ${viewport.name}: handles under 24 px`);
+        }
+      } finally {
+        await tab.close();
+        await opened.page.bringToFront();
+      }
+    });
+
     test('axe-core finds no violation, with the tables open too', async () => {
       const { page } = opened;
       await page.evaluate(AXE_SOURCE);
