@@ -107,6 +107,15 @@ export function makeFrame(element, { title, file }) {
   };
 }
 
+// A press that ends within this many pixels of where it began is a tap or
+// a click. It asks the point that was under it when it pressed: the page
+// may be re-laid before the press ends, and the place of its end (or of a
+// click that a browser sends after it) may then lie over another point.
+const TAP_SLOP = 4;
+export const pressAt = (event, point) => ({ x: event.clientX, y: event.clientY, point });
+export const withinTap = (pressed, event) => Math.hypot(event.clientX - pressed.x, event.clientY - pressed.y) < TAP_SLOP;
+export const tappedPoint = (pressed, event) => (pressed && withinTap(pressed, event) ? pressed.point : null);
+
 // The pointer's place in the SVG's own units.
 export function pointerIn(svgNode, event) {
   const box = svgNode.getBoundingClientRect();

@@ -1,12 +1,14 @@
 // A value over speed x distance as a map of cells, one a grid point, with
 // its colour scale beside it and the chosen point ringed. A new point moves
 // the ring; a new colouring (another brake, another scale) recolours the
-// cells; neither draws the map anew. A click or tap on a cell asks the query there.
+// cells; neither draws the map anew. A click or tap on a cell asks the query there,
+// once.
 
 import { scaleLinear } from 'd3-scale';
 import { interpolateViridis } from 'd3-scale-chromatic';
 import {
-  CHOSEN_COLOUR, NO_RULE_GREY, cellRange, drawAxis, everyOther, makeFrame, pointerIn, span, ticksOver,
+  CHOSEN_COLOUR, NO_RULE_GREY, cellRange, drawAxis, everyOther, makeFrame, pointerIn, pressAt, span, tappedPoint,
+  ticksOver,
 } from './chart_frame.js';
 
 const HEIGHT = 420;
@@ -88,14 +90,18 @@ export function makeMapChart(element, { title, file, colouring, hover, onChoose 
     if (sx < sLow || sx > sHigh || dy < dLow || dy > dHigh) return null;
     return { s: nearest(relation.axes.speed, sx), d: nearest(relation.axes.distance, dy) };
   }
+  let pressed = null;
   frame.svg.on('pointermove', (event) => {
     const point = pointAt(event);
     frame.tip(point && hover(point.s, point.d, built.texts[built.relation.pairIndex(point.s, point.d)], built.key,
                                     built.relation.names), event);
-  }).on('pointerleave', () => frame.tip(null)).on('click', (event) => {
-    const point = pointAt(event);
+  }).on('pointerleave', () => frame.tip(null)).on('pointerdown', (event) => {
+    pressed = event.button === 0 ? pressAt(event, pointAt(event)) : null;
+  }).on('pointerup', (event) => {
+    const point = tappedPoint(pressed, event);
+    pressed = null;
     if (point) onChoose(point);
-  });
+  }).on('pointercancel', () => { pressed = null; });
 
   return {
     show(relation, { s, d, key }, width) {

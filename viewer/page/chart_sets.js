@@ -7,8 +7,10 @@ import { CHOSEN_COLOUR, GRADE_TICKS, drawAxis, makeFrame, padded, pointerIn, rul
 
 const HEIGHT = 260;
 const MARGIN = { top: 12, right: 16, bottom: 46, left: 46 };
-// A handle's target, 24 px across however small it is drawn, so that a finger takes it.
-const HANDLE_REACH = 12;
+// A handle's target, at least 24 px across however small it is drawn, so
+// that a finger takes it: a little over, for the drawing is laid out at its
+// box's width in whole pixels and scaled to the fraction of one that it has.
+const HANDLE_REACH = 13;
 const POINTS = ['lowerFoot', 'peak', 'upperFoot'];
 
 export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {

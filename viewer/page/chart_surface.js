@@ -6,7 +6,9 @@
 // nearest the pointer on the face under it. It prints as it stands.
 
 import { interpolateViridis } from 'd3-scale-chromatic';
-import { CHOSEN_COLOUR, FAINT, INK, everyOther, makeFrame, pointerIn, span, ticksOver } from './chart_frame.js';
+import {
+  CHOSEN_COLOUR, FAINT, INK, everyOther, makeFrame, pointerIn, pressAt, span, tappedPoint, ticksOver, withinTap,
+} from './chart_frame.js';
 import { crispDomain } from './chart_maps.js';
 
 const HEIGHT = 420;
@@ -14,7 +16,6 @@ const HEIGHT = 420;
 const ASPECT = [1, 1.2, 0.6];
 const START = { turn: 0.73, tilt: 0.42 };
 const KEY_STEP = Math.PI / 36;
-const TAP_SLOP = 4;
 
 export function makeSurfaceChart(element, { onChoose }) {
   const frame = makeFrame(element, { title: 'the crisp brake as a surface', file: 'control-surface-3d' });
@@ -183,10 +184,10 @@ export function makeSurfaceChart(element, { onChoose }) {
 
   let pressed = null;
   frame.svg.on('pointerdown', (event) => {
-    pressed = { x: event.clientX, y: event.clientY, lastX: event.clientX, lastY: event.clientY,
+    pressed = { ...pressAt(event, pointAt(event)), lastX: event.clientX, lastY: event.clientY,
                 turns: event.pointerType !== 'touch' || turningByTouch, moved: false };
   }).on('pointermove', (event) => {
-    if (pressed?.turns && (pressed.moved || Math.hypot(event.clientX - pressed.x, event.clientY - pressed.y) >= TAP_SLOP)) {
+    if (pressed?.turns && (pressed.moved || !withinTap(pressed, event))) {
       // Held from here on, so that the turn goes on outside the chart; a
       // press without this stays a click on the face under it.
       if (!pressed.moved) svgNode.setPointerCapture(event.pointerId);
@@ -198,9 +199,8 @@ export function makeSurfaceChart(element, { onChoose }) {
     }
     frame.tip(pointAt(event)?.text ?? null, event);
   }).on('pointerup', (event) => {
-    const tapped = pressed && !pressed.moved && Math.hypot(event.clientX - pressed.x, event.clientY - pressed.y) < TAP_SLOP;
+    const point = pressed && !pressed.moved && tappedPoint(pressed, event);
     pressed = null;
-    const point = tapped && pointAt(event);
     if (!point) return;
     frame.tip(point.text, event);
     onChoose(point);

@@ -93,6 +93,7 @@ export function makeCharts({ onChoose, onSetMoved, onChosenLine }) {
     views.forEach((view) => view.show(view.chart, relation, state, why, printWidth ?? view.width));
     // For whoever waits for the charts of a point (the page's tests) or times a change (the benchmark).
     document.body.dataset.drawnPoint = `${state.s},${state.d},${state.b}`;
+    document.body.dataset.drawnWidth = String(pageWidth);
     document.body.dataset.drawnViews = String(Number(document.body.dataset.drawnViews ?? 0) + 1);
   }
 

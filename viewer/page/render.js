@@ -12,7 +12,7 @@ import {
   answerLine, chartDescriptions, crispBrakeText, explain, explainBetweenPoint, explanationLines, greyKeys, largest,
   ruleBaseSentence,
 } from './query.js';
-import { gridTable, setsTable } from './tables.js';
+import { gridTable, ruleBaseTable, setsTable } from './tables.js';
 
 const element = (id) => document.getElementById(id);
 // The next task after the next frame: what was written before has been painted.
@@ -123,6 +123,7 @@ export function makeRender({ charts, programRules, maxRules, editorInputs }) {
       afterPaint(() => {
         if (last.get('relation') !== relation) return;
         element('sets-table').innerHTML = setsTable(relation);
+        element('rule-base-table').innerHTML = ruleBaseTable(relation);
         element('surface-table').innerHTML = gridTable(relation, (s, d) => crispBrakeText(relation, s, d) ?? '',
                                                        `The crisp ${names.brake}; empty where there is none`);
       });

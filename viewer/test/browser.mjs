@@ -152,6 +152,37 @@ export async function openPage(options, viewport = { width: 1280, height: 800 },
   }
 }
 
+// Until the page's scrolling has come to rest: every scroll has had its
+// scrollend (a swipe's fling, a jump), or frames have passed without a
+// scroll where a browser says no scrollend. Frames, not time: a busy
+// machine makes them slower, not fewer.
+export async function scrollSettled(tab) {
+  await tab.waitForFunction(() => new Promise((resolve) => {
+    const watch = (window.scrollWatch ??= (() => {
+      const w = { moving: false, quietFrames: 0 };
+      window.addEventListener('scroll', () => { w.moving = true; w.quietFrames = 0; }, { passive: true });
+      window.addEventListener('scrollend', () => { w.moving = false; });
+      return w;
+    })());
+    watch.quietFrames = 0;
+    const frame = () => {
+      watch.quietFrames += 1;
+      if ((!watch.moving && watch.quietFrames >= 3) || watch.quietFrames >= 30) resolve(true);
+      else requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+  }), { timeout: TIMEOUT });
+}
+
+// Until the page has painted `count` frames more: what one event set going
+// (a second click, a re-laid page) has then been done.
+export async function framesPassed(tab, count = 2) {
+  await tab.evaluate((count) => new Promise((resolve) => {
+    const frame = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => frame(left - 1)));
+    frame(count);
+  }), count);
+}
+
 // The control that a label names, as a user finds it.
 export async function control(page, name) {
   const handle = await page.evaluateHandle((name) => {

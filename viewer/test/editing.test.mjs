@@ -182,7 +182,7 @@ for (const { name, options } of BROWSERS) {
       await page.mouse.down();
       await page.mouse.move(to.x, to.y, { steps: 8 });
       await page.mouse.up();
-      await page.waitForFunction(() => document.getElementById('rule-2-distance-peak').value !== '460', { timeout: 5000 });
+      await page.waitForFunction(() => document.getElementById('rule-2-distance-peak').value !== '460', { timeout: TIMEOUT });
       const peak = Number(await (await control(page, fieldName(2, 'distance', 'peak'))).evaluate((f) => f.value));
       assert.ok(Math.abs(peak - 400) <= 10, `the peak dragged to ${peak}`);
       assert.match(await text(page, '#edited'), /rule 2 distance: 260, \d+, 660 instead of 300, 500, 700/);
@@ -382,7 +382,7 @@ for (const { name, options } of BROWSERS) {
       await page.mouse.down();
       await page.mouse.move(to.x, to.y, { steps: 8 });
       await page.mouse.up();
-      await page.waitForFunction((before) => document.getElementById('at-speed').value !== before, { timeout: 5000 },
+      await page.waitForFunction((before) => document.getElementById('at-speed').value !== before, { timeout: TIMEOUT },
                                  before);
       const speed = Number(await page.$eval('#at-speed', (field) => field.value));
       assert.ok(Math.abs(speed - 23) < 0.5, `the speed dragged to ${speed}`);
@@ -420,7 +420,7 @@ for (const { name, options } of BROWSERS) {
 // A rule added and dropped again returns the page to the rule base it had:
 // what the replaced charts held must go with them. Measured after the first
 // cycles, which fill what is made once, and after a garbage collection.
-const CYCLES = 6;
+const [WARM_UP_CYCLES, CYCLES] = [6, 12];
 describe('rules added and dropped, in chromium', { timeout: 4 * TIMEOUT }, () => {
   let opened;
   let figures;
@@ -429,9 +429,13 @@ describe('rules added and dropped, in chromium', { timeout: 4 * TIMEOUT }, () =>
     const { page } = opened;
     const session = await page.createCDPSession();
     await session.send('Performance.enable');
+    // Each button let go once pressed: a handle keeps its element, and the
+    // dropped rule's fields and charts with it, from the garbage collector.
     const press = async (selector) => {
       const views = await page.evaluate(() => document.body.dataset.drawnViews);
-      await (await page.waitForSelector(selector)).click();
+      const button = await page.waitForSelector(selector);
+      await button.click();
+      await button.dispose();
       await page.waitForFunction((views) => document.body.dataset.drawnViews !== views, { timeout: TIMEOUT }, views);
     };
     const cycle = async () => {
@@ -444,11 +448,10 @@ describe('rules added and dropped, in chromium', { timeout: 4 * TIMEOUT }, () =>
       const { result } = await session.send('Runtime.evaluate', { expression: 'window' });
       const { listeners } = await session.send('DOMDebugger.getEventListeners', { objectId: result.objectId });
       const values = Object.fromEntries(metrics.map(({ name, value }) => [name, value]));
-      return { heap: values.JSHeapUsedSize, nodes: values.Nodes,
+      return { heap: values.JSHeapUsedSize, nodes: values.Nodes, listeners: values.JSEventListeners,
                resizeListeners: listeners.filter((listener) => listener.type === 'resize').length };
     };
-    await cycle();
-    await cycle();
+    for (let k = 0; k < WARM_UP_CYCLES; ++k) await cycle();
     const before = await measure();
     for (let k = 0; k < CYCLES; ++k) await cycle();
     figures = { before, after: await measure() };
@@ -460,10 +463,14 @@ describe('rules added and dropped, in chromium', { timeout: 4 * TIMEOUT }, () =>
     assert.ok(figures.after.resizeListeners <= figures.before.resizeListeners, `resize listeners ${growth()}`);
   });
 
-  test(`${CYCLES} cycles of add and drop leave the DOM and the heap as they were`,
-       { todo: 'about 115 DOM nodes and 240 KB of heap stay each cycle (2,300 and 1.1 MB before)' }, () => {
-    assert.ok(figures.after.nodes - figures.before.nodes < 50 * CYCLES, `DOM nodes ${growth()}`);
-    assert.ok(figures.after.heap - figures.before.heap < 150e3 * CYCLES, `heap ${growth()}`);
+  // Every node and listener of the dropped rule's fields and charts goes; the
+  // heap may keep what the engine compiles and the browser's own timeline of
+  // the page (a bounded buffer), far below a rule base kept (about 1 MB).
+  test(`${CYCLES} cycles of add and drop leave the DOM and the heap as they were`, (context) => {
+    context.diagnostic(growth());
+    assert.ok(figures.after.nodes <= figures.before.nodes, `DOM nodes ${growth()}`);
+    assert.ok(figures.after.listeners <= figures.before.listeners, `event listeners ${growth()}`);
+    assert.ok(figures.after.heap - figures.before.heap < 100e3 * CYCLES, `heap ${growth()}`);
   });
 });
 

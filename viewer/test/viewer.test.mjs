@@ -18,7 +18,8 @@ import { join } from 'node:path';
 import { createRequire } from 'node:module';
 import { after, before, describe } from 'node:test';
 import {
-  BROWSERS, CHROMIUM_ARGS, PAGE_URL, TIMEOUT, ask, control, offeredDownload, openPage, pageDrawn, tabInFront, test,
+  BROWSERS, CHROMIUM_ARGS, PAGE_URL, TIMEOUT, ask, control, framesPassed, offeredDownload, openPage, pageDrawn,
+  scrollSettled, tabInFront, test,
 } from './browser.mjs';
 
 const env = process.env;
@@ -69,10 +70,11 @@ function programColumns() {
   }
 }
 
-// The charts show the point that the controls hold.
+// The charts show the point that the controls hold, laid out for the page's width as it is now.
 async function chartsShow(page, [speed, distance, brake]) {
-  await page.waitForFunction((point) => document.body.dataset.drawnPoint === point, { timeout: TIMEOUT },
-                             `${speed},${distance},${brake}`);
+  await page.waitForFunction((point) => document.body.dataset.drawnPoint === point &&
+                               document.body.dataset.drawnWidth === String(document.documentElement.clientWidth),
+                             { timeout: TIMEOUT }, `${speed},${distance},${brake}`);
 }
 
 
@@ -132,7 +134,11 @@ async function mapPoint(page, id, [speed, distance]) {
   }, speed, distance);
 }
 
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// How often the page has brought its charts to a state, and until it has again.
+const drawnViews = (page) => page.evaluate(() => document.body.dataset.drawnViews);
+async function redrawn(page, views) {
+  await page.waitForFunction((views) => document.body.dataset.drawnViews !== views, { timeout: TIMEOUT }, views);
+}
 
 // The label beside the pointer in a chart, or null where none shows.
 const pointerLabel = (page, id) => page.$eval(`#${id} .tip`, (tip) => (tip.hidden ? null : tip.textContent));
@@ -304,14 +310,13 @@ for (const { name, options } of BROWSERS) {
         await page.mouse.move(where.x, where.y);
         point = await surfaceLabel(page);
         if (!point || point.slice(0, 2).join() === '20,700') continue;
+        const views = await drawnViews(page);
         await page.mouse.click(where.x, where.y);
+        await redrawn(page, views);
         break;
       }
       assert.ok(point, 'a label under the pointer somewhere over the surface');
       const [speed, distance, crisp] = point;
-      await page.waitForFunction(([s, d]) => document.getElementById('speed').value === s &&
-                                   document.getElementById('distance').value === d,
-                                 { timeout: 5000 }, [speed, distance]).catch(() => {});
       assert.deepEqual([await value(page, 'speed'), await value(page, 'distance')], [speed, distance]);
       // The label's crisp brake is the one the page states for that point.
       assert.ok((await text(page, '#surface-3d-description')).includes(`crisp brake ${crisp}`),
@@ -329,10 +334,9 @@ for (const { name, options } of BROWSERS) {
             await page.$eval(`#${map}`, (element) => element.scrollIntoView({ block: 'center' }));
             const where = await mapPoint(page, map, cell);
             assert.ok(where, `${map} at brake ${brake} labels speed 0 and 40, distance 0 and 1000`);
+            const views = await drawnViews(page);
             await pointAndClick(page, map, where, cell);
-            await page.waitForFunction(([s, d]) => document.getElementById('speed').value === String(s) &&
-                                         document.getElementById('distance').value === String(d),
-                                       { timeout: 5000 }, cell).catch(() => {});
+            await redrawn(page, views);
             assert.deepEqual([await value(page, 'speed'), await value(page, 'distance'), await value(page, 'brake')],
                              [String(cell[0]), String(cell[1]), String(brake)], `a click on ${map} at ${cell}, brake ${brake}`);
             await chartsShow(page, [...cell, brake]);
@@ -373,7 +377,6 @@ for (const { name, options } of BROWSERS) {
           for (const point of [[24, 520, 4], [40, 1000, 10]]) {
             await ask(tab, point);
             await chartsShow(tab, point);
-            await pause(400);
             assert.deepEqual(await tab.evaluate(overflowsInPage), [], `at ${viewport.name}, ${point}`);
           }
           if (SCREENSHOTS) {
@@ -387,20 +390,21 @@ for (const { name, options } of BROWSERS) {
       }
     });
 
-    test('on a touch screen a swipe over a map scrolls the page, and a tap selects', async (context) => {
+    test('on a touch screen a swipe over a map scrolls the page, and a tap asks the point it touched, once', async (context) => {
       const diagnostic = (message) => context.diagnostic(message);
       const tab = await tabInFront(opened.browser, { blank: false });
       try {
         await tab.setViewport(VIEWPORTS[0]);
         await tab.goto(PAGE_URL);
         await pageDrawn(tab);
-        // A swipe up by 200 px from a point, and how far the page scrolled.
+        // A swipe up by 200 px from a point, and how far the page scrolled once it came to rest.
         const swipe = async (from) => {
+          await scrollSettled(tab);
           const before = await tab.evaluate(() => window.scrollY);
           await tab.touchscreen.touchStart(from.x, from.y);
           for (let step = 1; step <= 10; ++step) await tab.touchscreen.touchMove(from.x, from.y - 20 * step);
           await tab.touchscreen.touchEnd();
-          await pause(500);
+          await scrollSettled(tab);
           return (await tab.evaluate(() => window.scrollY)) - before;
         };
         // Whether anything on the page kept a touch from scrolling it.
@@ -408,48 +412,78 @@ for (const { name, options } of BROWSERS) {
           window.preventedTouches = 0;
           window.addEventListener('touchmove', (event) => { window.preventedTouches += event.defaultPrevented; });
         });
-        const centre = (selector) => tab.$eval(selector, (element) => {
-          element.scrollIntoView({ block: 'center' });
-          const box = element.getBoundingClientRect();
-          return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
-        });
+        const centre = async (selector) => {
+          const where = await tab.$eval(selector, (element) => {
+            element.scrollIntoView({ block: 'center' });
+            const box = element.getBoundingClientRect();
+            return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+          });
+          await scrollSettled(tab);
+          return where;
+        };
         // Some drivers' touches never scroll a page (Firefox's, headless): seen on plain text first.
         const onText = await swipe(await centre('#maps .note'));
         await centre('#map-total');
-        await pause(300);
         const overMap = await swipe(await mapPoint(tab, 'map-total', [20, 500]));
         assert.equal(await tab.evaluate(() => window.preventedTouches), 0, 'no touch kept from scrolling');
         if (onText >= 100) assert.ok(overMap >= 100, `a 200 px swipe over the map scrolled ${overMap} px`);
         else diagnostic?.(`${name}: a swipe over text scrolled ${onText} px, so the scroll itself is not checked`);
-        // Not zoomed: the map still labels the whole grid. A swipe's fling
-        // may still move the page: the tap is aimed once it is still.
-        await tab.waitForFunction(() => new Promise((resolve) => {
-          const at = window.scrollY;
-          setTimeout(() => resolve(window.scrollY === at), 250);
-        }), { timeout: 10000 });
-        const tapAt = await mapPoint(tab, 'map-total', [32, 400]);
-        assert.ok(tapAt, 'the map still spans speed 0 to 40, distance 0 to 1000');
-        await tab.touchscreen.tap(tapAt.x, tapAt.y);
-        await tab.waitForFunction(() => document.getElementById('speed').value === '32', { timeout: 5000 }).catch(() => {});
-        assert.deepEqual([await value(tab, 'speed'), await value(tab, 'distance')], ['32', '400']);
-        // One tap on the 3-D surface selects the point it then labels, not the one labelled before.
-        {
-          await centre('#surface-3d');
-          await pause(500);
-          const faces = await frontFaces(tab);
-          assert.ok(faces.length >= 2, 'faces of the surface in front');
-          for (const [k, where] of [faces[0], faces.at(-1)].entries()) {
-            const before = await pointerLabel(tab, 'surface-3d');
-            await tab.touchscreen.tap(where.x, where.y);
-            const label = await surfaceLabel(tab, before);
-            assert.ok(label, `a tap on a face labels its point (${k})`);
-            const [speed, distance] = label;
-            await tab.waitForFunction(([s, d]) => document.getElementById('speed').value === s &&
-                                        document.getElementById('distance').value === d, { timeout: 2000 },
-                                      [speed, distance]).catch(() => {});
-            assert.deepEqual([await value(tab, 'speed'), await value(tab, 'distance')], [speed, distance],
-                             `tap ${k} on the surface`);
+        // A tap asks the point under the finger where it touched, once; also
+        // where the page is re-laid under the finger before the tap ends (the
+        // words above it grown), as a busy page may be.
+        const tapAsks = async (where, relaid) => {
+          if (relaid) {
+            // Once the press has reached the page, on its way back up.
+            await tab.evaluate(() => window.addEventListener('pointerdown', () => window.scrollBy(0, 60), { once: true }));
           }
+          const views = await drawnViews(tab);
+          await tab.touchscreen.tap(where.x, where.y);
+          await redrawn(tab, views);
+          await framesPassed(tab);
+          assert.equal(await drawnViews(tab), String(Number(views) + 1), `one tap, one query${relaid ? ', re-laid' : ''}`);
+          return [await value(tab, 'speed'), await value(tab, 'distance')];
+        };
+        for (const [cell, relaid] of [[[32, 400], false], [[8, 960], true]]) {
+          // The swipe took the map up and away: a user brings it back to tap it.
+          await centre('#map-total');
+          // Not zoomed: the map still labels the whole grid.
+          const tapAt = await mapPoint(tab, 'map-total', cell);
+          assert.ok(tapAt, 'the map still spans speed 0 to 40, distance 0 to 1000');
+          assert.deepEqual(await tapAsks(tapAt, relaid), cell.map(String), `a tap on the map at ${cell}${relaid ? ', re-laid' : ''}`);
+        }
+        // On the 3-D surface, the point a pointer there labels: the nearest grid point on the face under it.
+        await centre('#surface-3d');
+        const faces = await frontFaces(tab);
+        assert.ok(faces.length >= 2, 'faces of the surface in front');
+        for (const [where, relaid] of [[faces[0], false], [faces.at(-1), true]]) {
+          await centre('#surface-3d');
+          await tab.mouse.move(where.x, where.y);
+          const label = await surfaceLabel(tab);
+          assert.ok(label, 'a label under the pointer on a face');
+          await tab.mouse.move(0, 0);
+          assert.deepEqual(await tapAsks(where, relaid), label.slice(0, 2), `a tap on the surface${relaid ? ', re-laid' : ''}`);
+        }
+      } finally {
+        await tab.close();
+        await opened.page.bringToFront();
+      }
+    });
+
+    test('the page says that a set\'s corners can be dragged, and each corner takes a finger (24 px across)', async () => {
+      const tab = await tabInFront(opened.browser, { blank: false });
+      try {
+        for (const viewport of [VIEWPORTS[0], VIEWPORTS[2]]) {
+          await tab.setViewport(viewport);
+          await tab.goto(PAGE_URL);
+          await pageDrawn(tab);
+          const said = await tab.$eval('#sets', (section) => section.innerText);
+          assert.match(said, /[Dd]rag a corner of a set/, `at ${viewport.name}`);
+          const small = await tab.$$eval('.chart .handle', (handles) => handles.map((handle) => {
+            const { width, height } = handle.getBoundingClientRect();
+            return { width, height };
+          }).filter(({ width, height }) => width < 24 || height < 24));
+          assert.equal(await tab.$$eval('.chart .handle', (handles) => handles.length), 3 * 2 * 3, 'a handle a corner');
+          assert.deepEqual(small, [], `at ${viewport.name}: handles under 24 px`);
         }
       } finally {
         await tab.close();
@@ -502,7 +536,7 @@ for (const { name, options } of BROWSERS) {
       await ask(page, [24, 520, 4]);
       for (const section of SECTIONS) {
         await page.$eval(`#${section}`, (element) => element.scrollIntoView());
-        await new Promise((resolve) => setTimeout(resolve, 300));
+        await scrollSettled(page);
         await page.screenshot({ path: join(SCREENSHOTS, `${name}-${section}.png`) });
       }
     });
@@ -585,22 +619,36 @@ const PRINTED_FIGURES = [
   ['The crisp brake, as a map', 'speed'],
 ];
 
-// The text of each page of a PDF, a line a piece, as poppler-utils'
-// pdftotext reads it.
+// The text of each page of a PDF, a line a piece from the top of the page
+// down, as it stands on paper: the words that poppler-utils' pdftotext finds
+// at one height, from left to right. Not the order in which they were drawn,
+// which may put a chart's last axis title beside another chart's.
 function printedText(pdf) {
   const work = mkdtempSync(join(tmpdir(), 'fuzzybrake-printed-'));
   try {
     writeFileSync(join(work, 'printed.pdf'), pdf);
-    const text = execFileSync(env.PDFTOTEXT ?? 'pdftotext', ['-enc', 'UTF-8', join(work, 'printed.pdf'), '-'], { encoding: 'utf8' });
-    // A form feed ends each page.
-    return text.split('\f').slice(0, -1).map((page) => page.split('\n').map((line) => line.trim()).filter(Boolean));
+    const layout = execFileSync(env.PDFTOTEXT ?? 'pdftotext', ['-bbox', join(work, 'printed.pdf'), '-'], { encoding: 'utf8' });
+    const entities = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" };
+    const plain = (text) => text.replace(/&(#?\w+);/g, (all, name) =>
+      (name.startsWith('#') ? String.fromCodePoint(Number(name.slice(1))) : entities[name] ?? all));
+    return layout.split('<page ').slice(1).map((page) => {
+      const words = [...page.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)<\/word>/g)]
+        .map(([, left, top, text]) => ({ left: Number(left), top: Number(top), text: plain(text) }))
+        .sort((a, b) => a.top - b.top);
+      const lines = [];
+      for (const word of words) {
+        const line = lines.at(-1);
+        if (line && word.top - line[0].top < 2) line.push(word);
+        else lines.push([word]);
+      }
+      return lines.map((line) => line.sort((a, b) => a.left - b.left).map((word) => word.text).join(' '));
+    });
   } finally {
     rmSync(work, { recursive: true, force: true });
   }
 }
 
-// Firefox's page.pdf() under puppeteer does not return here: Chromium alone prints.
-for (const { name, options } of BROWSERS.slice(0, 1)) {
+for (const { name, options } of BROWSERS) {
   describe(`printed, in ${name}`, { timeout: 2 * TIMEOUT }, () => {
     let opened;
     let pages;
@@ -627,7 +675,8 @@ for (const { name, options } of BROWSERS.slice(0, 1)) {
       for (const [top, bottom] of PRINTED_FIGURES) {
         const at = stream.findIndex((piece) => piece.text.includes(top));
         assert.ok(at >= 0, `"${top}" printed`);
-        const last = stream.slice(at + 1).find((piece) => piece.text.trim() === bottom);
+        // The charts of a row end on one line, the bottom one last: "speed distance brake".
+        const last = stream.slice(at + 1).find((piece) => piece.text === bottom || piece.text.endsWith(` ${bottom}`));
         assert.ok(last, `"${bottom}" printed after "${top}"`);
         assert.equal(last.page, stream[at].page, `"${top}" on page ${stream[at].page}, its "${bottom}" on ${last.page}`);
       }
@@ -640,7 +689,39 @@ for (const { name, options } of BROWSERS.slice(0, 1)) {
       }
     });
 
-    test('on paper: no save buttons, the 3-D surface as it stands, every chart within the paper\'s width', async () => {
+    test('a table that runs over pages has its header row at the top of each', () => {
+      // Total_Mui at brake 4: a row per distance, its 11 grades (0 where nothing fires) a number each.
+      const row = /^\d+( [\d.]+){11}$/;
+      const header = 'distance \\ speed 0 4 8 12 16 20 24 28 32 36 40';
+      const holding = pages.map((lines, k) => [k + 1, lines]).filter(([, lines]) => lines.some((line) => row.test(line)));
+      assert.ok(holding.length >= 1, 'rows of Total_Mui at brake 4 printed');
+      for (const [page, lines] of holding) {
+        const first = lines.findIndex((line) => row.test(line));
+        assert.ok(lines.slice(0, first).includes(header), `page ${page}: its first row "${lines[first]}" under no header`);
+      }
+    });
+
+    test('the rule base prints as a table of its sets, not as the fields that edit it', () => {
+      const at = pages.findIndex((lines) => lines.some((line) => line.includes('The rule base in force')));
+      assert.ok(at >= 0, 'the rule base printed as a table');
+      const shown = pages[at].join('\n');
+      // For each set, its name and its corners, on one line.
+      for (const set of ['speed near 20 12 20 28', 'distance near 700 500 700 900', 'brake near 4 2 4 6',
+                         'speed near 28 20 28 36', 'distance near 500 300 500 700', 'brake near 5 3 5 7']) {
+        assert.ok(shown.includes(set), `"${set}" on the rule base's page ${at + 1}:\n${shown}`);
+      }
+      // A field's label followed by the number in it: the editor itself on paper.
+      const fields = pages.flat().filter((line) => /(lower foot|peak|upper foot) \d/.test(line));
+      assert.deepEqual(fields, [], 'the editor\'s fields printed');
+    });
+
+    test('nothing on paper that only a screen can use: no downloads, no save buttons', () => {
+      const downloads = pages.flat().filter((line) => /^Downloads$|buttons at its top right|\bSVG PNG\b/.test(line));
+      assert.deepEqual(downloads, []);
+    });
+
+    test('on paper: no save buttons, the 3-D surface as it stands, every chart within the paper\'s width',
+         { skip: name === 'firefox' && 'print media is emulated through CDP, which Firefox\'s driver has not' }, async () => {
       const { page } = opened;
       await page.emulateMediaType('print');
       try {
