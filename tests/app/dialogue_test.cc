@@ -70,8 +70,8 @@ TEST(AppendPrompt, ShowsTheNameTheFirstSamplesAndTheLast) {
     const char* prompt;
   };
   const Case cases[] = {
-      {fuzzy::kSpeed, "Write speed (0, 4, 8 ... 40)"},
-      {fuzzy::kDistance, "Write distance (0, 20, 40 ... 1000)"},
+      {{"speed", {0, 4, 40}}, "Write speed (0, 4, 8 ... 40)"},
+      {{"distance", {0, 20, 1000}}, "Write distance (0, 20, 40 ... 1000)"},
       {{"velocity", {0, 2, 40}}, "Write velocity (0, 2, 4 ... 40)"},
       {{"gap", {-10, 5, 5}}, "Write gap (-10, -5, 0, 5)"},
       {{"pressure", {100, 50, 200}}, "Write pressure (100, 150, 200)"},

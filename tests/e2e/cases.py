@@ -32,6 +32,21 @@ STALE_LINE = b"stale contents that must not survive\n"
 FILE_SIZE_LIMIT = 16001
 
 
+def past_the_size_limit(limit):
+    """The lines that a file-size limit makes the program say: one for each
+    file whose column outgrows it, in the order they reach it, the files
+    being written line by line in lockstep."""
+    reached = []
+    for number, data in enumerate(golden.column_files(b"\n"), start=1):
+        lines, size = data.split(b"\n")[:-1], 0
+        for index, line in enumerate(lines):
+            size += len(line) + 1
+            if size > limit:
+                reached.append((index, number))
+                break
+    return ["fuzzybrake: cannot write fout%d.txt: {EFBIG}" % number for _, number in sorted(reached)]
+
+
 def result(*point):
     """What a run that asks for the grid point shows."""
     return PROMPTS + ["Total_Mui = " + golden.total_mui_text(point)]
@@ -377,9 +392,7 @@ CASES = [
          status=1, stderr_pattern=r"fuzzybrake: cannot write fout[1-8]\.txt: {ENOSPC}",
          setup="a full disk of 64 KiB"),
     Case("column files past a file-size limit keep whole lines", b"20 700 4 ok\n", result(20, 700, 4),
-         # In the order the files reach the limit, line by line in lockstep.
-         ["fuzzybrake: cannot write fout3.txt: {EFBIG}", "fuzzybrake: cannot write fout1.txt: {EFBIG}",
-          "fuzzybrake: cannot write fout4.txt: {EFBIG}"], 1, setup="a file-size limit"),
+         past_the_size_limit(FILE_SIZE_LIMIT), 1, setup="a file-size limit"),
 
     # Standard input that cannot be read at once, or at all.
     Case("a non-blocking standard input waits for its data", b"20 700 4 ok\n", result(20, 700, 4),
