@@ -161,11 +161,13 @@ async function surfaceLabel(page, before = null) {
 }
 
 // The middles of the 3-D surface's faces in front, the nearest first: where
-// a pointer finds the surface under it.
+// a pointer finds the surface under it. In whole pixels, as a touch driver
+// sends them (puppeteer's rounds): a face's middle lies about as near to two
+// of its corners, so the half pixel a tap loses may name the other one.
 function frontFaces(page) {
   return page.$$eval('#surface-3d svg path[data-quad]', (faces) => faces.slice(-40).reverse().map((face) => {
     const { left, top, width, height } = face.getBoundingClientRect();
-    return { x: left + width / 2, y: top + height / 2 };
+    return { x: Math.round(left + width / 2), y: Math.round(top + height / 2) };
   }).filter((where) => document.elementFromPoint(where.x, where.y)?.dataset?.quad !== undefined));
 }
 
