@@ -25,16 +25,14 @@ import {
 const env = process.env;
 const SCREENSHOTS = env.FUZZYBRAKE_SCREENSHOTS;
 
-// The answers worked out by hand from the sets: speed near 20 (12, 20, 28),
-// distance near 700 (500, 700, 900), brake near 4 (2, 4, 6); speed near 28
-// (20, 28, 36), distance near 500 (300, 500, 700), brake near 5 (3, 5, 7).
-const ANSWERS = [
-  [[20, 700, 4], 'Total_Mui = 1'],    // rule 1 at its peak
-  [[20, 700, 3], 'Total_Mui = 0.5'],  // rule 1 fires 1, brake 3 grades 0.5
-  [[24, 600, 4], 'Total_Mui = 0.5'],  // rule 1 fires 0.5 x 1, rule 2 fires 0.5 x 0.5
-  [[28, 500, 5], 'Total_Mui = 1'],    // rule 2 at its peak
-  [[0, 0, 0], 'Total_Mui = 0'],
-];
+// The answers at a rule's peak, on its edge, where both rules fire and
+// where none does, as the program writes them: from the golden files, which
+// the tests' own evaluation of the rule base writes.
+const GOLDEN_ROWS = readFileSync(join(env.FUZZYBRAKE_ORACLE, '..', 'golden', 'columns.txt'), 'utf8')
+  .trim().split('\n').slice(1).map((line) => line.split(' '));
+const goldenAnswer = (point) => `Total_Mui = ${GOLDEN_ROWS.find((row) => row.slice(0, 3).join() === point.join())[7]}`;
+const ANSWERS = [[20, 700, 4], [20, 700, 3], [24, 600, 4], [28, 500, 5], [0, 0, 0]]
+  .map((point) => [point, goldenAnswer(point)]);
 const EXPLANATIONS = [
   // Both rules fire 0.5; Total_Mui 0.25, 0.5, 0.5, 0.25 at brake 3 to 6: 6.75 / 1.5.
   [[24, 600, 4], ['rule 1 fires 0.5: speed 0.5, distance 0.5', 'rule 2 fires 0.5: speed 0.5, distance 0.5',
