@@ -179,12 +179,12 @@ else()
 endif()
 
 # The page's module and model.js in Node alone, no browser: held to the golden
-# files, the oracle and, where it is here, Octave.
+# files, the oracle and, where they are here, Octave and fuzzylite.
 if(FUZZYBRAKE_VIEWER AND FUZZYBRAKE_VIEWER_FOLDER)
   add_test(NAME viewer_module COMMAND ${NODE_EXECUTABLE} --test test/module.test.mjs
            WORKING_DIRECTORY ${FUZZYBRAKE_VIEWER_FOLDER})
   set_tests_properties(viewer_module PROPERTIES TIMEOUT 300 ENVIRONMENT
-    "FUZZYBRAKE_SOURCE_DIR=${PROJECT_SOURCE_DIR};FUZZYBRAKE_PYTHON=${Python3_EXECUTABLE};OCTAVE=$<$<BOOL:${FUZZYBRAKE_OCTAVE_HAS_FUZZY}>:${OCTAVE_EXECUTABLE}>")
+    "FUZZYBRAKE_SOURCE_DIR=${PROJECT_SOURCE_DIR};FUZZYBRAKE_PYTHON=${Python3_EXECUTABLE};OCTAVE=$<$<BOOL:${FUZZYBRAKE_OCTAVE_HAS_FUZZY}>:${OCTAVE_EXECUTABLE}>;FUZZYLITE_EVALUATE=$<$<TARGET_EXISTS:fuzzylite_evaluate>:$<TARGET_FILE:fuzzylite_evaluate>>")
 endif()
 
 # The project built once more with a rule base of its own (tests/variant/),

@@ -437,8 +437,15 @@ bool FisReader::readVariableKey(Span key, Span value) {
       return refuse(line_, {"set '", set.name.text, "' has no width"});
     }
     for (int s = 0; s < fuzzy::kMaxModelSets; ++s) {
-      if (s != index - 1 && setSeen_[s] && std::strcmp(v.sets[s].name.text, set.name.text) == 0) {
+      if (s == index - 1 || !setSeen_[s]) continue;
+      const char* other = v.sets[s].name.text;
+      if (std::strcmp(other, set.name.text) == 0) {
         return refuse(line_, {"two sets of '", v.name.text, "' are named '", set.name.text, "'"});
+      }
+      // The model refuses these too, but without the line.
+      if (fuzzy::namesClash(other, set.name.text)) {
+        return refuse(line_, {"sets '", other, "' and '", set.name.text, "' of '", v.name.text,
+                              "' are one name to fuzzylite"});
       }
     }
     return true;

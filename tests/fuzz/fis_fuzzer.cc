@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the page module's intake, the FIS reader as it
 // takes a file and the address's two readers (the short form and the older
 // page's rules), and checks what comes out. A refused text gives one line
-// (for a FIS text, naming a line of the text), and leaves the model as it
-// was. A rule base that is read passes the model's check, evaluates to
+// (for a FIS text, naming a line of the text unless the text is too large),
+// and leaves the model as it was. A rule base that is read passes the model's check, evaluates to
 // grades from 0 to 1 (the sum aggregate to at most the rule count) and crisp
 // outputs within the output's samples, and written and read again is the
 // same rule base.
@@ -40,6 +40,8 @@ void checkRefusal(const FisReadResult& result, const std::uint8_t* data, std::si
   for (std::size_t i = 0; i < size; ++i) lines += data[i] == '\n';
   require(result.line >= 0 && result.line <= lines, "a refusal names a line of the text",
           result.message);
+  // Only a text too large to read is refused as a whole.
+  require(result.line > 0 || size > kMaxFisTextSize, "a refusal names its line", result.message);
   if (result.line > 0) {
     char lead[32];
     std::snprintf(lead, sizeof lead, "line %d: ", result.line);

@@ -179,6 +179,8 @@ TEST(FisReader, RefusesInOneLine) {
       {tipperWith("[0 5 10]", "[0 5 10 12]"), 19, "line 19: MF2: more than 3 numbers"},
       {tipperWith("[0 5 10]", "[5 0 10]"), 19, "line 19: set 'good': its corners are out of order"},
       {tipperWith("'good'", "'poor'"), 19, "line 19: two sets of 'service' are named 'poor'"},
+      {tipperWith("'good'", "'po-or'"), 19,
+       "line 19: sets 'poor' and 'po-or' of 'service' are one name to fuzzylite"},
       {tipperWith("1 1, 1 (1)", "-1 1, 1 (1)"), 36,
        "line 36: NOT (a negative set number) is not supported"},
       {tipperWith("1 1, 1 (1)", "0 1, 1 (1)"), 36,

@@ -1,14 +1,20 @@
 % Makes a Mamdani FIS with Octave's fuzzy-logic toolkit itself (3 x 3 rules
 % sharing sets, weights, AND and OR, sum aggregation, mean of maximum) and
 % writes it with writefis. Its ranges are fuzzybrake's, so that
-% evaluate_fis.m evaluates it on the grid.
+% evaluate_fis.m evaluates it on the grid. Five more arguments choose other
+% methods (AND, OR, implication, aggregation, defuzzification) by the
+% toolkit's own names: 'algebraic_product', 'algebraic_sum'.
 % Each set's edges are a power of two wide, so that every grade on the grid is
 % exact both in the program's formula and in Octave's trimf: the mean of
 % maximum, which a tie decides, then compares exactly.
-%   octave-cli --no-gui --quiet --norc octave_fan_fis.m FIS_FILE
+%   octave-cli --no-gui --quiet --norc octave_fan_fis.m FIS_FILE [AND OR IMP AGG DEFUZZ]
 pkg load fuzzy-logic-toolkit
 arguments = argv();
-fis = newfis('fan', 'mamdani', 'min', 'max', 'min', 'sum', 'mom');
+methods = {'min', 'max', 'min', 'sum', 'mom'};
+if numel(arguments) == 6
+  methods = arguments(2:6);
+end
+fis = newfis('fan', 'mamdani', methods{:});
 fis = addvar(fis, 'input', 'temperature', [0 40]);
 fis = addmf(fis, 'input', 1, 'cold', 'trimf', [-16 0 16]);
 fis = addmf(fis, 'input', 1, 'mild', 'trimf', [4 20 36]);

@@ -2,20 +2,21 @@
 // loaded, read, changed and refused; its evaluation, its column files, its
 // address and its difference from the program's rule base, each held to
 // values from elsewhere: the golden files made by the tests' own oracle, the
-// oracle's evaluation of the variant rule base, hand-computed grades and
-// Octave's evalfis.
+// oracle's evaluation of the variant rule base, hand-computed grades, and
+// Octave's evalfis and fuzzylite on the FIS text the module writes.
 //
 //   node --test test/module.test.mjs   (from the build's viewer folder)
 
 import { test, describe, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFile, execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 
-import { instantiateModule, modelOf } from '../page/model.js';
+import { METHODS, instantiateModule, modelOf } from '../page/model.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 // The build writes where the sources and Python are; the environment may say otherwise.
@@ -50,6 +51,8 @@ function oracle(header, expression) {
 }
 
 const lines = (text) => text.split('\n').slice(0, -1);
+// The golden columns of fout1.txt to fout8.txt.
+const COLUMN_NAMES = ['speed', 'mu_speed', 'distance', 'mu_distance', 'brake', 'mu_brake', 'rule1_output', 'total_mui'];
 
 // The program's rule base read from braking_rules.h by hand: six sets, two rules.
 const PROGRAM_MODEL = {
@@ -92,33 +95,61 @@ describe('the model in force', () => {
     assert.deepEqual(again.model(), model);
   });
 
-  // Hostile files: refused in one line, the model in force as it was.
+  // Hostile files: refused in one line that names the line and what is
+  // wrong, the model in force and its evaluation as they were. The changed
+  // lines of the program's file: 5 NumInputs, 15 the first input's name, 16
+  // its range, 18 its first set, 36 the first rule.
   const program = readFileSync(sourceFile('tests', 'fuzz', 'fis-corpus', 'program'), 'utf8');
+  const programWith = (from, to) => {
+    assert.ok(program.includes(from), from);
+    return program.replace(from, to);
+  };
   const manyRules = program.replace(/NumRules=\d+/, 'NumRules=1000')
     .replace(/\[Rules\][^]*$/, '[Rules]\n' + '1 1, 1 (1) : 1\n'.repeat(1000));
+  // A file that reads whole, and long past what the module takes: read as
+  // its first bytes it would be a rule base.
+  const padded = (size) => program + `%${'x'.repeat(79)}\n`.repeat(Math.ceil((size - program.length) / 80));
+  const plain = 'is not a plain name (1 to 32 letters, digits, spaces or _-.+)';
   const refused = [
-    ['binary', Uint8Array.from({ length: 300 }, (_, i) => (i * 37) % 256), /^line 1: a byte that is not text/],
-    ['10 MB', new Uint8Array(10 << 20).fill(0x41), /larger than 64 KiB/],
-    ['1e308', program.replace('[12 20 28]', '[12 20 1e308]'), /^line \d+: .*out of bounds/],
-    ['NaN', program.replace('[12 20 28]', '[12 NaN 28]'), /^line \d+: .*'NaN' is not a number/],
-    ['a thousand rules', manyRules, /^line \d+: NumRules=1000: at most 64 rules/],
-    ['markup in a name', program.replace("Name='speed'", "Name='<b>speed</b>'"), /^line \d+: Name '<b>speed<\/b>' is not a plain name/],
-    ['a rule naming a set that does not exist', program.replace(/\[Rules\]\n1 1, 1/, '[Rules]\n1 1, 3'), /^line \d+: the rule names set 3 of 'brake', which has 2/],
-    ['another set shape', readFileSync(sourceFile('tests', 'fuzz', 'fis-corpus', 'gaussian')), /set shape 'gaussmf' is not supported/],
-    ['Sugeno', readFileSync(sourceFile('tests', 'fuzz', 'fis-corpus', 'sugeno')), /Sugeno systems are not supported/],
+    ['binary', Uint8Array.from({ length: 300 }, (_, i) => (i * 37) % 256), 'line 1: a byte that is not text (0x00)'],
+    ['10 MB', padded(10 << 20), 'the file is larger than 64 KiB, more than a FIS file of this kind needs'],
+    ['1e308', programWith('[12 20 28]', '[12 20 1e308]'), 'line 18: MF1: 1e308 is out of bounds (at most 1e9 in size)'],
+    ['1e309', programWith('[12 20 28]', '[12 20 1e309]'), 'line 18: MF1: 1e309 is out of bounds (at most 1e9 in size)'],
+    ['NaN', programWith('[12 20 28]', '[12 NaN 28]'), "line 18: MF1: 'NaN' is not a number"],
+    ['inf', programWith('Range=[0 40]', 'Range=[0 inf]'), "line 16: Range: 'inf' is not a number"],
+    ['a thousand rules', manyRules, 'line 7: NumRules=1000: at most 64 rules are supported'],
+    ['markup in a name', programWith("Name='speed'", "Name='<img src=x onerror=alert(1)>'"),
+     `line 15: Name '<img src=x onerror=alert(1)>' ${plain}`],
+    ['markup in a set\'s name', programWith("'near20'", "'<b>near20</b>'"), `line 18: MF1 '<b>near20</b>' ${plain}`],
+    ['a rule naming a set that does not exist', programWith('[Rules]\n1 1, 1', '[Rules]\n1 1, 3'),
+     "line 36: the rule names set 3 of 'brake', which has 2"],
+    ['Sugeno', readFileSync(sourceFile('tests', 'fuzz', 'fis-corpus', 'sugeno')), 'line 3: Sugeno systems are not supported, only Mamdani'],
+    ['a third input', programWith('NumInputs=2', 'NumInputs=3'), 'line 5: a third input is not supported, only two inputs'],
+    ['NOT', readFileSync(sourceFile('tests', 'fuzz', 'fis-corpus', 'not')), 'line 36: NOT (a negative set number) is not supported'],
+    ['another set shape', readFileSync(sourceFile('tests', 'fuzz', 'fis-corpus', 'gaussian')),
+     "line 19: set shape 'gaussmf' is not supported, only 'trimf'"],
+    ['a trapezoid', programWith("'trimf',[12 20 28]", "'trapmf',[12 18 22 28]"), "line 18: set shape 'trapmf' is not supported, only 'trimf'"],
   ];
   for (const [what, data, said] of refused) {
     test(`refuses a FIS file: ${what}`, async () => {
       const rules = await fresh();
       assert.equal(rules.setMethod('aggregation', 'sum').ok, true);
-      const before = { model: rules.model(), address: rules.addressText() };
-      const result = rules.loadFis(data);
-      assert.equal(result.ok, false);
-      assert.match(result.message, said);
-      assert.doesNotMatch(result.message, /[\n\r]/);
-      assert.deepEqual({ model: rules.model(), address: rules.addressText() }, before);
+      const state = () => ({ model: rules.model(), address: rules.addressText(), total: rules.totalMui().text });
+      const before = state();
+      assert.deepEqual(rules.loadFis(data), { ok: false, message: said });
+      assert.deepEqual(state(), before);
     });
   }
+
+  test('reads a file of 64 KiB whole, and refuses one a byte longer by its size', async () => {
+    const rules = await fresh();
+    const limit = 64 << 10;
+    const whole = padded(limit).slice(0, limit - 1) + '\n';
+    assert.deepEqual(rules.loadFis(setMethodLine(whole, 'AggMethod', 'sum')), { ok: true });
+    assert.equal(rules.model().methods.aggregation, 'sum');
+    assert.match(rules.loadFis(whole + ' ').message, /^the file is larger than 64 KiB/);
+    assert.equal(rules.model().methods.aggregation, 'sum');
+  });
 });
 
 describe('changes to the model in force', () => {
@@ -244,14 +275,28 @@ describe('the evaluation of the model in force', () => {
   });
 });
 
+describe('the program\'s own FIS file, opened', () => {
+  test('is the program\'s rule base: its model, its address and its eight column files at all 6171 points', async () => {
+    const program = await fresh();
+    const rules = await fresh();
+    assert.equal(rules.setMethod('aggregation', 'sum').ok, true);
+    assert.deepEqual(rules.loadFis(readFileSync(sourceFile('tests', 'golden', 'fuzzybrake.fis'))), { ok: true });
+    assert.deepEqual(rules.model(), PROGRAM_MODEL);
+    assert.equal(rules.addressText(), program.addressText());
+    const columns = goldenColumns('columns.txt');
+    assert.deepEqual(rules.totalMui().text, columns.total_mui);
+    rules.columnFiles().forEach((file, n) => assert.deepEqual(lines(file), columns[COLUMN_NAMES[n]], `fout${n + 1}.txt`));
+    assert.deepEqual(rules.crisp().text, program.crisp().text);
+  });
+});
+
 describe('the eight column files', () => {
   test('of the program\'s rule base are the golden file\'s columns', async () => {
     const rules = await fresh();
     const columns = goldenColumns('columns.txt');
-    const expected = ['speed', 'mu_speed', 'distance', 'mu_distance', 'brake', 'mu_brake', 'rule1_output', 'total_mui'];
     rules.columnFiles().forEach((file, n) => {
       assert.ok(file.endsWith('\n') && !file.includes('\r'), `fout${n + 1}.txt ends each line with "\\n"`);
-      assert.deepEqual(lines(file), columns[expected[n]], `fout${n + 1}.txt`);
+      assert.deepEqual(lines(file), columns[COLUMN_NAMES[n]], `fout${n + 1}.txt`);
     });
   });
 
@@ -343,37 +388,206 @@ describe('the address\'s rule base', () => {
   });
 });
 
-// Octave's evalfis on the FIS text of the model in force, for methods other
-// than the program's, at the grid's 561 pairs with 11 output samples.
-describe('the methods, held to Octave', { skip: octave === '' && 'no Octave with its fuzzy-logic toolkit (OCTAVE)' }, () => {
-  const choices = [
-    { and: 'min', or: 'max', implication: 'min', aggregation: 'sum', defuzzification: 'mom' },
-    { and: 'product', or: 'probor', implication: 'product', aggregation: 'probor', defuzzification: 'som' },
-  ];
-  for (const methods of choices) {
-    test(Object.values(methods).join(', '), async () => {
-      const rules = await fresh();
-      assert.equal(rules.loadFis(readFileSync(sourceFile('tests', 'fuzz', 'fis-corpus', 'octave-fan'))).ok, true);
-      for (const [kind, choice] of Object.entries(methods)) assert.equal(rules.setMethod(kind, choice).ok, true);
-      const work = mkdtempSync(path.join(tmpdir(), 'fuzzybrake-module-'));
-      try {
-        // Octave's toolkit knows the probabilistic OR by its own name only.
-        writeFileSync(path.join(work, 'model.fis'), rules.fisText().replaceAll("'probor'", "'algebraic_sum'"));
-        execFileSync(octave, ['--no-gui', '--quiet', '--norc', sourceFile('tests', 'tools', 'evaluate_fis.m'),
-                              path.join(work, 'model.fis'), path.join(work, 'octave.txt')]);
-        const rows = lines(readFileSync(path.join(work, 'octave.txt'), 'utf8')).map((row) => row.split(' ').map(Number));
-        const crisp = rules.crisp().values;
-        const total = rules.totalMui().values;
-        assert.equal(rows.length, 561);
-        rows.forEach(([, , octaveCrisp, ...aggregate], pair) => {
-          const near = (a, b) => Math.abs(a - b) <= 1e-9;
-          aggregate.forEach((grade, k) => assert.ok(near(total[pair * 11 + k], grade), `pair ${pair} sample ${k}: ${total[pair * 11 + k]} against ${grade}`));
-          if (Number.isNaN(octaveCrisp)) assert.equal(crisp[pair], null, `pair ${pair}`);
-          else assert.ok(near(crisp[pair], octaveCrisp), `pair ${pair}: ${crisp[pair]} against ${octaveCrisp}`);
-        });
-      } finally {
-        rmSync(work, { recursive: true, force: true });
-      }
+// -- Octave and fuzzylite on the FIS text that the module writes ---------------
+
+const run = promisify(execFile);
+const tools = sourceFile('tests', 'tools');
+const fuzzyliteEvaluate = process.env.FUZZYLITE_EVALUATE ?? '';
+
+// FIS text evaluated by Octave's evalfis (evaluate_fis.m, with 11 output
+// samples) or by fuzzylite (fuzzylite_evaluate) on the grid of the page's
+// model: rows of texts, the two inputs, the crisp output and the aggregate at
+// each output sample, every number written by the tool with `digits`
+// significant digits, as the program writes them with its own.
+async function evaluatedBy(tool, fisText, digits) {
+  const work = mkdtempSync(path.join(tmpdir(), 'fuzzybrake-module-'));
+  try {
+    const fis = path.join(work, 'model.fis');
+    writeFileSync(fis, fisText);
+    let text;
+    if (tool === 'Octave') {
+      const out = path.join(work, 'evaluated.txt');
+      await run(octave, ['--no-gui', '--quiet', '--norc', '--path', tools, path.join(tools, 'evaluate_fis.m'), fis, out, String(digits)]);
+      text = readFileSync(out, 'utf8');
+    } else {
+      text = (await run(fuzzyliteEvaluate, [fis, String(digits)], { maxBuffer: 1 << 24 })).stdout;
+    }
+    return lines(text).map((row) => row.split(' '));
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+}
+
+// Octave's toolkit knows the probabilistic OR by its own name only; MATLAB
+// and fuzzylite read 'probor', which the module writes.
+const forOctave = (fisText) => fisText.replaceAll("'probor'", "'algebraic_sum'");
+
+// A tool's rows against the module's evaluation, pair by pair, as texts: the
+// inputs, the aggregate at every output sample, and the crisp output where
+// the module's fires and `compareCrisp(aggregate)` says the tool's is to be
+// compared. Names the first pair that differs, and how many do; gives the
+// count of crisp outputs compared.
+function assertAgrees(rules, rows, who, compareCrisp = () => true) {
+  const total = rules.totalMui().text;
+  const crisp = rules.crisp().text;
+  const [firsts, seconds] = [rules.samples(0).text, rules.samples(1).text];
+  const outputs = rules.shape().sampleCounts[2];
+  assert.equal(rows.length, crisp.length, `${who}: one row a pair`);
+  const differing = [];
+  let comparedCrisp = 0;
+  rows.forEach(([first, second, theirCrisp, ...aggregate], pair) => {
+    const ours = total.slice(pair * outputs, (pair + 1) * outputs);
+    const at = [firsts[Math.floor(pair / seconds.length)], seconds[pair % seconds.length]];
+    const compared = crisp[pair] !== null && compareCrisp(aggregate);
+    comparedCrisp += compared;
+    const crispAgrees = !compared || theirCrisp === crisp[pair];
+    if (first !== at[0] || second !== at[1] || !crispAgrees || aggregate.join(' ') !== ours.join(' ')) {
+      differing.push(`at (${first}, ${second}) ${who} gives ${theirCrisp} of [${aggregate.join(' ')}], ` +
+                     `the module at (${at.join(', ')}) ${crisp[pair]} of [${ours.join(' ')}]`);
+    }
+  });
+  assert.equal(differing.length, 0, `${differing.length} pairs differ; the first ${differing[0]}`);
+  return comparedCrisp;
+}
+
+// A model in force: the program's rule base (two AND rules, sets inside the
+// output's range), or the fan that Octave wrote (octave_fan_fis.m): 3 x 3
+// rules sharing sets, two OR rules, weights 0.5 and 0.75, and output sets
+// whose peaks are the range's ends.
+const RULE_BASES = {
+  program: (rules) => rules.loadProgram(),
+  fan: (rules) => rules.loadFis(readFileSync(sourceFile('tests', 'fuzz', 'fis-corpus', 'octave-fan'))),
+};
+
+// Every choice of each method at least once, and the pairs that matter
+// together: product implication with sum aggregation, OR rules with the
+// probabilistic OR, both with weights below 1.
+const METHOD_CHOICES = [
+  // rule base, AND, OR, implication, aggregation, defuzzification
+  ['program', 'min', 'max', 'min', 'max', 'centroid'],
+  ['program', 'product', 'max', 'product', 'sum', 'centroid'],
+  ['fan', 'min', 'max', 'min', 'sum', 'mom'],
+  ['fan', 'product', 'probor', 'product', 'probor', 'som'],
+  ['fan', 'min', 'probor', 'min', 'max', 'bisector'],
+  ['fan', 'product', 'max', 'product', 'sum', 'centroid'],
+  ['fan', 'min', 'max', 'product', 'max', 'lom'],
+  ['fan', 'product', 'probor', 'min', 'sum', 'bisector'],
+  ['fan', 'min', 'probor', 'product', 'probor', 'centroid'],
+];
+
+// The module with a row's rule base and methods in force.
+async function withChoice([base, ...choices]) {
+  const rules = await fresh();
+  assert.equal(RULE_BASES[base](rules).ok, true);
+  Object.keys(METHODS).forEach((kind, k) => assert.deepEqual(rules.setMethod(kind, choices[k]), { ok: true }));
+  return rules;
+}
+
+const setMethodLine = (text, key, name) => text.replace(new RegExp(`^${key}='[^']*'`, 'm'), `${key}='${name}'`);
+const rowName = ([base, ...choices]) => `${base}: ${choices.join(', ')}`;
+
+describe('the methods, held to Octave', { skip: octave === '' && 'no Octave with its fuzzy-logic toolkit (OCTAVE)', concurrency: 4 }, () => {
+  for (const row of METHOD_CHOICES) {
+    test(rowName(row), async () => {
+      const rules = await withChoice(row);
+      const fis = rules.fisText();
+      const defuzzification = row[5];
+      // Octave's centroid weights the two end samples by half (the trapezoid
+      // rule), and its bisector gives the index of a sample, not its place:
+      // for these, a FIS file for Octave names the program's own over the
+      // samples (sample_centroid.m, sample_bisector.m), and Octave's own
+      // centroid is held to the module's where the aggregate is 0 at both ends.
+      const sampled = ['centroid', 'bisector'].includes(defuzzification);
+      const [own, bySamples] = await Promise.all([
+        evaluatedBy('Octave', forOctave(fis), rules.digits),
+        sampled && evaluatedBy('Octave', setMethodLine(forOctave(fis), 'DefuzzMethod', `sample_${defuzzification}`), rules.digits),
+      ]);
+      if (sampled) assertAgrees(rules, bySamples, `Octave with sample_${defuzzification}`);
+      const endsAre0 = (aggregate) => aggregate[0] === '0' && aggregate[aggregate.length - 1] === '0';
+      const compared = assertAgrees(rules, own, 'Octave', defuzzification === 'centroid' ? endsAre0 : () => !sampled);
+      // Octave's own centroid is compared at every pair where the program's
+      // rule base fires (its brake sets lie inside the range); the fan's
+      // aggregate is never 0 at both ends.
+      const fires = rules.crisp().values.filter((c) => c !== null).length;
+      const ownCompared = !sampled || (defuzzification === 'centroid' && row[0] === 'program');
+      assert.equal(compared, ownCompared ? fires : 0);
+      // The text written, read again, is the same rule base and the same numbers.
+      const again = await fresh();
+      assert.deepEqual(again.loadFis(fis), { ok: true });
+      assert.deepEqual(again.model(), rules.model());
+      assert.deepEqual([again.totalMui().text, again.crisp().text], [rules.totalMui().text, rules.crisp().text]);
+    });
+  }
+
+  test('a rule base of one rule, given to Octave with the rule listed twice', async () => {
+    // The toolkit aggregates the rules' outputs with max() over a matrix of
+    // a row a rule: with one rule that row is a vector, and max() takes it
+    // over the samples, a flat aggregate. Listed twice, the maximum of a rule
+    // with itself is the rule.
+    const rules = await fresh();
+    assert.equal(rules.dropRule(1).ok, true);
+    const fis = rules.fisText();
+    const rule = fis.match(/\[Rules\]\n(.*\n)/)[1];
+    const twice = fis.replace('NumRules=1', 'NumRules=2').replace(rule, rule + rule);
+    const [once, listedTwice] = await Promise.all([evaluatedBy('Octave', fis, rules.digits), evaluatedBy('Octave', twice, rules.digits)]);
+    assertAgrees(rules, listedTwice, 'Octave with the rule twice');
+    // Given once, at (20, 700), where the rule fires fully: 1 at every
+    // sample where the brake set (2, 4, 6) gives 0, 0.5, 1, 0.5, 0.
+    const pair = 5 * 51 + 35;
+    assert.deepEqual(rules.totalMui().text.slice(pair * 11, pair * 11 + 7), ['0', '0', '0', '0.5', '1', '0.5', '0']);
+    assert.deepEqual(once[pair], ['20', '700', '5', ...Array(11).fill('1')]);
+  });
+
+  test('a FIS file that Octave writes opens as Octave evaluates it, in Octave\'s names of the methods too', async () => {
+    const work = mkdtempSync(path.join(tmpdir(), 'fuzzybrake-module-'));
+    try {
+      const made = [
+        [[], { and: 'min', or: 'max', implication: 'min', aggregation: 'sum', defuzzification: 'mom' }],
+        [['algebraic_product', 'algebraic_sum', 'algebraic_product', 'algebraic_sum', 'lom'],
+         { and: 'product', or: 'probor', implication: 'product', aggregation: 'probor', defuzzification: 'lom' }],
+      ];
+      await Promise.all(made.map(async ([methods, read], n) => {
+        const file = path.join(work, `fan${n}.fis`);
+        await run(octave, ['--no-gui', '--quiet', '--norc', path.join(tools, 'octave_fan_fis.m'), file, ...methods]);
+        const text = readFileSync(file, 'utf8');
+        const rules = await fresh();
+        assert.deepEqual(rules.loadFis(text), { ok: true });
+        assert.deepEqual(rules.model().methods, read);
+        assert.deepEqual(rules.model().variables.map((v) => v.sets.length), [3, 3, 3]);
+        assert.equal(rules.model().rules.length, 9);
+        assertAgrees(rules, await evaluatedBy('Octave', text, rules.digits), 'Octave');
+      }));
+    } finally {
+      rmSync(work, { recursive: true, force: true });
+    }
+  });
+});
+
+// Which of fuzzylite's crisp outputs are the module's, by the aggregate
+// fuzzylite gives (sampled at the output's 11 samples, as evalfis is). Its
+// centroid and its smallest and largest of maximum are the module's; its mean
+// of maximum is the middle of the first run of samples at the largest grade,
+// the module's only where that run is all of them; its bisector balances the
+// areas taken in from both ends and lands between the samples, never the
+// module's first sample to reach half the total.
+const oneRunAtTheTop = (aggregate) => {
+  const grades = aggregate.map(Number);
+  const top = grades.indexOf(Math.max(...grades));
+  const end = grades.lastIndexOf(grades[top]);
+  return grades.slice(top, end + 1).every((g) => g === grades[top]);
+};
+const FUZZYLITE_CRISP = { centroid: () => true, som: () => true, lom: () => true, mom: oneRunAtTheTop, bisector: () => false };
+
+describe('the methods, read by fuzzylite', { skip: fuzzyliteEvaluate === '' && 'no fuzzylite (FUZZYLITE_EVALUATE)', concurrency: 4 }, () => {
+  for (const row of METHOD_CHOICES) {
+    test(rowName(row), async () => {
+      const rules = await withChoice(row);
+      const rows = await evaluatedBy('fuzzylite', rules.fisText(), rules.digits);
+      const compared = assertAgrees(rules, rows, 'fuzzylite', FUZZYLITE_CRISP[row[5]]);
+      // Every pair where the module's output fires is compared, but for
+      // a mean of maximum of two runs (10 of the fan's 561) and a bisector.
+      const fires = rules.crisp().values.filter((c) => c !== null).length;
+      assert.equal(compared, { mom: fires - 10, bisector: 0 }[row[5]] ?? fires);
     });
   }
 });
