@@ -6,6 +6,7 @@
 import { readAddress } from './address.js';
 import { loadRelation, readRules, relationOf } from './data.js';
 import { makeModelInForce } from './difference.js';
+import { columnFilesZip } from './downloads.js';
 import { colourSlots, typedSet } from './editing.js';
 import { controlSurfaceCsv, gridCsv, noCrispBrakeAt } from './query.js';
 import { initialState, makeActions } from './state.js';
@@ -100,6 +101,9 @@ async function start() {
   element('download-grid').addEventListener('click', () => download('grid.csv', gridCsv(relation)));
   element('download-surface').addEventListener('click', () => download('control-surface.csv', controlSurfaceCsv(relation)));
   element('download-fis').addEventListener('click', () => download('fuzzybrake.fis', module.fisText(), 'text/plain'));
+  element('download-columns').addEventListener('click', () => {
+    download('fuzzybrake-columns.zip', columnFilesZip(inForce.columnFiles(state.rules)), 'application/zip');
+  });
 
   // On paper: every chart at the paper's width, the tables open; back after.
   let opened = [];
