@@ -102,7 +102,9 @@ async function start() {
   element('download-surface').addEventListener('click', () => download('control-surface.csv', controlSurfaceCsv(relation)));
   element('download-fis').addEventListener('click', () => download('fuzzybrake.fis', module.fisText(), 'text/plain'));
   element('download-columns').addEventListener('click', () => {
-    download('fuzzybrake-columns.zip', columnFilesZip(inForce.columnFiles(state.rules)), 'application/zip');
+    // None where the module's model could not take the rule base in force.
+    const files = inForce.columnFiles(state.rules);
+    if (files) download('fuzzybrake-columns.zip', columnFilesZip(files), 'application/zip');
   });
 
   // On paper: every chart at the paper's width, the tables open; back after.

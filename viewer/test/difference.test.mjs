@@ -15,7 +15,7 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test as nodeTest } from 'node:test';
-import { BROWSERS, TIMEOUT, control, openPage, test } from './browser.mjs';
+import { BROWSERS, TIMEOUT, control, offeredFile, openPage, test, zipEntries } from './browser.mjs';
 import { differenceWords } from '../page/difference.js';
 
 const env = process.env;
@@ -25,7 +25,7 @@ const COLUMN_NAMES = ['speed', 'mu_speed', 'distance', 'mu_distance', 'brake', '
 const POINTS = ['lower foot', 'peak', 'upper foot'];
 const FILE_NAMES = Array.from({ length: 8 }, (_, n) => `fout${n + 1}.txt`);
 
-const runPython = (script, input) => execFileSync(python, ['-c', script], { input, maxBuffer: 1 << 27 }).toString();
+const runPython = (script) => execFileSync(python, ['-c', script], { maxBuffer: 1 << 27 }).toString();
 
 // What the oracle says of two edits of the program's rule base: rule 2's
 // distance set as the variant's; and then rule 2 dropped for the variant's
@@ -87,41 +87,10 @@ function goldenFiles() {
   return COLUMN_NAMES.map((name) => cells.map((row) => row[names.indexOf(name)] + '\n').join(''));
 }
 
-// The files in a zip, by name, as Python's zipfile reads them.
-function unzipped(bytes) {
-  const script = 'import base64, io, json, sys, zipfile\n' +
-    'z = zipfile.ZipFile(io.BytesIO(sys.stdin.buffer.read()))\n' +
-    'assert z.testzip() is None\n' +
-    'print(json.dumps({i.filename: base64.b64encode(z.read(i)).decode() for i in z.infolist()}))';
-  const files = JSON.parse(runPython(script, bytes));
-  return Object.fromEntries(Object.entries(files).map(([name, data]) => [name, Buffer.from(data, 'base64')]));
-}
-
-// What a download button hands the browser, as bytes and the name it gives.
-async function offeredFile(page, label) {
-  await page.evaluate(() => {
-    window.offeredFile = null;
-    const make = URL.createObjectURL;
-    URL.createObjectURL = (blob) => {
-      window.offeredFile = blob.arrayBuffer().then((buffer) => [...new Uint8Array(buffer)]);
-      return make(blob);
-    };
-    const click = HTMLAnchorElement.prototype.click;
-    HTMLAnchorElement.prototype.click = function clicked() {
-      window.offeredName = this.download;
-      return click.call(this);
-    };
-  });
-  await (await page.waitForSelector(`::-p-text(${label})`)).click();
-  await page.waitForFunction(() => window.offeredFile !== null, { timeout: TIMEOUT });
-  const [bytes, name] = await page.evaluate(async () => [await window.offeredFile, window.offeredName]);
-  return { name, bytes: Buffer.from(bytes) };
-}
-
 // The zip's eight files, each held to its expected text; the first line apart named.
 function assertColumnFiles(zip, expected) {
   assert.equal(zip.name, 'fuzzybrake-columns.zip');
-  const files = unzipped(zip.bytes);
+  const files = zipEntries(zip.bytes, python);
   assert.deepEqual(Object.keys(files), FILE_NAMES);
   FILE_NAMES.forEach((name, n) => {
     const [got, due] = [files[name].toString('latin1'), expected[n]];
