@@ -7,7 +7,8 @@
 //     node --test page_check.mjs
 //
 // with FUZZYBRAKE_VIEW_PAGE (the page), FUZZYBRAKE_VARIANT_EXPECTED (the
-// JSON file), FUZZYBRAKE_VIEWER_PACKAGES (a folder whose node_modules holds
+// JSON file, which also names the column files the variant program wrote
+// and the Python that reads a zip), FUZZYBRAKE_VIEWER_PACKAGES (a folder whose node_modules holds
 // puppeteer-core), CHROMIUM and FIREFOX, and optionally FUZZYBRAKE_BROWSER
 // (chromium or firefox) in the environment.
 
@@ -21,7 +22,7 @@ import { after, before, describe, test } from 'node:test';
 const env = process.env;
 // This file lies outside the viewer's folder: the viewer's own browser helpers
 // (and through them its npm packages) are taken from the variant build's copy.
-const { BROWSERS, TIMEOUT, ask, offeredDownload: offered, pageDrawn, tabInFront } =
+const { BROWSERS, TIMEOUT, ask, offeredDownload: offered, offeredFile, pageDrawn, tabInFront, zipEntries } =
   await import(pathToFileURL(join(env.FUZZYBRAKE_VIEWER_PACKAGES, 'test', 'browser.mjs')).href);
 const puppeteer = createRequire(join(env.FUZZYBRAKE_VIEWER_PACKAGES, 'package.json'))('puppeteer-core');
 const expected = JSON.parse(readFileSync(env.FUZZYBRAKE_VARIANT_EXPECTED, 'utf8'));
@@ -96,6 +97,21 @@ for (const { name, options } of BROWSERS.filter((b) => [undefined, b.name].inclu
         assert.fail(`${file} line ${line + 1}: "${a[line]}" where "${b[line]}" is due`);
       });
     }
+
+    test('its rule base is the program\'s: no change, and the zip holds the files the variant program wrote', async () => {
+      assert.equal(await text(page, '#difference-words'), 'This is the program\'s rule base: no change.');
+      const zip = await offeredFile(page, 'Download the eight column files (zip)');
+      assert.equal(zip.name, 'fuzzybrake-columns.zip');
+      const files = zipEntries(zip.bytes, expected.python);
+      assert.deepEqual(Object.keys(files), Object.keys(expected.columnFiles));
+      for (const [name, path] of Object.entries(expected.columnFiles)) {
+        const [got, want] = [files[name].toString('latin1'), readFileSync(path, 'latin1')];
+        if (got === want) continue;
+        const [a, b] = [got.split('\n'), want.split('\n')];
+        const line = a.findIndex((row, i) => row !== b[i]);
+        assert.fail(`${name} line ${line + 1}: "${a[line]}" where "${b[line]}" is due`);
+      }
+    });
 
     test('no console error, no uncaught exception', () => {
       assert.deepEqual(errors, []);

@@ -289,6 +289,9 @@ class PageTest(unittest.TestCase):
             "nowhere": ["distance near 500"],
             "setNames": oracle.set_names(),
             "downloads": tables,
+            # What the variant program wrote, which the page's zip must hold.
+            "columnFiles": {name: os.path.join(built["run"], name) for name in COLUMN_FILES},
+            "python": sys.executable,
         }
         path = os.path.join(built["work"], "expected.json")
         with open(path, "w", encoding="utf-8") as f:

@@ -7,7 +7,7 @@
 import { scaleLinear } from 'd3-scale';
 import { interpolateViridis } from 'd3-scale-chromatic';
 import {
-  CHOSEN_COLOUR, NO_RULE_GREY, cellRange, drawAxis, everyOther, makeFrame, pointerIn, pressAt, span, tappedPoint,
+  CHOSEN_COLOUR, INK, NO_RULE_GREY, cellRange, drawAxis, everyOther, makeFrame, pointerIn, pressAt, span, tappedPoint,
   ticksOver,
 } from './chart_frame.js';
 
@@ -21,7 +21,9 @@ const nearest = (values, v) => values.reduce((best, x) => (Math.abs(x - v) < Mat
 
 // `colouring(relation, key)`: for each (speed, distance) in the relation's
 // pair order, the text the pointer shows and the colour, with the colour
-// scale's domain and title; `key` names a colouring, so that the same one is
+// scale's domain and title, and where given its colours over 0 to 1 (`ramp`,
+// viridis otherwise) and a mark for some cells (`marks`: 'filled', 'open'
+// or null each); `key` names a colouring, so that the same one is
 // not laid on again. `hover(s, d, text, key)`: the words for the value under the pointer.
 export function makeMapChart(element, { title, file, colouring, hover, onChoose }) {
   const frame = makeFrame(element, { title, file });
@@ -56,14 +58,18 @@ export function makeMapChart(element, { title, file, colouring, hover, onChoose 
     drawAxis(svg, { side: 'left', scale: y, values: ticksOver(span(distance), 5), title: relation.names.distance,
                     at: [MARGIN.left, 0], length: HEIGHT - MARGIN.bottom + MARGIN.top });
     const ramp = svg.append('g').attr('transform', `translate(${width - MARGIN.right + 12},0)`);
+    const marks = svg.append('g').attr('class', 'marks');
     const ring = svg.append('circle').attr('r', 7).attr('fill', 'none').attr('stroke', CHOSEN_COLOUR)
       .attr('stroke-width', 3);
-    built = { relation, width, grid: gridOf(relation), x, y, rects, ramp, ring, key: null, texts: null, point: null };
+    built = { relation, width, grid: gridOf(relation), x, y, rects, ramp, marks, ring, key: null, texts: null,
+              point: null };
   }
 
   function colour(relation, key) {
-    const { texts, colours, domain, rampTitle } = colouring(relation, key);
+    const { texts, colours, domain, rampTitle, ramp: rampColour = interpolateViridis, marks = [] } =
+      colouring(relation, key);
     built.rects.forEach((rect, k) => rect.setAttribute('fill', colours[k]));
+    mark(relation, marks);
     built.texts = texts;
     built.key = key;
     // The colour scale: a strip of its colours and an axis of its values.
@@ -73,10 +79,23 @@ export function makeMapChart(element, { title, file, colouring, hover, onChoose 
     const band = (HEIGHT - MARGIN.bottom - MARGIN.top) / RAMP_STEPS;
     for (let k = 0; k < RAMP_STEPS; ++k) {
       ramp.append('rect').attr('y', HEIGHT - MARGIN.bottom - (k + 1) * band).attr('width', 12).attr('height', band + 0.4)
-        .attr('fill', interpolateViridis((k + 0.5) / RAMP_STEPS));
+        .attr('fill', rampColour((k + 0.5) / RAMP_STEPS));
     }
     drawAxis(ramp, { side: 'right', scale, values: ticksOver(domain, 5), title: rampTitle, at: [12, 0],
                      length: HEIGHT - MARGIN.bottom + MARGIN.top });
+  }
+
+  // A dot, filled or open, at the centre of each cell that has a mark.
+  function mark(relation, marks) {
+    const { speed, distance } = relation.axes;
+    built.marks.selectAll('*').remove();
+    marks.forEach((kind, k) => {
+      if (!kind) return;
+      const [s, d] = [speed[Math.floor(k / distance.length)], distance[k % distance.length]];
+      built.marks.append('circle').attr('class', `mark ${kind}`).attr('r', 3).attr('cx', built.x(s))
+        .attr('cy', built.y(d)).attr('stroke', INK).attr('stroke-width', 1.2)
+        .attr('fill', kind === 'filled' ? INK : 'none');
+    });
   }
 
   // The grid point under the pointer, or null outside the cells.

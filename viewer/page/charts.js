@@ -6,6 +6,7 @@
 // drawn anew only for another rule base or another width. None computes
 // the relation: each draws what the module gave.
 
+import { differenceColouring } from './chart_difference.js';
 import { makeMapChart, crispColouring, gradeColouring } from './chart_maps.js';
 import { makeSetsChart } from './chart_sets.js';
 import { makeSurfaceChart } from './chart_surface.js';
@@ -31,6 +32,14 @@ export function makeCharts({ onChoose, onSetMoved, onChosenLine }) {
     'map-total': (element) => gradeMapView(element, 'Total_Mui', 'total-mui', (relation) => relation.totalMui),
     'map-rule1': (element) => gradeMapView(element, "rule 1's output", 'rule-1-output',
                                            (relation) => relation.rules[0].columns.muRule),
+    'map-difference': (element) => ({
+      chart: makeMapChart(element, {
+        title: 'the map of the change in the crisp brake', file: 'crisp-brake-change', onChoose,
+        colouring: differenceColouring,
+        hover: (s, d, text, key, names) => `${names.speed} ${s}, ${names.distance} ${d}: ${text}`,
+      }),
+      show: (chart, relation, state, why, width) => chart.show(relation, { s: state.s, d: state.d, key: 'change' }, width),
+    }),
     'surface-map': (element) => ({
       chart: makeMapChart(element, {
         title: 'the crisp brake as a map', file: 'control-surface-map', onChoose,

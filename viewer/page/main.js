@@ -5,6 +5,8 @@
 
 import { readAddress } from './address.js';
 import { loadRelation, readRules, relationOf } from './data.js';
+import { makeModelInForce } from './difference.js';
+import { columnFilesZip } from './downloads.js';
 import { colourSlots, typedSet } from './editing.js';
 import { controlSurfaceCsv, gridCsv, noCrispBrakeAt } from './query.js';
 import { initialState, makeActions } from './state.js';
@@ -17,7 +19,7 @@ const element = (id) => document.getElementById(id);
 
 // Where a pair has no crisp brake, the words that say why, for the charts
 // of the crisp brake to show as the explanation does; each rule in its colour.
-function derived(relation, programRules, rules) {
+function derived(relation, programRules, rules, inForce) {
   const { speed, distance } = relation.axes;
   relation.crisp.noCrisp = [];
   for (const s of speed) {
@@ -25,6 +27,7 @@ function derived(relation, programRules, rules) {
   }
   const slots = colourSlots(programRules, rules);
   relation.rules.forEach((rule, r) => { rule.colourSlot = slots[r]; });
+  relation.comparison = inForce.comparison(rules);
   return relation;
 }
 
@@ -43,12 +46,13 @@ async function start() {
   const programRules = readRules(module, programRelation.rules.length);
   const actions = makeActions(module, programRules, programRelation.axes);
   let state = initialState(programRelation, programRules);
+  const inForce = makeModelInForce(module.exports);
   // The relation of the rule base in force, derived once for each.
-  let relation = derived(programRelation, programRules, programRules);
+  let relation = derived(programRelation, programRules, programRules, inForce);
   let relationRules = state.rules;
   const relationFor = (rules) => {
     if (rules !== relationRules) {
-      relation = derived(relationOf(module, rules), programRules, rules);
+      relation = derived(relationOf(module, rules), programRules, rules, inForce);
       relationRules = rules;
     }
     return relation;
@@ -97,6 +101,11 @@ async function start() {
   element('download-grid').addEventListener('click', () => download('grid.csv', gridCsv(relation)));
   element('download-surface').addEventListener('click', () => download('control-surface.csv', controlSurfaceCsv(relation)));
   element('download-fis').addEventListener('click', () => download('fuzzybrake.fis', module.fisText(), 'text/plain'));
+  element('download-columns').addEventListener('click', () => {
+    // None where the module's model could not take the rule base in force.
+    const files = inForce.columnFiles(state.rules);
+    if (files) download('fuzzybrake-columns.zip', columnFilesZip(files), 'application/zip');
+  });
 
   // On paper: every chart at the paper's width, the tables open; back after.
   let opened = [];

@@ -7,6 +7,7 @@
 
 import { writeAddress } from './address.js';
 import { betweenLines } from './between.js';
+import { changeCell, changeText, differenceWords } from './difference.js';
 import { differences, makeRuleEditors, showRuleFields } from './editing.js';
 import {
   answerLine, chartDescriptions, crispBrakeText, explain, explainBetweenPoint, explanationLines, greyKeys, largest,
@@ -119,11 +120,16 @@ export function makeRender({ charts, programRules, maxRules, editorInputs }) {
       put('answer-edited', changes.length === 0 ? '' : `edited rule base: ${changes.join('; ')}`);
       put('add-rule', state.rules.length >= maxRules, 'disabled');
       last.set('edited', changes.length > 0);
+      put('difference-words', differenceWords(relation.comparison, changes.length > 0, names));
       // The tables, which take longest to write, in the frame after.
       afterPaint(() => {
         if (last.get('relation') !== relation) return;
         element('sets-table').innerHTML = setsTable(relation);
         element('rule-base-table').innerHTML = ruleBaseTable(relation);
+        const { comparison } = relation;
+        element('difference-table').innerHTML = comparison === null ? ''
+          : gridTable(relation, (s, d) => changeCell(comparison, relation.pairIndex(s, d)),
+                      `The crisp ${names.brake}, this rule base's / the program's, where they differ; empty where not`);
         element('surface-table').innerHTML = gridTable(relation, (s, d) => crispBrakeText(relation, s, d) ?? '',
                                                        `The crisp ${names.brake}; empty where there is none`);
       });
@@ -194,6 +200,10 @@ export function makeRender({ charts, programRules, maxRules, editorInputs }) {
     const keys = greyKeys(relation, s, d, b);
     put('map-total-key', keys.total);
     put('map-rule1-key', keys.rule1);
+    put('map-difference-description', `The change in the crisp ${names.brake} over ${names.speed} and ` +
+        `${names.distance}; at the chosen point, ${names.speed} ${s}, ${names.distance} ${d}, ` +
+        (relation.comparison === null ? 'no comparison on another grid.'
+          : `${changeText(relation.comparison, relation.pairIndex(s, d), names)}.`));
     for (const [name, text] of Object.entries(chartDescriptions(relation, why, viewed))) {
       put(`${name}-description`, text);
     }

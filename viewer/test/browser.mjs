@@ -6,6 +6,7 @@
 // that a failed hook leaves open is closed when the file's tests end.
 
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { after, test as nodeTest } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
@@ -88,6 +89,38 @@ export async function offeredDownload(page, label) {
   });
   await (await page.waitForSelector(`::-p-text(${label})`)).click();
   return page.evaluate(() => window.offered);
+}
+
+// What a download button hands the browser as bytes, and the file name it gives.
+export async function offeredFile(page, label) {
+  await page.evaluate(() => {
+    window.offeredFile = null;
+    const make = URL.createObjectURL;
+    URL.createObjectURL = (blob) => {
+      window.offeredFile = blob.arrayBuffer().then((buffer) => [...new Uint8Array(buffer)]);
+      return make(blob);
+    };
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function clicked() {
+      window.offeredName = this.download;
+      return click.call(this);
+    };
+  });
+  await (await page.waitForSelector(`::-p-text(${label})`)).click();
+  await page.waitForFunction(() => window.offeredFile !== null, { timeout: TIMEOUT });
+  const [bytes, name] = await page.evaluate(async () => [await window.offeredFile, window.offeredName]);
+  return { name, bytes: Buffer.from(bytes) };
+}
+
+// The files in a zip's bytes, by name in the zip's order, as `python`'s
+// zipfile reads them: a reader apart from the page's.
+export function zipEntries(bytes, python) {
+  const script = 'import base64, io, json, sys, zipfile\n' +
+    'z = zipfile.ZipFile(io.BytesIO(sys.stdin.buffer.read()))\n' +
+    'assert z.testzip() is None\n' +
+    'print(json.dumps([[i.filename, base64.b64encode(z.read(i)).decode()] for i in z.infolist()]))';
+  const entries = JSON.parse(execFileSync(python, ['-c', script], { input: bytes, maxBuffer: 1 << 27 }).toString());
+  return Object.fromEntries(entries.map(([name, data]) => [name, Buffer.from(data, 'base64')]));
 }
 
 // A tab in front, the browser's first where it is still blank: headless
