@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "fuzzy/rule_base.h"
 #include "text/fis_reader.h"
 
 namespace {
@@ -131,7 +132,7 @@ TEST(AddressText, ReadsTheOlderPagesRules) {
   EXPECT_STREQ(model.variables[fuzzy::kSecondInput].sets[1].name.text, "near460.5");
   EXPECT_EQ(model.rules[2].setIndex[fuzzy::kFirstInput], 0);
   EXPECT_EQ(model.rules[2].setIndex[fuzzy::kOutput], 0);
-  EXPECT_EQ(model.variables[fuzzy::kSecondInput].grid.count, 51);
+  EXPECT_EQ(model.variables[fuzzy::kSecondInput].grid.count, fuzzy::SampleGrid::distance.count());
 }
 
 TEST(AddressText, RefusesOlderRulesItCannotTake) {
