@@ -235,7 +235,8 @@ SETUPS = {
     "a file-size limit": Setup(
         posix_only=True, limits=("--fsize=%d" % FILE_SIZE_LIMIT,),
         own_checks=tuple((name, whole_lines_within(FILE_SIZE_LIMIT))
-                         for name in ("fout1.txt", "fout3.txt", "fout4.txt"))),
+                         for name, data in zip(COLUMN_NAMES, golden.column_files(b"\n"))
+                         if len(data) > FILE_SIZE_LIMIT)),
 }
 
 
