@@ -197,27 +197,31 @@ elseif(NOT FUZZYBRAKE_VIEW_PAGE OR NOT CHROMIUM_EXECUTABLE OR NOT FIREFOX_EXECUT
        OR NOT FUZZYBRAKE_OCTAVE_HAS_FUZZY OR NOT FUZZYBRAKE_PLOT_PYTHON)
   list(APPEND left_out "variant rule base (what the FIS file, plotting tool and viewer groups need)")
 else()
-  set(variant_arguments
-      --source ${PROJECT_SOURCE_DIR} --build ${CMAKE_BINARY_DIR}/variant --cmake ${CMAKE_COMMAND}
-      --generator "${CMAKE_GENERATOR}" --cxx ${CMAKE_CXX_COMPILER} --octave ${OCTAVE_EXECUTABLE}
-      --node ${NODE_EXECUTABLE} --chromium ${CHROMIUM_EXECUTABLE} --firefox ${FIREFOX_EXECUTABLE})
-  # The variant's build is the fixture of its tests: a build that fails is named as such.
-  add_test(NAME variant_build
-    COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/variant/variant_rule_base_test.py
-            ${variant_arguments} --build-only)
-  set_tests_properties(variant_build PROPERTIES FIXTURES_SETUP variant_built TIMEOUT 900)
-  add_test(NAME variant_rule_base
-    COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/variant/variant_rule_base_test.py
-            ${variant_arguments})
-  # Two browsers over the variant's page.
-  set_tests_properties(variant_rule_base PROPERTIES FIXTURES_REQUIRED variant_built TIMEOUT 600)
-  # The page of a rule base of other names, another grid and more digits, in a folder of its own.
-  add_test(NAME variant_renamed_page
-    COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/variant/renamed_page_test.py
-            --source ${PROJECT_SOURCE_DIR} --build ${CMAKE_BINARY_DIR}/variant-renamed --cmake ${CMAKE_COMMAND}
-            --generator "${CMAKE_GENERATOR}" --node ${NODE_EXECUTABLE} --chromium ${CHROMIUM_EXECUTABLE}
-            --firefox ${FIREFOX_EXECUTABLE})
-  set_tests_properties(variant_renamed_page PROPERTIES TIMEOUT 900)
+  # Each variant in a build folder of its own: rule 2's distance set moved
+  # and a third rule (moved), other names, another grid and more digits
+  # (renamed). A variant's build is the fixture of its tests: a build that
+  # fails is named as such.
+  foreach(variant moved renamed)
+    if(variant STREQUAL "moved")
+      set(prefix variant)
+    else()
+      set(prefix variant_${variant})
+    endif()
+    set(variant_arguments
+        --variant ${variant} --source ${PROJECT_SOURCE_DIR} --build ${CMAKE_BINARY_DIR}/${prefix}
+        --cmake ${CMAKE_COMMAND} --generator "${CMAKE_GENERATOR}" --cxx ${CMAKE_CXX_COMPILER}
+        --octave ${OCTAVE_EXECUTABLE} --node ${NODE_EXECUTABLE} --chromium ${CHROMIUM_EXECUTABLE}
+        --firefox ${FIREFOX_EXECUTABLE})
+    add_test(NAME ${prefix}_build
+      COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/variant/variant_rule_base_test.py
+              ${variant_arguments} --build-only)
+    set_tests_properties(${prefix}_build PROPERTIES FIXTURES_SETUP ${prefix}_built TIMEOUT 900)
+    add_test(NAME ${prefix}_rule_base
+      COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/variant/variant_rule_base_test.py
+              ${variant_arguments})
+    # Two browsers over the variant's page.
+    set_tests_properties(${prefix}_rule_base PROPERTIES FIXTURES_REQUIRED ${prefix}_built TIMEOUT 600)
+  endforeach()
 endif()
 
 include(windows.cmake)

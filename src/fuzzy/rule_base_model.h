@@ -25,9 +25,6 @@ inline constexpr int kMaxModelGridPoints = 1 << 16;  // samples of the three tog
 // two of them are then exact enough and never overflow.
 inline constexpr double kMaxModelMagnitude = 1e9;
 
-// The default sample counts of the three variables: the program's.
-inline constexpr int kDefaultSampleCounts[kModelVariableCount] = {11, 51, 11};
-
 // A variable's place in the rule base.
 enum VariableRole { kFirstInput = 0, kSecondInput = 1, kOutput = 2 };
 

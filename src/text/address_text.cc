@@ -275,7 +275,7 @@ bool setVariableGrid(ModelVariable& variable, int role, double step) {
   if (step > 0)
     return fuzzy::gridByStep(variable.rangeLow, variable.rangeHigh, step, variable.grid);
   if (!(step == 0)) return false;
-  variable.grid = {variable.rangeLow, variable.rangeHigh, fuzzy::kDefaultSampleCounts[role]};
+  variable.grid = {variable.rangeLow, variable.rangeHigh, kProgramSampleCounts[role]};
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "text/method_names.h"
+#include "text/program_model.h"
 
 namespace {
 
@@ -553,7 +554,7 @@ bool FisReader::closeSection() {
     }
     ModelVariable& v = currentVariable();
     v.setCount = setCountGiven_;
-    v.grid = {v.rangeLow, v.rangeHigh, fuzzy::kDefaultSampleCounts[section_ - kInput1]};
+    v.grid = {v.rangeLow, v.rangeHigh, kProgramSampleCounts[section_ - kInput1]};
   } else if (section_ == kRules && model_.ruleCount < ruleCountGiven_) {
     return refuse(systemLines_[kNumRules],
                   {"NumRules=", ruleCountGiven_, ", but ", model_.ruleCount, " rules follow"});

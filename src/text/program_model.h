@@ -4,6 +4,12 @@
 #include "fuzzy/rule_base.h"
 #include "fuzzy/rule_base_model.h"
 
+// Each variable's sample count where a FIS file or an address names none:
+// the program's, by role.
+inline constexpr int kProgramSampleCounts[fuzzy::kModelVariableCount] = {
+    fuzzy::SampleGrid::speed.count(), fuzzy::SampleGrid::distance.count(),
+    fuzzy::SampleGrid::brake.count()};
+
 // The program's kind of rule base (each rule with three sets of its own) in
 // the field's model: the program's variables, their grids and the default
 // methods; each variable's sets written once, identical ones shared, named

@@ -42,9 +42,20 @@ class Capture {
 };
 
 const std::string kLineEnd(platform::kLineEnd);
-const std::string kPrompts = "Write speed (0, 4, 8 ... 40)" + kLineEnd +
-                             "Write distance (0, 20, 40 ... 1000)" + kLineEnd +
-                             "Write brake (0, 1, 2 ... 10)" + kLineEnd;
+
+std::string promptOf(const fuzzy::FuzzyVariable& variable) {
+  LineBuffer line;
+  appendPrompt(line, variable);
+  return std::string(line.data(), line.size()) + kLineEnd;
+}
+
+// The program's three prompts, as AppendPrompt below pins them for any variable.
+const std::string kPrompts = promptOf(fuzzy::kSpeed) + promptOf(fuzzy::kDistance) + promptOf(fuzzy::kBrake);
+
+// What the dialogue says of the program's variable that it could not read.
+std::string diagnostic(const fuzzy::FuzzyVariable& variable, const std::string& said) {
+  return "fuzzybrake: " + std::string(variable.name) + ": " + said;
+}
 
 // Asks for a query over `console`'s input, with its output and its
 // reporter's stream captured; gives what each received, and the count of
@@ -91,10 +102,10 @@ TEST(AskForQuery, ReportsTheFirstUnreadValueOnTheConsolesErrorStream) {
   };
   const Case cases[] = {
       {"20 700 4 x", ""},
-      {"abc", "fuzzybrake: speed: not a number"},
-      {"20 1e999 4", "fuzzybrake: distance: number out of range"},
-      {"20 700", "fuzzybrake: brake: no input"},
-      {"20 x 4", "fuzzybrake: distance: not a number"},
+      {"abc", diagnostic(fuzzy::kSpeed, "not a number")},
+      {"20 1e999 4", diagnostic(fuzzy::kDistance, "number out of range")},
+      {"20 700", diagnostic(fuzzy::kBrake, "no input")},
+      {"20 x 4", diagnostic(fuzzy::kDistance, "not a number")},
   };
   for (const Case& c : cases) {
     Console console;
@@ -121,38 +132,44 @@ TEST(AskForQuery, NamesAReadErrorWithTheSystemsReason) {
   const TypedQuery query = askCaptured(console, shown, told, reported);
   close(directory);
   EXPECT_EQ(shown, kPrompts);
-  EXPECT_EQ(told, "fuzzybrake: speed: cannot read standard input: " +
-                      std::string(platform::errorText(EISDIR)) + kLineEnd);
+  EXPECT_EQ(told, diagnostic(fuzzy::kSpeed, "cannot read standard input: ") +
+                      platform::errorText(EISDIR) + kLineEnd);
   EXPECT_FALSE(query.complete);
   EXPECT_EQ(reported, 1);
 }
 #endif
 
+// On the header's grid, whatever it is: each case is written from its axes.
 TEST(FindQueriedPoint, SelectsTheGridPointOfTheTruncatedValues) {
   static fuzzy::RuleTable table;
   fuzzy::fillSampleGrid(table);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
+  constexpr fuzzy::SampleAxis s = fuzzy::SampleGrid::speed, d = fuzzy::SampleGrid::distance,
+                              b = fuzzy::SampleGrid::brake;
+  // A second sample, and a whole number between it and the first where the step leaves one.
+  const int s1 = s.first + s.step, d1 = d.first + d.step;
+  static_assert(fuzzy::SampleGrid::speed.step > 1 && fuzzy::SampleGrid::distance.step > 1,
+                "the cases below need a whole number between two speeds and two distances");
   struct Case {
     double speed, distance, brake;
     int index;
   };
   const Case cases[] = {
-      {20, 700, 4, fuzzy::gridIndex(20, 700, 4)},
-      {28, 500, 5, fuzzy::gridIndex(28, 500, 5)},
-      {24.9, 600.7, 4.2, fuzzy::gridIndex(24, 600, 4)},
-      {4.9, 0, 0, fuzzy::gridIndex(4, 0, 0)},
-      {-0.5, 0, 0, 0},
-      {-0.9, -0.9, -0.0, 0},
-      {40.9, 1000.99, 10.5, 6170},
+      {static_cast<double>(s1), static_cast<double>(d1), static_cast<double>(b.last),
+       fuzzy::gridIndex(s1, d1, b.last)},
+      {s1 + 0.9, d1 + 0.7, b.first + 0.2, fuzzy::gridIndex(s1, d1, b.first)},
+      {s.first - 0.5, d.first, b.first, 0},
+      {s.first - 0.9, d.first - 0.9, b.first == 0 ? -0.0 : b.first, 0},
+      {s.last + 0.9, d.last + 0.99, b.last + 0.5, fuzzy::kGridPointCount - 1},
       // Values whose integer part is no grid value.
-      {5, 0, 0, -1},
-      {3.99, 0, 0, -1},
-      {44, 0, 0, -1},
-      {-4, 0, 0, -1},
-      {0, 1001, 0, -1},
-      {0, 1020, 0, -1},
-      {0, 0, 11, -1},
+      {s1 + 1.0, d.first, b.first, -1},
+      {s1 - 0.01, d.first, b.first, -1},
+      {s.last + s.step, d.first, b.first, -1},
+      {s.first - s.step, d.first, b.first, -1},
+      {s.first, d.last + 1.0, b.first, -1},
+      {s.first, d.last + d.step, b.first, -1},
+      {s.first, d.first, b.last + 1.0, -1},
       // Values beyond the 32-bit range, or no number at all, match nothing.
       {0, 1e12, 0, -1},
       {2147483648.0, 0, 0, -1},

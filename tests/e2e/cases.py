@@ -26,6 +26,8 @@ import golden  # noqa: E402
 
 # What the program's rule base gives, from the golden files.
 PROMPTS = golden.prompts()
+# The variables' names, by role: the diagnostics name the one not read.
+FIRST, SECOND, OUTPUT = golden.variable_names()
 
 COLUMN_NAMES = ["fout%d.txt" % n for n in range(1, 9)]
 STALE_LINE = b"stale contents that must not survive\n"
@@ -45,6 +47,11 @@ def past_the_size_limit(limit):
                 reached.append((index, number))
                 break
     return ["fuzzybrake: cannot write fout%d.txt: {EFBIG}" % number for _, number in sorted(reached)]
+
+
+def unread(variable, why):
+    """The line that reports a variable the program could not read."""
+    return "fuzzybrake: %s: %s" % (variable, why)
 
 
 def result(*point):
@@ -228,7 +235,8 @@ SETUPS = {
     "a file-size limit": Setup(
         posix_only=True, limits=("--fsize=%d" % FILE_SIZE_LIMIT,),
         own_checks=tuple((name, whole_lines_within(FILE_SIZE_LIMIT))
-                         for name in ("fout1.txt", "fout3.txt", "fout4.txt"))),
+                         for name, data in zip(COLUMN_NAMES, golden.column_files(b"\n"))
+                         if len(data) > FILE_SIZE_LIMIT)),
 }
 
 
@@ -352,23 +360,23 @@ CASES = [
     Case("speed at the largest finite double", b"1.7976931348623157e308 0 0 ok", PROMPTS),
 
     # Queries that cannot be read: reported, never answered.
-    Case("letters for the speed", b"abc\n", PROMPTS, ["fuzzybrake: speed: not a number"], 1),
+    Case("letters for the speed", b"abc\n", PROMPTS, [unread(FIRST, "not a number")], 1),
     Case("letters after the speed's digits", b"12abc\n", PROMPTS,
-         ["fuzzybrake: distance: not a number"], 1),
+         [unread(SECOND, "not a number")], 1),
     Case("an exponent without digits", b"2e\n700\n4\nok\n", PROMPTS,
-         ["fuzzybrake: speed: not a number"], 1),
+         [unread(FIRST, "not a number")], 1),
     Case("a sign alone for the brake", b"20 700 -\n", PROMPTS,
-         ["fuzzybrake: brake: not a number"], 1),
+         [unread(OUTPUT, "not a number")], 1),
     Case("a speed too large for a double", b"1e999\n700\n4\nok\n", PROMPTS,
-         ["fuzzybrake: speed: number out of range"], 1),
-    Case("empty input", b"", PROMPTS, ["fuzzybrake: speed: no input"], 1),
-    Case("input ends before the brake", b"20\n700\n", PROMPTS, ["fuzzybrake: brake: no input"], 1),
+         [unread(FIRST, "number out of range")], 1),
+    Case("empty input", b"", PROMPTS, [unread(FIRST, "no input")], 1),
+    Case("input ends before the brake", b"20\n700\n", PROMPTS, [unread(OUTPUT, "no input")], 1),
     Case("a NUL byte is not whitespace", b"\0 20 700 4 ok", PROMPTS,
-         ["fuzzybrake: speed: not a number"], 1),
+         [unread(FIRST, "not a number")], 1),
     Case("a UTF-8 byte-order mark before the first number", b"\xef\xbb\xbf20 700 4 ok", PROMPTS,
-         ["fuzzybrake: speed: not a number"], 1),
+         [unread(FIRST, "not a number")], 1),
     Case("a byte above 127 is not part of a number", b"20 \xb2700 4 ok", PROMPTS,
-         ["fuzzybrake: distance: not a number"], 1),
+         [unread(SECOND, "not a number")], 1),
 
     # Column files that were there before, or cannot be made.
     Case("longer files of the same names are emptied first", b"20 700 4 ok\n", result(20, 700, 4),
@@ -398,7 +406,7 @@ CASES = [
     Case("a non-blocking standard input waits for its data", b"20 700 4 ok\n", result(20, 700, 4),
          input="a non-blocking pipe written late"),
     Case("a directory for standard input", b"", PROMPTS,
-         ["fuzzybrake: speed: cannot read standard input: {EISDIR}"], 1, input="a directory"),
+         [unread(FIRST, "cannot read standard input: {EISDIR}")], 1, input="a directory"),
 
     # Standard output that cannot be written.
     Case("standard output on a full disk", b"20 700 4 ok\n", [],

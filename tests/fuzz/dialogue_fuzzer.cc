@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "app/console_input.h"
@@ -69,7 +70,7 @@ std::size_t numberEnd(const std::uint8_t* data, std::size_t size, std::size_t at
 }
 
 Expected expectedDialogue(const std::uint8_t* data, std::size_t size) {
-  static const char* const kNames[] = {"speed", "distance", "brake"};
+  static const char* const kNames[] = {fuzzy::kSpeed.name, fuzzy::kDistance.name, fuzzy::kBrake.name};
   Expected expected;
   double* values[] = {&expected.query.speed, &expected.query.distance, &expected.query.brake};
   std::size_t p = 0;
@@ -122,10 +123,14 @@ int expectedIndex(const TypedQuery& query) {
   return fuzzy::gridIndex(coordinates[0], coordinates[1], coordinates[2]);
 }
 
+// The three prompts as the unit tests pin appendPrompt, for the header's variables.
 std::string expectedOutput(const Expected& expected) {
-  std::string text =
-      "Write speed (0, 4, 8 ... 40)\nWrite distance (0, 20, 40 ... 1000)\nWrite brake (0, 1, 2 ... "
-      "10)\n";
+  std::string text;
+  for (const fuzzy::FuzzyVariable* variable : {&fuzzy::kSpeed, &fuzzy::kDistance, &fuzzy::kBrake}) {
+    LineBuffer prompt;
+    appendPrompt(prompt, *variable);
+    text += std::string(prompt.data(), prompt.size()) + "\n";
+  }
   const int index = expected.query.complete ? expectedIndex(expected.query) : -1;
   if (index >= 0) text += "Total_Mui = " + std::to_string(index) + "\n";
   return text;

@@ -6,11 +6,47 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "support/evaluated_tables.h"
 
 namespace fuzzy {
 namespace {
+
+// The grid on which the fixture's counts, sums and distributions below were
+// worked out by hand. The program's grid is the header's and may be finer:
+// these tests visit only its points that this grid has, and fail, saying
+// so, where it lacks one of them.
+constexpr SampleAxis kHandSpeed{0, 4, 40};
+constexpr SampleAxis kHandDistance{0, 20, 1000};
+constexpr SampleAxis kHandBrake{0, 1, 10};
+constexpr int kHandPointCount = kHandSpeed.count() * kHandDistance.count() * kHandBrake.count();
+
+constexpr bool holds(const SampleAxis& axis, int value) {
+  return value >= axis.first && value <= axis.last && (value - axis.first) % axis.step == 0;
+}
+
+// Calls visit(i) with the program's grid index of each point of the hand
+// grid, in grid order; false where the program's grid lacks one.
+template <typename Visit>
+bool forEachHandPoint(Visit visit) {
+  for (int s = kHandSpeed.first; s <= kHandSpeed.last; s += kHandSpeed.step) {
+    for (int d = kHandDistance.first; d <= kHandDistance.last; d += kHandDistance.step) {
+      for (int b = kHandBrake.first; b <= kHandBrake.last; b += kHandBrake.step) {
+        if (!holds(SampleGrid::speed, s) || !holds(SampleGrid::distance, d) ||
+            !holds(SampleGrid::brake, b)) {
+          return false;
+        }
+        visit(gridIndex(s, d, b));
+      }
+    }
+  }
+  return true;
+}
+
+constexpr char kNotOnTheHandGrid[] =
+    "the program's grid lacks a point of the grid 0, 4 ... 40 x 0, 20 ... 1000 x 0 ... 10 on "
+    "which these values were worked out";
 
 // The fixture's two rules evaluated once, as a run evaluates its rule base.
 class EvaluatedRuleBase : public ::testing::Test {
@@ -22,12 +58,13 @@ class EvaluatedRuleBase : public ::testing::Test {
   static const RuleTable& rule2() { return tables_->ruleTables[1]; }
   static const TotalMuiColumn& totalMui() { return tables_->totalMui; }
 
-  // How often each value occurs, counted in twentieths: every output on the
-  // grid is a whole number of them.
+  // How often each value occurs on the hand grid, counted in twentieths:
+  // every output there is a whole number of them.
   template <typename ValueAt>
   static std::map<long, int> twentiethsHistogram(ValueAt valueAt) {
     std::map<long, int> histogram;
-    for (int i = 0; i < kGridPointCount; ++i) ++histogram[std::lround(valueAt(i) * 20)];
+    EXPECT_TRUE(forEachHandPoint([&](int i) { ++histogram[std::lround(valueAt(i) * 20)]; }))
+        << kNotOnTheHandGrid;
     return histogram;
   }
 
@@ -37,12 +74,24 @@ class EvaluatedRuleBase : public ::testing::Test {
 
 std::unique_ptr<FixtureTables> EvaluatedRuleBase::tables_;
 
+// The points below, picked from the hand grid, are the program's grid points too.
+TEST(HandGrid, LiesOnTheProgramsGrid) {
+  EXPECT_TRUE(forEachHandPoint([](int) {})) << kNotOnTheHandGrid;
+}
+
+// On the header's grid, whatever it is: brake fastest, speed slowest.
 TEST(GridIndex, CornersAndStrides) {
   struct Case {
     int speed, distance, brake, index;
   };
-  const Case cases[] = {{0, 0, 0, 0},       {0, 0, 10, 10}, {0, 20, 0, 11},
-                        {0, 1000, 10, 560}, {4, 0, 0, 561}, {40, 1000, 10, 6170}};
+  constexpr SampleAxis s = SampleGrid::speed, d = SampleGrid::distance, b = SampleGrid::brake;
+  const int brakes = b.count(), pairsPerSpeed = d.count() * brakes;
+  const Case cases[] = {{s.first, d.first, b.first, 0},
+                        {s.first, d.first, b.last, brakes - 1},
+                        {s.first, d.first + d.step, b.first, brakes},
+                        {s.first, d.last, b.last, pairsPerSpeed - 1},
+                        {s.first + s.step, d.first, b.first, pairsPerSpeed},
+                        {s.last, d.last, b.last, s.count() * pairsPerSpeed - 1}};
   for (const Case& c : cases) {
     EXPECT_EQ(gridIndex(c.speed, c.distance, c.brake), c.index)
         << c.speed << " " << c.distance << " " << c.brake;
@@ -115,7 +164,10 @@ TEST_F(EvaluatedRuleBase, EachRuleFiresOn171Records) {
   const Firing firings[] = {{rule1(), 16, 24, 520, 880, 3, 5}, {rule2(), 24, 32, 320, 680, 4, 6}};
   for (const Firing& f : firings) {
     int nonZeroSpeed = 0, nonZeroDistance = 0, nonZeroBrake = 0, nonZeroRule = 0;
-    for (const GridRecord& r : f.table) {
+    std::vector<int> handPoints;
+    ASSERT_TRUE(forEachHandPoint([&](int i) { handPoints.push_back(i); })) << kNotOnTheHandGrid;
+    for (const int i : handPoints) {
+      const GridRecord& r = f.table[i];
       nonZeroSpeed += r.muSpeed != 0;
       nonZeroDistance += r.muDistance != 0;
       nonZeroBrake += r.muBrake != 0;
@@ -128,8 +180,8 @@ TEST_F(EvaluatedRuleBase, EachRuleFiresOn171Records) {
       EXPECT_TRUE(r.muRule <= r.muSpeed && r.muRule <= r.muDistance);
     }
     // Strictly between the feet, each set holds 3 of the 11 speed samples, 19
-    // of the 51 distance samples and 3 of the 11 brake samples; every grid
-    // point with all three inside is fired: 3 x 19 x 3.
+    // of the 51 distance samples and 3 of the 11 brake samples of the hand
+    // grid; every point with all three inside is fired: 3 x 19 x 3.
     EXPECT_EQ(nonZeroSpeed, 3 * 51 * 11);
     EXPECT_EQ(nonZeroDistance, 19 * 11 * 11);
     EXPECT_EQ(nonZeroBrake, 3 * 11 * 51);
@@ -139,7 +191,7 @@ TEST_F(EvaluatedRuleBase, EachRuleFiresOn171Records) {
 
 TEST_F(EvaluatedRuleBase, RuleOutputDistributionIsTheSameForBothRules) {
   // Twentieths: 1 is 0.05, 20 is 1.
-  const std::map<long, int> expected = {{0, kGridPointCount - 171},
+  const std::map<long, int> expected = {{0, kHandPointCount - 171},
                                         {1, 12},
                                         {2, 18},
                                         {3, 12},
@@ -160,7 +212,7 @@ TEST_F(EvaluatedRuleBase, RuleOutputDistributionIsTheSameForBothRules) {
 }
 
 TEST_F(EvaluatedRuleBase, TotalMuiDistributionSumsAndPeaks) {
-  const std::map<long, int> expected = {{0, kGridPointCount - 324},
+  const std::map<long, int> expected = {{0, kHandPointCount - 324},
                                         {1, 22},
                                         {2, 32},
                                         {3, 22},
@@ -179,11 +231,11 @@ TEST_F(EvaluatedRuleBase, TotalMuiDistributionSumsAndPeaks) {
   EXPECT_EQ(twentiethsHistogram([](int i) { return totalMui()[i]; }), expected);
 
   double rule1Sum = 0, rule2Sum = 0, totalSum = 0;
-  for (int i = 0; i < kGridPointCount; ++i) {
+  ASSERT_TRUE(forEachHandPoint([&](int i) {
     rule1Sum += rule1()[i].muRule;
     rule2Sum += rule2()[i].muRule;
     totalSum += totalMui()[i];
-  }
+  })) << kNotOnTheHandGrid;
   EXPECT_NEAR(rule1Sum, 50, 1e-9);
   EXPECT_NEAR(rule2Sum, 50, 1e-9);
   EXPECT_NEAR(totalSum, 96.9, 1e-9);
@@ -215,8 +267,8 @@ TEST_F(EvaluatedRuleBase, BothRulesFireOnEighteenRecordsAtSpeed24) {
       {660, 5, 0.25, 0.2, 0.25}, {680, 4, 0.5, 0.05, 0.5}, {680, 5, 0.25, 0.1, 0.25},
   };
   int bothFire = 0;
-  for (int i = 0; i < kGridPointCount; ++i)
-    bothFire += rule1()[i].muRule != 0 && rule2()[i].muRule != 0;
+  ASSERT_TRUE(forEachHandPoint([&](int i) { bothFire += rule1()[i].muRule != 0 && rule2()[i].muRule != 0; }))
+      << kNotOnTheHandGrid;
   EXPECT_EQ(bothFire, 18);
   for (const Case& c : cases) {
     const int i = gridIndex(24, c.distance, c.brake);
@@ -236,8 +288,16 @@ TEST_F(EvaluatedRuleBase, CrispBrakeIsTheCentroidOverTheBrakeSamples) {
   // from rule 2, 0.5 at 5): 5.15 / 1.05.
   const Case cases[] = {{20, 700, true, 4}, {24, 600, true, 4.5}, {24, 520, true, 5.15 / 1.05},
                         {28, 500, true, 5}, {0, 0, false, 0},     {40, 1000, false, 0}};
+  // The centroid is over every brake sample of the program's grid.
+  ASSERT_TRUE(SampleGrid::brake.first == kHandBrake.first && SampleGrid::brake.step == kHandBrake.step &&
+              SampleGrid::brake.last == kHandBrake.last)
+      << kNotOnTheHandGrid;
   for (const Case& c : cases) {
-    const CrispBrake crisp = crispBrake(totalMui(), c.speed / 4, c.distance / 20);
+    ASSERT_TRUE(holds(SampleGrid::speed, c.speed) && holds(SampleGrid::distance, c.distance))
+        << kNotOnTheHandGrid;
+    const CrispBrake crisp =
+        crispBrake(totalMui(), (c.speed - SampleGrid::speed.first) / SampleGrid::speed.step,
+                   (c.distance - SampleGrid::distance.first) / SampleGrid::distance.step);
     EXPECT_EQ(crisp.fires, c.fires) << c.speed << " " << c.distance;
     EXPECT_NEAR(crisp.brake, c.brake, 1e-12) << c.speed << " " << c.distance;
   }

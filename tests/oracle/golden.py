@@ -15,6 +15,7 @@ A check that fails names the first differing line, once.
 import argparse
 import functools
 import os
+import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -115,6 +116,12 @@ def total_mui_text(point):
 
 def prompts():
     return read(DIALOGUE).splitlines()
+
+
+def variable_names():
+    """The three variables' names by role (first input, second input,
+    output), as the golden FIS file has them."""
+    return re.findall(r"^\[(?:Input1|Input2|Output1)\]\nName='([^']*)'$", read(FIS), flags=re.M)
 
 
 def crisp_brakes(written=False):

@@ -4,21 +4,37 @@
 
 #include <string>
 
-#include "text/program_model.h"
+#include "fuzzy/rule_base.h"
+#include "text/fis_reader.h"
 
 namespace {
 
 using fuzzy::RuleBaseModel;
 
-// The program's rule base as the address writes it, by hand from braking_rules.h.
-const char kProgramAddress[] =
+// A two-rule base of the test's own, read from a FIS file: the program's
+// header may change without changing it.
+const char kFixtureFis[] =
+    "[System]\nName='fuzzybrake'\nType='mamdani'\nVersion=2.0\nNumInputs=2\nNumOutputs=1\n"
+    "NumRules=2\nAndMethod='min'\nOrMethod='max'\nImpMethod='prod'\nAggMethod='max'\n"
+    "DefuzzMethod='centroid'\n"
+    "\n[Input1]\nName='speed'\nRange=[0 40]\nNumMFs=2\n"
+    "MF1='near20':'trimf',[12 20 28]\nMF2='near28':'trimf',[20 28 36]\n"
+    "\n[Input2]\nName='distance'\nRange=[0 1000]\nNumMFs=2\n"
+    "MF1='near700':'trimf',[500 700 900]\nMF2='near500':'trimf',[300 500 700]\n"
+    "\n[Output1]\nName='brake'\nRange=[0 10]\nNumMFs=2\n"
+    "MF1='near4':'trimf',[2 4 6]\nMF2='near5':'trimf',[3 5 7]\n"
+    "\n[Rules]\n1 1, 1 (1) : 1\n2 2, 2 (1) : 1\n";
+
+// The fixture as the address writes it, by hand.
+const char kFixtureAddress[] =
     "fuzzybrake;speed(0,40)near20(12,20,28)near28(20,28,36);"
     "distance(0,1000)near700(500,700,900)near500(300,500,700);"
     "brake(0,10)near4(2,4,6)near5(3,5,7);1a1.1,2a2.2;min.max.prod.max.centroid";
 
-RuleBaseModel programModel() {
+RuleBaseModel fixtureModel() {
   RuleBaseModel model{};
-  EXPECT_TRUE(fromProgramRules(fuzzy::kRules, fuzzy::kRuleCount, model));
+  const FisReadResult read = readFisText(kFixtureFis, sizeof kFixtureFis - 1, model);
+  EXPECT_TRUE(read.ok) << read.message;
   return model;
 }
 
@@ -26,16 +42,16 @@ AddressReadResult readText(const std::string& text, RuleBaseModel& model, GridSt
   return readAddressText(text.data(), text.size(), model, steps);
 }
 
-TEST(AddressText, WritesTheProgramsRuleBaseAsItsShortForm) {
+TEST(AddressText, WritesARuleBaseAsItsShortForm) {
   char text[kMaxAddressTextSize];
-  const std::size_t length = writeAddressText(programModel(), GridSteps{}, text, sizeof text);
-  EXPECT_EQ(std::string(text, length), kProgramAddress);
-  EXPECT_EQ(writeAddressText(programModel(), GridSteps{}, text, length - 1), 0u)
+  const std::size_t length = writeAddressText(fixtureModel(), GridSteps{}, text, sizeof text);
+  EXPECT_EQ(std::string(text, length), kFixtureAddress);
+  EXPECT_EQ(writeAddressText(fixtureModel(), GridSteps{}, text, length - 1), 0u)
       << "a text that does not fit is not written in part";
 }
 
 TEST(AddressText, ReadsBackWhatItWrites) {
-  RuleBaseModel model = programModel();
+  RuleBaseModel model = fixtureModel();
   model.rules[1].connective = fuzzy::Connective::kOr;
   model.rules[1].weight = 0.3;
   model.variables[fuzzy::kFirstInput].sets[0].shape = {-0.125, 1e-05, 33.3};
@@ -58,8 +74,8 @@ TEST(AddressText, ReadsBackWhatItWrites) {
   EXPECT_EQ(read.variables[fuzzy::kSecondInput].grid.count, 26);
 }
 
-std::string programWith(const std::string& from, const std::string& to) {
-  std::string text = kProgramAddress;
+std::string fixtureWith(const std::string& from, const std::string& to) {
+  std::string text = kFixtureAddress;
   const std::size_t at = text.find(from);
   if (at == std::string::npos) ADD_FAILURE() << "no " << from;
   return at == std::string::npos ? text : text.replace(at, from.size(), to);
@@ -72,33 +88,33 @@ TEST(AddressText, RefusesWhatItCannotTake) {
     const char* said;
   } cases[] = {
       {"", "character 1: the rule base's name expected"},
-      {programWith("speed(", "sp<b>eed("), "character 12: a variable's name expected"},
-      {programWith("(0,40)", "(0,4e1x)"), "character 23: ')' after the range expected"},
-      {programWith("(0,40)", "(0,nan)"), "character 20: the range's upper end expected"},
-      {programWith("(0,40)", "(0,1e308)"), "character 20: a number beyond 1e9 in size"},
-      {programWith("(0,40)", "(40,0)"), "the range of the first input is not in order"},
-      {programWith("(0,1000)", "(0,1000,0.1)"), "the step of the second input gives no grid"},
-      {programWith("(12,20,28)", "(20,12,28)"),
+      {fixtureWith("speed(", "sp<b>eed("), "character 12: a variable's name expected"},
+      {fixtureWith("(0,40)", "(0,4e1x)"), "character 23: ')' after the range expected"},
+      {fixtureWith("(0,40)", "(0,nan)"), "character 20: the range's upper end expected"},
+      {fixtureWith("(0,40)", "(0,1e308)"), "character 20: a number beyond 1e9 in size"},
+      {fixtureWith("(0,40)", "(40,0)"), "the range of the first input is not in order"},
+      {fixtureWith("(0,1000)", "(0,1000,0.1)"), "the step of the second input gives no grid"},
+      {fixtureWith("(12,20,28)", "(20,12,28)"),
        "set 'near20' of 'speed': its corners are not in order"},
-      {programWith("near28(", "near20("), "set 2 of 'speed' is named as another of its sets"},
-      {programWith("1a1.1", "3a1.1"),
+      {fixtureWith("near28(", "near20("), "set 2 of 'speed' is named as another of its sets"},
+      {fixtureWith("1a1.1", "3a1.1"),
        "character 149: a rule picks a set that its variable does not have"},
-      {programWith("1a1.1", "0a1.1"), "character 149: a rule's first set number expected"},
-      {programWith("1a1.1", "1n1.1"), "character 150: 'a' (AND) or 'o' (OR) expected"},
-      {programWith("2a2.2", "2a2.2*1.5"), "a rule's weight is not between 0 and 1"},
-      {programWith("centroid", "centroids"), "character 178: the defuzzification expected"},
-      {programWith("centroid", "centroid;"), "character 178: the defuzzification expected"},
-      {programWith(".max.centroid", ".max"), "'.' and the defuzzification expected"},
+      {fixtureWith("1a1.1", "0a1.1"), "character 149: a rule's first set number expected"},
+      {fixtureWith("1a1.1", "1n1.1"), "character 150: 'a' (AND) or 'o' (OR) expected"},
+      {fixtureWith("2a2.2", "2a2.2*1.5"), "a rule's weight is not between 0 and 1"},
+      {fixtureWith("centroid", "centroids"), "character 178: the defuzzification expected"},
+      {fixtureWith("centroid", "centroid;"), "character 178: the defuzzification expected"},
+      {fixtureWith(".max.centroid", ".max"), "'.' and the defuzzification expected"},
       {std::string(kMaxAddressTextSize + 1, 'a'), "longer than 8192 characters"},
   };
   for (const auto& c : cases) {
-    RuleBaseModel model = programModel();
+    RuleBaseModel model = fixtureModel();
     GridSteps steps{{1, 2, 3}};
     const AddressReadResult result = readText(c.text, model, steps);
     EXPECT_FALSE(result.ok) << c.text;
     EXPECT_NE(std::string(result.message).find(c.said), std::string::npos)
         << c.text << "\n  said: " << result.message << "\n  not: " << c.said;
-    EXPECT_TRUE(model == programModel()) << c.text;
+    EXPECT_TRUE(model == fixtureModel()) << c.text;
     EXPECT_EQ(steps.step[2], 3) << c.text;
   }
 }
@@ -116,7 +132,7 @@ TEST(AddressText, ReadsTheOlderPagesRules) {
   EXPECT_STREQ(model.variables[fuzzy::kSecondInput].sets[1].name.text, "near460.5");
   EXPECT_EQ(model.rules[2].setIndex[fuzzy::kFirstInput], 0);
   EXPECT_EQ(model.rules[2].setIndex[fuzzy::kOutput], 0);
-  EXPECT_EQ(model.variables[fuzzy::kSecondInput].grid.count, 51);
+  EXPECT_EQ(model.variables[fuzzy::kSecondInput].grid.count, fuzzy::SampleGrid::distance.count());
 }
 
 TEST(AddressText, RefusesOlderRulesItCannotTake) {
@@ -132,12 +148,12 @@ TEST(AddressText, RefusesOlderRulesItCannotTake) {
       {"20,20,28,500,700,900,2,4,6", "rule 1: a set's feet are not around its peak"},
   };
   for (const auto& c : cases) {
-    RuleBaseModel model = programModel();
+    RuleBaseModel model = fixtureModel();
     const AddressReadResult result = readOlderAddressRules(c.text.data(), c.text.size(), model);
     EXPECT_FALSE(result.ok) << c.text;
     EXPECT_NE(std::string(result.message).find(c.said), std::string::npos)
         << c.text << "\n  said: " << result.message;
-    EXPECT_TRUE(model == programModel()) << c.text;
+    EXPECT_TRUE(model == fixtureModel()) << c.text;
   }
 }
 

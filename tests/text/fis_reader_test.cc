@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "fuzzy/rule_base.h"
 #include "text/fis_text.h"
 #include "text/program_model.h"
 
@@ -57,8 +58,10 @@ TEST(FisReader, ReadsOctavesForm) {
   const fuzzy::ModelVariable& tip = model.variables[fuzzy::kOutput];
   EXPECT_STREQ(tip.name.text, "tip");
   EXPECT_EQ(tip.rangeHigh, 30);
-  EXPECT_EQ(tip.grid.count, 11);
-  EXPECT_EQ(model.variables[fuzzy::kSecondInput].grid.count, 51);
+  // A FIS file says nothing of the grid: the program's sample counts, over its own ranges.
+  EXPECT_EQ(model.variables[fuzzy::kFirstInput].grid.count, fuzzy::SampleGrid::speed.count());
+  EXPECT_EQ(model.variables[fuzzy::kSecondInput].grid.count, fuzzy::SampleGrid::distance.count());
+  EXPECT_EQ(tip.grid.count, fuzzy::SampleGrid::brake.count());
   ASSERT_EQ(tip.setCount, 2);
   EXPECT_STREQ(tip.sets[1].name.text, "high");
   EXPECT_EQ(tip.sets[1].shape.peak, 20);

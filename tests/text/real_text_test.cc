@@ -17,34 +17,41 @@
 
 namespace {
 
+// General notation with the header's significant digits, as the files and
+// the result line use it, written by hand for 6 digits and for 8.
 struct TextCase {
   double value;
-  const char* text;
+  const char* six;
+  const char* eight;
 };
 
-// General notation with six significant digits, as the files and the result
-// line use it.
+const char* handText(const TextCase& c) { return fuzzy::kSignificantDigits == 6 ? c.six : c.eight; }
+
 const TextCase kTextCases[] = {
-    {0, "0"},
-    {40, "40"},
-    {1000, "1000"},
-    {0.5, "0.5"},
-    {0.05, "0.05"},
-    {0.15, "0.15"},
-    {2.0 / 3.0, "0.666667"},
-    {0.09999999999999998, "0.1"},  // 1 - 0.9: the distance grade at 520
-    {0.0050000000000000044, "0.005"},
-    {123456, "123456"},
-    {1234567, "1.23457e+06"},
-    {0.0001, "0.0001"},
-    {0.00001, "1e-05"},
-    {-2.5, "-2.5"},
+    {0, "0", "0"},
+    {40, "40", "40"},
+    {1000, "1000", "1000"},
+    {0.5, "0.5", "0.5"},
+    {0.05, "0.05", "0.05"},
+    {0.15, "0.15", "0.15"},
+    {2.0 / 3.0, "0.666667", "0.66666667"},
+    {0.09999999999999998, "0.1", "0.1"},  // 1 - 0.9: the distance grade at 520
+    {0.0050000000000000044, "0.005", "0.005"},
+    {123456, "123456", "123456"},
+    {1234567, "1.23457e+06", "1234567"},
+    {123456789, "1.23457e+08", "1.2345679e+08"},
+    {0.0001, "0.0001", "0.0001"},
+    {0.00001, "1e-05", "1e-05"},
+    {-2.5, "-2.5", "-2.5"},
 };
 
-TEST(FormatReal, SixSignificantDigitsInGeneralNotation) {
+TEST(FormatReal, TheHeadersSignificantDigitsInGeneralNotation) {
+  ASSERT_TRUE(fuzzy::kSignificantDigits == 6 || fuzzy::kSignificantDigits == 8)
+      << "the texts here are written by hand for 6 and 8 significant digits; the header has "
+      << fuzzy::kSignificantDigits << ": add a column for them";
   for (const TextCase& c : kTextCases) {
     char text[kMaxRealTextLength];
-    EXPECT_EQ(std::string(text, formatReal(c.value, text)), c.text) << c.value;
+    EXPECT_EQ(std::string(text, formatReal(c.value, text)), handText(c)) << c.value;
   }
 }
 
@@ -87,8 +94,13 @@ TEST(FormatReal, SnprintfGivesTheBytesOfToChars) {
   }
 }
 
-// The fewest digits that read back, in general notation.
-const TextCase kExactTextCases[] = {
+// The fewest digits that read back, in general notation, whatever the header's digits.
+struct ExactCase {
+  double value;
+  const char* text;
+};
+
+const ExactCase kExactTextCases[] = {
     {0, "0"},
     {40, "40"},
     {1000000, "1000000"},
@@ -107,7 +119,7 @@ const TextCase kExactTextCases[] = {
 };
 
 TEST(FormatRealExactly, FewestDigitsThatReadBack) {
-  for (const TextCase& c : kExactTextCases) {
+  for (const ExactCase& c : kExactTextCases) {
     char text[kMaxExactRealTextLength];
     EXPECT_EQ(std::string(text, formatRealExactly(c.value, text)), c.text) << c.value;
   }
@@ -131,7 +143,7 @@ TEST(RealLineCache, GivesEachValueItsOwnLineWhateverWasCachedBefore) {
   // replace entries without handing out another value's line.
   for (int pass = 0; pass < 3; ++pass) {
     for (const TextCase& c : kTextCases) {
-      EXPECT_EQ(std::string(cache.lineOf(c.value)), c.text + lineEnd) << c.value;
+      EXPECT_EQ(std::string(cache.lineOf(c.value)), handText(c) + lineEnd) << c.value;
     }
     // Far more distinct values than slots, so that slots are shared and reused.
     for (int k = 0; k < 2000; ++k) {

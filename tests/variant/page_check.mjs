@@ -14,19 +14,16 @@
 
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe } from 'node:test';
 
 const env = process.env;
 // This file lies outside the viewer's folder: the viewer's own browser helpers
 // (and through them its npm packages) are taken from the variant build's copy.
-const { BROWSERS, TIMEOUT, ask, offeredDownload: offered, offeredFile, pageDrawn, tabInFront, zipEntries } =
+const { BROWSERS, TIMEOUT, ask, offeredDownload: offered, offeredFile, openPage, test, zipEntries } =
   await import(pathToFileURL(join(env.FUZZYBRAKE_VIEWER_PACKAGES, 'test', 'browser.mjs')).href);
-const puppeteer = createRequire(join(env.FUZZYBRAKE_VIEWER_PACKAGES, 'package.json'))('puppeteer-core');
 const expected = JSON.parse(readFileSync(env.FUZZYBRAKE_VARIANT_EXPECTED, 'utf8'));
-const PAGE_URL = pathToFileURL(env.FUZZYBRAKE_VIEW_PAGE).href;
 
 const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
 const texts = (page, selector) => page.$$eval(selector, (found) => found.map((e) => e.textContent.trim()));
@@ -36,15 +33,8 @@ for (const { name, options } of BROWSERS.filter((b) => [undefined, b.name].inclu
   describe(`the variant's page in ${name}`, { timeout: 4 * TIMEOUT }, () => {
     let browser;
     let page;
-    const errors = [];
-    before(async () => {
-      browser = await puppeteer.launch({ headless: true, ...options });
-      page = await tabInFront(browser);
-      page.on('pageerror', (error) => errors.push(String(error)));
-      page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
-      await page.goto(PAGE_URL);
-      await pageDrawn(page);
-    });
+    let seen;
+    before(async () => { ({ browser, page, seen } = await openPage(options)); });
     after(async () => { await browser?.close(); });
 
     // One pass over the points, since each choice redraws every chart.
@@ -113,8 +103,8 @@ for (const { name, options } of BROWSERS.filter((b) => [undefined, b.name].inclu
       }
     });
 
-    test('no console error, no uncaught exception', () => {
-      assert.deepEqual(errors, []);
+    test('no console error, no uncaught exception, nothing asked of the outside world', () => {
+      assert.deepEqual([seen.consoleErrors, seen.pageErrors, seen.outside], [[], [], []]);
     });
   });
 }

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""The project built once more with the variant rule base beside this file
-(-DFUZZYBRAKE_RULE_BASE=braking_rules.h), and everything that build makes
-held to oracle.py, which evaluates that rule base on its own: the program's
-column files and answers, its FIS file in Octave, the plotting tool's tables
-and pictures, and the page in Chromium and Firefox. Anything that states the
+"""The project built once more with a variant rule base of tests/variant/
+(-DFUZZYBRAKE_RULE_BASE=its braking_rules.h), and everything that build
+makes held to oracle.py, which evaluates that rule base on its own: the
+program's prompts, diagnostics, answers and column files, its FIS file in
+Octave, the plotting tool's tables and pictures, and the page in Chromium
+and Firefox (the variant's page_check.mjs). Anything that states the
 program's own rule base instead of reading it fails here.
 
-    variant_rule_base_test.py --source DIR --build DIR --cmake CMAKE --generator NAME
-        --octave OCTAVE --node NODE --chromium CHROMIUM --firefox FIREFOX
-        [--cxx COMPILER] [--build-only] [unittest options]
+    variant_rule_base_test.py --variant moved|renamed --source DIR --build DIR
+        --cmake CMAKE --generator NAME --octave OCTAVE --node NODE
+        --chromium CHROMIUM --firefox FIREFOX [--cxx COMPILER] [--build-only]
+        [unittest options]
 
 The build folder is kept between runs, so that a second run builds only what
 changed. Run it with the interpreter that has matplotlib and numpy: the
@@ -30,15 +32,12 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import oracle  # noqa: E402
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-FIXTURE = os.path.join(HERE, "braking_rules.h")
-PAGE_CHECK = os.path.join(HERE, "page_check.mjs")
-EVALUATE_FIS = os.path.join(HERE, "..", "tools", "evaluate_fis.m")
 COLUMN_FILES = ["fout%d.txt" % n for n in range(1, 9)]
 # Octave computes the grades itself, in doubles: 1e-9 apart is the same grade.
 TOLERANCE = 1e-9
 
 options = None
+variant = None  # the oracle.Variant that --variant names
 built = {}  # what setUpModule made: the folders and the pictures' build log
 
 
@@ -48,7 +47,8 @@ def run(command, **keywords):
 
 def build(*targets):
     """Builds targets of the variant build; gives (succeeded, log)."""
-    done = run([options.cmake, "--build", options.build, "--parallel", str(os.cpu_count() or 2), "--target",
+    # Six jobs at most: the machine is shared, and the other variant builds beside this one.
+    done = run([options.cmake, "--build", options.build, "--parallel", str(min(os.cpu_count() or 2, 6)), "--target",
                 *targets])
     return done.returncode == 0, (done.stdout + done.stderr).decode(errors="replace")
 
@@ -57,7 +57,7 @@ def make_variant_build():
     """Configures and builds the variant; a second time, it builds only what changed."""
     started = time.monotonic()
     configure = [options.cmake, "-S", options.source, "-B", options.build, "-G", options.generator,
-                 "-DCMAKE_BUILD_TYPE=Release", "-DFUZZYBRAKE_RULE_BASE=" + FIXTURE, "-DBUILD_TESTING=OFF",
+                 "-DCMAKE_BUILD_TYPE=Release", "-DFUZZYBRAKE_RULE_BASE=" + variant.header, "-DBUILD_TESTING=OFF",
                  "-DFUZZYBRAKE_WINDOWS_TESTS=OFF", "-DFUZZYBRAKE_PLOT_PYTHON=" + sys.executable]
     if options.cxx:
         configure.append("-DCMAKE_CXX_COMPILER=" + options.cxx)
@@ -78,7 +78,7 @@ def setUpModule():
     built["work"] = tempfile.mkdtemp(prefix="fuzzybrake-variant-")
     built["run"] = os.path.join(built["work"], "run")
     os.mkdir(built["run"])
-    run_program(built["run"], "20 700 4 x\n")
+    run_program(built["run"], "%d %d %d x\n" % variant.query_points[0][0])
 
 
 def tearDownModule():
@@ -118,28 +118,39 @@ class SameBytes:
 class ProgramTest(SameBytes, unittest.TestCase):
 
     def test_column_files_are_the_variants_byte_for_byte(self):
-        for name, lines in zip(COLUMN_FILES, oracle.column_lines()):
+        for name, lines in zip(COLUMN_FILES, variant.column_lines()):
             with self.subTest(name):
                 expected = b"".join(line.encode() + b"\n" for line in lines)
                 self.assertSameBytes(read(os.path.join(built["run"], name)), expected, name)
 
-    def test_answers_where_the_moved_set_or_the_third_rule_decides(self):
-        for point, why in oracle.QUERY_POINTS:
+    def test_prompts_and_answers_where_the_variant_differs(self):
+        for point, why in variant.query_points:
             with self.subTest(point=point, why=why):
                 with tempfile.TemporaryDirectory(dir=built["work"]) as folder:
                     said = run_program(folder, "%d %d %d x\n" % point)
-                self.assertEqual(said.splitlines()[-1], oracle.answer(point))
+                self.assertEqual(said.splitlines(), variant.prompts() + [variant.answer(point)])
+
+    def test_diagnostics_name_the_variable_not_read(self):
+        first = variant.query_points[0][0]
+        for typed, role in (("x", 0), ("%d x" % first[0], 1), ("%d %d" % first[:2], 2)):
+            with self.subTest(typed=typed):
+                with tempfile.TemporaryDirectory(dir=built["work"]) as folder:
+                    done = run([in_build("fuzzybrake")], input=typed.encode(), cwd=folder)
+                said = "not a number" if typed.endswith("x") else "no input"
+                self.assertEqual(done.stderr.decode().splitlines(),
+                                 ["fuzzybrake: %s: %s" % (variant.variables[role], said)])
+                self.assertEqual(done.returncode, 1)
 
     def test_man_page_and_package_speak_of_the_variant(self):
         """What the documents say of the rule base is made from its header."""
         words = ["one", "two", "three", "four", "five"]
         with open(in_build("CPackConfig.cmake"), encoding="utf-8") as f:
-            self.assertIn("a %s-rule fuzzy relation" % words[len(oracle.RULES) - 1], f.read())
-        variables = oracle.EVALUATION.rule_base.variables
+            self.assertIn("a %s-rule fuzzy relation" % words[len(variant.rules) - 1], f.read())
+        variables = variant.evaluation.rule_base.variables
         with open(in_build("packaging", "fuzzybrake.1"), encoding="utf-8") as f:
             page = f.read()
-        self.assertIn("evaluated at %d grid points" % len(oracle.grid_points()), page)
-        for prompt in oracle.EVALUATION.prompts():
+        self.assertIn("evaluated at %d grid points" % len(variant.grid_points()), page)
+        for prompt in variant.prompts():
             self.assertIn(prompt, page)
         self.assertIn("%s %s to %s in steps of %s" % (variables[0].name, variables[0].first, variables[0].last,
                                                     variables[0].step), page)
@@ -151,10 +162,16 @@ class FisFileTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         fis = in_build("share", "fuzzybrake", "fuzzybrake.fis")
-        evaluated = os.path.join(built["work"], "octave.txt")
-        cls.octave(EVALUATE_FIS, fis, evaluated)
-        with open(evaluated) as f:
-            cls.rows = [line.split() for line in f]
+        first, second, output = variant.evaluation.rule_base.variables
+        # evalfis at every pair of the variant's grid, with as many output
+        # samples as its grid has over the output's range.
+        cls.rows = [line.split() for line in cls.octave("--eval", (
+            'pkg load fuzzy-logic-toolkit; fis = readfis("%s");'
+            'for x = %d:%d:%d, for y = %d:%d:%d,'
+            '  [crisp, ~, ~, aggregated] = evalfis([x y], fis, %d);'
+            '  printf("%%d %%d %%.17g", x, y, crisp); printf(" %%.17g", aggregated); printf("\\n");'
+            'end; end') % (fis, first.first, first.step, first.last, second.first, second.step, second.last,
+                          len(variant.output_samples))).splitlines()]
         # Each rule as Octave sees it: the name and the three points of the
         # set it takes from each variable.
         cls.rules = [line.split() for line in cls.octave("--eval", (
@@ -174,30 +191,30 @@ class FisFileTest(unittest.TestCase):
 
     def test_fis_file_is_the_one_the_oracle_writes(self):
         with open(in_build("share", "fuzzybrake", "fuzzybrake.fis"), encoding="utf-8") as f:
-            self.assertEqual(f.read(), oracle.EVALUATION.fis_text())
+            self.assertEqual(f.read(), variant.evaluation.fis_text())
 
     def test_rules_and_their_sets_are_the_variants(self):
         # The FIS file names a set after its peak.
         expected = [[word for triangle in rule for word in ["near%g" % triangle[1]] + ["%g" % p for p in triangle]]
-                    for rule in oracle.RULES]
+                    for rule in variant.rules]
         self.assertEqual(self.rules, expected)
 
     def test_aggregated_output_is_total_mui_at_every_grid_point(self):
-        pairs = [(s, d) for s in oracle.SPEEDS for d in oracle.DISTANCES]
+        pairs = [(x, y) for x in variant.first_samples for y in variant.second_samples]
         self.assertEqual([(int(row[0]), int(row[1])) for row in self.rows], pairs)
         for row in self.rows:
-            s, d = int(row[0]), int(row[1])
-            with self.subTest(speed=s, distance=d):
+            x, y = int(row[0]), int(row[1])
+            with self.subTest(first=x, second=y):
                 aggregated = [float(v) for v in row[3:]]
-                self.assertEqual(len(aggregated), len(oracle.BRAKES))
-                for got, b in zip(aggregated, oracle.BRAKES):
-                    self.assertAlmostEqual(got, float(oracle.total_mui(s, d, b)), delta=TOLERANCE)
+                self.assertEqual(len(aggregated), len(variant.output_samples))
+                for got, z in zip(aggregated, variant.output_samples):
+                    self.assertAlmostEqual(got, float(variant.total_mui(x, y, z)), delta=TOLERANCE)
 
     def test_crisp_output_is_the_centroid_and_nan_where_no_rule_fires(self):
         for row in self.rows:
-            s, d, crisp = int(row[0]), int(row[1]), float(row[2])
-            with self.subTest(speed=s, distance=d):
-                expected = oracle.crisp_brake(s, d)
+            x, y, crisp = int(row[0]), int(row[1]), float(row[2])
+            with self.subTest(first=x, second=y):
+                expected = variant.crisp(x, y)
                 if expected is None:
                     self.assertTrue(math.isnan(crisp), crisp)
                 else:
@@ -213,9 +230,7 @@ class PlotToolTest(SameBytes, unittest.TestCase):
             self.fail("the build's pictures of the variant run failed:\n" + log[-3000:])
 
     def test_tables_are_the_variants_byte_for_byte(self):
-        columns = oracle.column_lines()
-        for name, expected in (("grid.csv", oracle.grid_csv(columns)),
-                               ("control-surface.csv", oracle.control_surface_csv(columns[7]))):
+        for name, expected in variant.tables().items():
             with self.subTest(name):
                 self.assertSameBytes(read(in_build("pictures", "plots", name)), expected, name)
 
@@ -226,14 +241,15 @@ class PlotToolTest(SameBytes, unittest.TestCase):
              "--fis", in_build("share", "fuzzybrake", "fuzzybrake.fis"), built["run"]], check=True)
         with open(os.path.join(built["run"], "plots", "memberships.svg"), encoding="utf-8") as f:
             texts = re.findall(r"<!-- (rule \d+: .*?) -->", f.read())
-        expected = ["rule %d: %s" % (n, name) for names in oracle.set_names().values()
+        expected = ["rule %d: %s" % (n, name) for names in variant.set_names().values()
                     for n, name in enumerate(names, start=1)]
         self.assertEqual(sorted(texts), sorted(expected))
 
 
 class PageTest(unittest.TestCase):
-    """The page, driven in two browsers by page_check.mjs, with what to expect
-    handed over from the oracle as a JSON file."""
+    """The page, driven in two browsers at once by the variant's
+    page_check.mjs, with what to expect handed over from the oracle as a
+    JSON file."""
 
     def test_page_follows_the_variant_in_chromium_and_firefox(self):
         page = in_build("fuzzybrake-view.html")
@@ -245,7 +261,7 @@ class PageTest(unittest.TestCase):
                            FUZZYBRAKE_VARIANT_EXPECTED=self.write_expected(), CHROMIUM=options.chromium,
                            FIREFOX=options.firefox)
         # Both browsers at once: most of the time goes in redrawing the charts.
-        checks = {browser: subprocess.Popen([options.node, "--test", PAGE_CHECK], stdout=subprocess.PIPE,
+        checks = {browser: subprocess.Popen([options.node, "--test", variant.page_check], stdout=subprocess.PIPE,
                                             stderr=subprocess.STDOUT,
                                             env=dict(environment, FUZZYBRAKE_BROWSER=browser))
                   for browser in ("chromium", "firefox")}
@@ -253,7 +269,8 @@ class PageTest(unittest.TestCase):
             said = check.communicate()[0].decode()
             with self.subTest(browser):
                 if check.returncode != 0:
-                    self.fail("page_check.mjs in %s failed:\n%s" % (browser, said))
+                    self.fail("%s in %s failed:\n%s" % (os.path.relpath(variant.page_check, options.source),
+                                                        browser, said))
 
     @staticmethod
     def packages():
@@ -266,42 +283,22 @@ class PageTest(unittest.TestCase):
 
     @staticmethod
     def write_expected():
-        columns = oracle.column_lines()
-        tables = {}
-        for name, content in (("grid.csv", oracle.grid_csv(columns)),
-                              ("control-surface.csv", oracle.control_surface_csv(columns[7]))):
-            tables[name] = os.path.join(built["work"], "expected-" + name)
-            with open(tables[name], "wb") as f:
+        def write(name, content):
+            path = os.path.join(built["work"], name)
+            with open(path, "wb") as f:
                 f.write(content)
-        expected = {
-            "ruleCount": len(oracle.RULES),
-            "points": [{"point": list(point), "why": why, "answer": oracle.answer(point),
-                        "ruleLines": oracle.explanation(point)[0], "says": oracle.explanation(point)[1]}
-                       for point, why in oracle.QUERY_POINTS],
-            "header": {
-                # The variant has three rules.
-                "includes": ["Three rules relate", "on a grid of %d points" % len(oracle.grid_points())] +
-                            [oracle.rule_sentence(n, rule) for n, rule in enumerate(oracle.RULES, start=1)],
-                "excludes": ["Two rules", "the two outputs"],
-            },
-            # The program's own sets that the variant moved or does not have:
-            # named nowhere on the page.
-            "nowhere": ["distance near 500"],
-            "setNames": oracle.set_names(),
-            "downloads": tables,
-            # What the variant program wrote, which the page's zip must hold.
-            "columnFiles": {name: os.path.join(built["run"], name) for name in COLUMN_FILES},
-            "python": sys.executable,
-        }
-        path = os.path.join(built["work"], "expected.json")
-        with open(path, "w", encoding="utf-8") as f:
-            json.dump(expected, f, ensure_ascii=False, indent=1)
-        return path
+            return path
+        expected = variant.page_expected(write)
+        # What the variant program wrote, which the page's zip must hold.
+        expected["columnFiles"] = {name: os.path.join(built["run"], name) for name in COLUMN_FILES}
+        expected["python"] = sys.executable
+        return write("expected.json", json.dumps(expected, ensure_ascii=False, indent=1).encode())
 
 
 def main():
-    global options
+    global options, variant
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--variant", choices=sorted(oracle.FOLDERS), required=True)
     for name in ("source", "build", "cmake", "generator", "octave", "node", "chromium", "firefox"):
         parser.add_argument("--" + name, required=True)
     parser.add_argument("--cxx")
@@ -309,6 +306,7 @@ def main():
                         help="only configure and build the variant, as the tests' fixture")
     options, rest = parser.parse_known_args()
     options.source, options.build = os.path.abspath(options.source), os.path.abspath(options.build)
+    variant = oracle.Variant(options.variant)
     if options.build_only:
         try:
             make_variant_build()

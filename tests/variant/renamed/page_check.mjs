@@ -2,13 +2,14 @@
 // another grid and 8 digits, in Chromium and Firefox, driven through the
 // controls its labels name: it answers, explains and draws with those
 // names, and its address keys the variables by role. Every expected value
-// is the oracle's, in the JSON file renamed_page_test.py writes.
+// is the oracle's, in the JSON file variant_rule_base_test.py writes.
 //
 //     node --test page_check.mjs
 //
-// with FUZZYBRAKE_VIEW_PAGE, FUZZYBRAKE_RENAMED_EXPECTED, FUZZYBRAKE_VIEWER_PACKAGES
+// with FUZZYBRAKE_VIEW_PAGE, FUZZYBRAKE_VARIANT_EXPECTED, FUZZYBRAKE_VIEWER_PACKAGES
 // (the build's viewer folder: its npm packages and browser helpers),
-// CHROMIUM and FIREFOX in the environment.
+// CHROMIUM and FIREFOX, and optionally FUZZYBRAKE_BROWSER (chromium or
+// firefox) in the environment.
 
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -17,26 +18,20 @@ import { pathToFileURL } from 'node:url';
 import { after, before, describe } from 'node:test';
 
 const env = process.env;
-const { BROWSERS, PAGE_URL, control, launch, offeredDownload, pageDrawn, tabInFront, test } =
+const { BROWSERS, control, offeredDownload, openPage, test } =
   await import(pathToFileURL(join(env.FUZZYBRAKE_VIEWER_PACKAGES, 'test', 'browser.mjs')).href);
-const expected = JSON.parse(readFileSync(env.FUZZYBRAKE_RENAMED_EXPECTED, 'utf8'));
+const expected = JSON.parse(readFileSync(env.FUZZYBRAKE_VARIANT_EXPECTED, 'utf8'));
 const [first, second, output] = expected.names;
 
 const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
 
-for (const { name, options } of BROWSERS) {
+// One browser, where FUZZYBRAKE_BROWSER names it: the two may run side by side.
+for (const { name, options } of BROWSERS.filter((b) => [undefined, b.name].includes(env.FUZZYBRAKE_BROWSER))) {
   describe(`a rule base of other names, in ${name}`, { timeout: 240000 }, () => {
     let browser;
     let page;
-    const errors = [];
-    before(async () => {
-      browser = await launch(options);
-      page = await tabInFront(browser);
-      page.on('pageerror', (error) => errors.push(String(error)));
-      page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
-      await page.goto(PAGE_URL);
-      await pageDrawn(page);
-    });
+    let seen;
+    before(async () => { ({ browser, page, seen } = await openPage(options)); });
     after(async () => { await browser?.close(); });
 
     test('its controls are named as the rule base names its variables, on its grid', async () => {
@@ -96,8 +91,8 @@ for (const { name, options } of BROWSERS) {
       assert.fail(`grid.csv line ${line + 1}: "${a[line]}" where "${b[line]}" is due`);
     });
 
-    test('no console error, no uncaught exception', () => {
-      assert.deepEqual(errors, []);
+    test('no console error, no uncaught exception, nothing asked of the outside world', () => {
+      assert.deepEqual([seen.consoleErrors, seen.pageErrors, seen.outside], [[], [], []]);
     });
   });
 }
