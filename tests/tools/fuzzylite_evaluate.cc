@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "fuzzy/rule_base_model.h"
+#include "text/program_model.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
   fl::Variable* variables[] = {inputs[0], inputs[1], output};
   for (int v = 0; v < fuzzy::kModelVariableCount; ++v) {
     grids[v] = {variables[v]->getMinimum(), variables[v]->getMaximum(),
-                fuzzy::kDefaultSampleCounts[v]};
+                kProgramSampleCounts[v]};
   }
   const fuzzy::ModelGrid& out = grids[fuzzy::kOutput];
   const double halfSample = (out.last - out.first) / (out.count - 1) / 2;
