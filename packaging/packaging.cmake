@@ -6,7 +6,7 @@ set(FUZZYBRAKE_MAINTAINER "the fuzzybrake authors <fuzzybrake@example.org>" CACH
     "The maintainer named in the Debian package and its changelog")
 # The release's date and time (UTC). Each Debian changelog entry needs a time
 # of its own: 1.0.0 was dated 12:00 on the same day.
-set(FUZZYBRAKE_RELEASE "2026-12-20 18:00")
+set(FUZZYBRAKE_RELEASE "2026-12-21 00:30")
 
 # The date alone for the manual pages, and the date as Debian's changelog
 # writes it ("Sun, 20 Dec 2026 18:00:00 +0000"); the weekday by Sakamoto's method.
