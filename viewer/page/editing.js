@@ -200,18 +200,30 @@ export function ruleWords(relation, rule) {
          (rule.weight < 1 ? ` (weight ${rule.weight})` : '');
 }
 
-// Each rule's colour, as an index into the charts' colours: a rule as one
-// of the program's keeps that one's, any other takes the next unused after them.
-export function colourSlots(program, relation) {
+// Which of the program's rules each rule in force is (its index), or -1: a
+// rule in the same words as one of the program's is that one, the first
+// such not taken; one that is not, in the place of a program rule that no
+// rule in force is, is that one changed.
+function programOrigins(program, relation) {
   const programWords = program.rules.map((rule) => ruleWords(program, rule));
-  const used = new Set();
-  let added = program.rules.length;
-  return relation.rules.map((rule) => {
-    const j = programWords.findIndex((words, k) => !used.has(k) && words === ruleWords(relation, rule));
-    if (j < 0) return added++;
-    used.add(j);
+  const taken = new Set();
+  const origins = relation.rules.map((rule) => {
+    const j = programWords.findIndex((words, k) => !taken.has(k) && words === ruleWords(relation, rule));
+    if (j >= 0) taken.add(j);
     return j;
   });
+  return origins.map((j, r) => {
+    if (j >= 0 || r >= program.rules.length || taken.has(r)) return j;
+    taken.add(r);
+    return r;
+  });
+}
+
+// Each rule's colour, as an index into the charts' colours: a rule of the
+// program's keeps that one's, any other takes the next unused after them.
+export function colourSlots(program, relation) {
+  let added = program.rules.length;
+  return programOrigins(program, relation).map((j) => (j >= 0 ? j : added++));
 }
 
 // What differs from the program's rule base, one phrase each: "distance
@@ -254,13 +266,17 @@ export function differences(program, relation) {
     });
     for (const set of unmatched) phrases.push(`${names[role]} ${set.name} added (${listed(cornersOf(set))})`);
   });
-  const count = Math.max(program.rules.length, relation.rules.length);
-  for (let r = 0; r < count; ++r) {
-    const [was, now] = [program.rules[r], relation.rules[r]];
-    if (!now) phrases.push(`rule ${r + 1} dropped`);
-    else if (!was) phrases.push(`rule ${r + 1} added (${ruleWords(relation, now)})`);
-    else if (ruleWords(program, was) !== ruleWords(relation, now)) phrases.push(`rule ${r + 1}: ${ruleWords(relation, now)}`);
-  }
+  const origins = programOrigins(program, relation);
+  program.rules.forEach((_, j) => {
+    if (!origins.includes(j)) phrases.push(`rule ${j + 1} dropped`);
+  });
+  relation.rules.forEach((rule, r) => {
+    const j = origins[r];
+    const words = ruleWords(relation, rule);
+    if (j < 0) phrases.push(`rule ${r + 1} added (${words})`);
+    else if (words !== ruleWords(program, program.rules[j])) phrases.push(`rule ${r + 1}: ${words}`);
+    else if (j !== r) phrases.push(`rule ${j + 1} is now rule ${r + 1}`);
+  });
   for (const [kind, words] of Object.entries(METHOD_WORDS)) {
     const [was, now] = [program.methods[kind], relation.methods[kind]];
     if (was !== now) phrases.push(`${words.subject} ${words.verb} ${words.choices[now]}, not ${words.choices[was]}`);

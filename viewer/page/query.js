@@ -136,7 +136,7 @@ export function explain(relation, s, d, b) {
 export function largest(relation) {
   const count = relation.rules.length;
   if (count === 1) return 'the one output';
-  if (relation.methods.aggregation === 'sum') return 'their sum, at most 1';
+  if (relation.methods.aggregation === 'sum') return 'their sum';
   if (relation.methods.aggregation === 'probor') return 'their probabilistic sum';
   return count === 2 ? 'the larger' : 'the largest';
 }
@@ -145,7 +145,8 @@ export function largest(relation) {
 export function firingWords(relation, rule) {
   const { names } = relation;
   return `${rule.name} fires ${rule.firing}: ${names.speed} ${rule.muSpeed}, ${names.distance} ${rule.muDistance} ` +
-    `(the grades in ${rule.sets.speed.name} and ${rule.sets.distance.name}; ${connectiveWords(relation, rule.connective)}` +
+    `(the grades in ${names.speed} ${rule.sets.speed.name} and ${names.distance} ${rule.sets.distance.name}; ` +
+    `${connectiveWords(relation, rule.connective)}` +
     `${rule.weight < 1 ? `, times its weight ${rule.weight}` : ''})`;
 }
 

@@ -157,7 +157,11 @@ export function makeRender({ charts, program, maxRules, editorInputs }) {
     }
     put('undo', state.past.length === 0, 'disabled');
     put('redo', state.future.length === 0, 'disabled');
-    if (state.fileNote && changed('file note', state.fileNote.serial)) element('file-note').textContent = state.fileNote.text;
+    if (state.fileNote && changed('file note', state.fileNote.serial)) {
+      element('file-note').textContent = state.fileNote.text;
+      // For whoever waits for a file to be taken or refused (the page's tests).
+      document.body.dataset.fileNote = String(state.fileNote.serial);
+    }
   }
 
   // The point between the grid points, or the grid point, in its fields and in words.

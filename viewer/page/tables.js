@@ -52,6 +52,6 @@ export function ruleBaseTable(relation) {
   const ruleRows = relation.rules.map((rule) => `<tr><th scope="row">${rule.name}</th>` +
     cells([rule.sets.speed.name, rule.connective.toUpperCase(), rule.sets.distance.name, rule.sets.brake.name,
            rule.weight]) + '</tr>');
-  return boxed({ caption: 'The sets of the rule base in force', head: setsHead, rows: setRows.join('') }) +
-         boxed({ caption: 'The rules in force', head: rulesHead, rows: ruleRows.join('') });
+  return boxed({ caption: 'The rule base in force: its sets', head: setsHead, rows: setRows.join('') }) +
+         boxed({ caption: 'The rule base in force: its rules', head: rulesHead, rows: ruleRows.join('') });
 }
