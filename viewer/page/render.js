@@ -195,8 +195,9 @@ export function makeRender({ charts, program, maxRules, editorInputs }) {
     put('map-brake', String(b), 'value');
     put('map-brake-value', String(b), 'value');
     put('answer', answerLine(relation, s, d, b), 'value');
-    put('answer-whose', `the program's own answer at ${names.speed} ${s}, ${names.distance} ${d}, ` +
-                        `${names.brake} ${b}`);
+    put('answer-whose', `${relation.text === program.text ? 'the program\'s own answer'
+      : 'the answer of the rule base in force, as the program writes it,'} at ${names.speed} ${s}, ` +
+                        `${names.distance} ${d}, ${names.brake} ${b}`);
     put('why-text', explanationLines(relation, why).join('\n'));
     put('viewer-point', viewed === why ? ''
       : `The rule viewer shows ${names.speed} ${viewed.s}, ${names.distance} ${viewed.d}` +

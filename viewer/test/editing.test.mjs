@@ -782,9 +782,9 @@ for (const { name, options } of BROWSERS) {
         models.push(await model());
       }
       assert.equal(new Set(views).size, 4, 'each edit has an address of its own');
-      const keys = (...held) => async () => {
-        await page.$eval('#undo', (button) => button.blur());
-        await page.focus('#speed');
+      // The keys pressed with the focus on `target`: the grid's speed, or a field.
+      const keys = (...held) => async (target = '#speed') => {
+        await page.focus(target);
         for (const key of held) await page.keyboard.down(key);
         for (const key of held.reverse()) await page.keyboard.up(key);
       };
@@ -801,8 +801,7 @@ for (const { name, options } of BROWSERS) {
       assert.equal(await fragment(page), views[2]);
       assert.equal(await model(), models[2]);
       // In a text field, the keys undo its text and leave the rule base alone.
-      await (await control(page, 'distance set 1 name')).focus();
-      await keys('Control', 'z')();
+      await keys('Control', 'z')('#set-1-0-name');
       assert.equal(await fragment(page), views[2]);
       // Back to the program's is an edit of its own, and undone.
       await press(page, 'back to the program\'s rule base');
