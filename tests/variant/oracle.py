@@ -98,11 +98,21 @@ def explanation(point):
     return lines, [", ".join(gives), "Total_Mui = " + text(total_mui(s, d, b)), "crisp brake " + text(crisp)]
 
 
+def page_set_name(triangle):
+    """How the page names a set of the program's rules: by its peak, as the
+    FIS file does."""
+    return "near%s" % text(triangle[1])
+
+
 def rule_sentence(number, rule):
     """How the page's header names a rule."""
-    names = [set_name(v, t) for v, t in zip(VARIABLES, rule)]
+    names = ["%s %s" % (v, page_set_name(t)) for v, t in zip(VARIABLES, rule)]
     return "rule %d, %s and %s give %s" % (number, names[0], names[1], names[2])
 
 
 def set_names():
     return {variable: [set_name(variable, rule[v]) for rule in RULES] for v, variable in enumerate(VARIABLES)}
+
+
+def page_set_names():
+    return {variable: [page_set_name(rule[v]) for rule in RULES] for v, variable in enumerate(VARIABLES)}

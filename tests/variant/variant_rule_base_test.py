@@ -286,8 +286,8 @@ class PageTest(unittest.TestCase):
             },
             # The program's own sets that the variant moved or does not have:
             # named nowhere on the page.
-            "nowhere": ["distance near 500"],
-            "setNames": oracle.set_names(),
+            "nowhere": ["near500"],
+            "setNames": oracle.page_set_names(),
             "downloads": tables,
         }
         path = os.path.join(built["work"], "expected.json")

@@ -12,6 +12,7 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -66,6 +67,7 @@ char message[kFisMessageCapacity > kAddressMessageCapacity ? kFisMessageCapacity
                                                            : kAddressMessageCapacity];
 double crispValues[kMaxPairs];
 double programCrispValues[kMaxPairs];
+double writtenCrispValues[kMaxPairs];
 RealLineCache lineCache;
 
 // One point's explanation (modelExplainPoint()): each rule's three numbers,
@@ -594,6 +596,26 @@ EMSCRIPTEN_KEEPALIVE int modelExplainPoint(double first, double second) {
   return static_cast<int>(out - pointValues);
 }
 EMSCRIPTEN_KEEPALIVE const double* modelPointValues() { return pointValues; }
+
+// The crisp output at each pair as fuzzybrake-plot takes it from the
+// program's files: by the model's defuzzification of Total_Mui as written,
+// its text read back; NaN where no rule fires.
+EMSCRIPTEN_KEEPALIVE const double* modelWrittenCrisp() {
+  const fuzzy::ModelShape& shape = evaluation->shape();
+  const int outputs = shape.sampleCounts[fuzzy::kOutput];
+  const double* totals = evaluation->totalMui();
+  for (int pair = 0; pair < shape.pairCount; ++pair) {
+    for (int k = 0; k < outputs; ++k) {
+      char text[kMaxRealTextLength + 1];
+      *formatReal(totals[static_cast<std::size_t>(pair) * outputs + k], text) = '\0';
+      fineGrades[k] = std::strtod(text, nullptr);
+    }
+    const fuzzy::CrispValue crisp = fuzzy::defuzzify(inForce.model.methods.defuzzification,
+                                                     evaluation->samples(fuzzy::kOutput), fineGrades, outputs);
+    writtenCrispValues[pair] = crisp.fires ? crisp.value : NAN;
+  }
+  return writtenCrispValues;
+}
 
 EMSCRIPTEN_KEEPALIVE const double* modelProgramCrisp() { return programCrispValues; }
 EMSCRIPTEN_KEEPALIVE const double* modelLargestDifference() { return &largestDifference; }

@@ -123,6 +123,10 @@ export function relationOf(exports, rules, text) {
     rules: relationRules,
     totalMui,
     crisp: rules.crisp(),
+    // The crisp brake as fuzzybrake-plot takes it from the files, from
+    // Total_Mui as written: control-surface.csv's; null where no rule fires.
+    writtenCrisp: Array.from(new Float64Array(exports.memory.buffer, exports.modelWrittenCrisp(), totalMui.values.length /
+                                              sampleCounts[2]), (v) => (Number.isNaN(v) ? null : v)),
     // Grid order has speed slowest and brake fastest.
     index: (s, d, b) => (speed.indexOf(s) * distance.length + distance.indexOf(d)) * brake.length + brake.indexOf(b),
     pairIndex: (s, d) => speed.indexOf(s) * distance.length + distance.indexOf(d),

@@ -82,8 +82,8 @@ export function ruleBaseSentence(relation) {
   return `${COUNT_WORDS[count] ?? count} rule${count === 1 ? ' relates' : 's relate'} ${names.speed} and ` +
     `${names.distance} to ${names.brake}: ${rules.join('; ')}. AND is ${words('and')}, OR ${words('or')}; ` +
     `implication takes ${words('implication')}: a rule's output is ${implication}; Total_Mui is ${aggregate}; ` +
-    `the crisp ${names.brake} is ${crispWords(relation)} of Total_Mui over the ${names.brake} samples. ` +
-    `On a grid of ${points} points (${['speed', 'distance', 'brake'].map(axis).join(', ')}), every number on this page ` +
+    `the crisp ${names.brake} is ${crispWords(relation)} of Total_Mui over the ${names.brake} samples, on a grid of ` +
+    `${points} points (${['speed', 'distance', 'brake'].map(axis).join(', ')}). Every number on this page ` +
     `is the program's own, as it writes them to its files, with ${relation.digits} significant digits.`;
 }
 
@@ -209,13 +209,14 @@ export function gridCsv(relation) {
   return rows.map((row) => row + '\r\n').join('');
 }
 
-// control-surface.csv as fuzzybrake-plot writes it: %.12g, empty where no rule fires.
+// control-surface.csv as fuzzybrake-plot writes it: its crisp brake from
+// Total_Mui as written, %.12g, empty where no rule fires.
 export function controlSurfaceCsv(relation) {
   const { names } = relation;
   const rows = [`${names.speed},${names.distance},crisp_${names.brake}`];
   for (const s of relation.axes.speed) {
     for (const d of relation.axes.distance) {
-      const crisp = crispBrake(relation, s, d);
+      const crisp = relation.writtenCrisp[relation.pairIndex(s, d)];
       rows.push(`${s},${d},${crisp === null ? '' : general(crisp, 12)}`);
     }
   }
