@@ -80,6 +80,15 @@ class Variant:
         return {variable: [self.set_name(v, rule[v]) for rule in self.rules]
                 for v, variable in enumerate(self.variables)}
 
+    def page_set_name(self, triangle):
+        """How the page names a set of the program's rules: by its peak, as
+        the FIS file does."""
+        return "near%s" % self.text(triangle[1])
+
+    def page_set_names(self):
+        return {variable: [self.page_set_name(rule[v]) for rule in self.rules]
+                for v, variable in enumerate(self.variables)}
+
     def firing(self, rule, x, y):
         return min(grade(rule[0], x), grade(rule[1], y))
 
@@ -134,7 +143,7 @@ class Variant:
 
     def rule_sentence(self, number, rule):
         """How the page's header names a rule."""
-        names = [self.set_name(v, t) for v, t in enumerate(rule)]
+        names = ["%s %s" % (self.variables[v], self.page_set_name(t)) for v, t in enumerate(rule)]
         return "rule %d, %s and %s give %s" % (number, names[0], names[1], names[2])
 
     def page_expected(self, write):
@@ -155,8 +164,8 @@ class Variant:
                 },
                 # The program's own sets that the variant moved or does not have:
                 # named nowhere on the page.
-                "nowhere": ["distance near 500"],
-                "setNames": self.set_names(),
+                "nowhere": ["near500"],
+                "setNames": self.page_set_names(),
                 "downloads": {name: write("expected-" + name, content) for name, content in tables.items()},
             }
         x, y = RENAMED_BETWEEN

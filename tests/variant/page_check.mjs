@@ -61,15 +61,15 @@ for (const { name, options } of BROWSERS.filter((b) => [undefined, b.name].inclu
 
     test('the sets are named as the rule base has them, in the tables and the charts', async () => {
       for (const [variable, names] of Object.entries(expected.setNames)) {
-        // A column per rule's set, headed "rule N: set".
+        // A column per set of the variable, headed by its name.
         const heads = await page.$$eval('#sets-table table', (tables, variable) => {
           const table = tables.find((t) => t.caption.textContent.includes(`The ${variable} sets`));
           return [...table.rows[0].cells].slice(1).map((cell) => cell.textContent);
         }, variable);
-        assert.deepEqual(heads, names.map((set, r) => `rule ${r + 1}: ${set}`), `the columns of the ${variable} table`);
+        assert.deepEqual(heads, names, `the columns of the ${variable} table`);
         const legend = await texts(page, `#set-${variable} .legendtext`);
         for (const [r, set] of names.entries()) {
-          assert.ok(legend.includes(`rule ${r + 1}: ${set}`), `"rule ${r + 1}: ${set}" in the legend: ${legend}`);
+          assert.ok(legend.includes(`${set}: rule ${r + 1}`), `"${set}: rule ${r + 1}" in the legend: ${legend}`);
         }
       }
       const shown = await page.evaluate(() => document.querySelector('header').textContent +

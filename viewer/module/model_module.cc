@@ -12,6 +12,7 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -66,7 +67,18 @@ char message[kFisMessageCapacity > kAddressMessageCapacity ? kFisMessageCapacity
                                                            : kAddressMessageCapacity];
 double crispValues[kMaxPairs];
 double programCrispValues[kMaxPairs];
+double writtenCrispValues[kMaxPairs];
 RealLineCache lineCache;
+
+// One point's explanation (modelExplainPoint()): each rule's three numbers,
+// then each output sample's rule outputs and aggregate, then two crisp values.
+constexpr int kMaxPointValues = fuzzy::kMaxModelRules * 3 +
+                                fuzzy::kMaxModelSamples * (fuzzy::kMaxModelRules + 1) + 2;
+// The fine grid of the output over which the continuous crisp value is taken.
+constexpr int kFineSamples = 20001;
+double pointValues[kMaxPointValues];
+double finePositions[kFineSamples];
+double fineGrades[kFineSamples];
 
 fuzzy::ModelCheck lastProblem{};
 double largestDifference = 0;
@@ -112,6 +124,11 @@ void takeName(fuzzy::ModelName& name, int length) {
   if (!given || !fuzzy::setModelName(name, input, static_cast<std::size_t>(length))) {
     name.text[0] = '\0';
   }
+}
+
+// The grade at `x` of set s of variable v of the model in force.
+double setGradeAt(int v, int s, double x) {
+  return fuzzy::modelMembership(inForce.model.variables[v].sets[s].shape, x);
 }
 
 int setText(std::string_view text) {
@@ -244,6 +261,8 @@ EMSCRIPTEN_KEEPALIVE double modelSetCorner(int v, int s, int which) {
   return which == 0 ? shape.lowerFoot : which == 1 ? shape.peak : shape.upperFoot;
 }
 EMSCRIPTEN_KEEPALIVE int modelRuleCount() { return inForce.model.ruleCount; }
+// The most rules a rule base may have.
+EMSCRIPTEN_KEEPALIVE int modelMaxRules() { return fuzzy::kMaxModelRules; }
 // The index of the set that rule r picks of variable v.
 EMSCRIPTEN_KEEPALIVE int modelRuleSet(int r, int v) {
   return isRule(r) && isVariable(v) ? inForce.model.rules[r].setIndex[v] : -1;
@@ -517,6 +536,87 @@ EMSCRIPTEN_KEEPALIVE int modelCompare() {
   }
   return differing;
 }
+// -- one point anywhere in the inputs' ranges ----------------------------------
+
+// The rule base in force at (first, second), which need not be grid samples,
+// into modelPointValues(): for each rule its grade of each input and its
+// firing strength; for each output sample each rule's output and the
+// aggregate; then the crisp output by the model's defuzzification over the
+// output samples, and the same over a fine grid of the output's range, as a
+// toolbox with a fine output resolution gives it (both NaN where no rule
+// fires). Gives the count written.
+EMSCRIPTEN_KEEPALIVE int modelExplainPoint(double first, double second) {
+  const RuleBaseModel& model = inForce.model;
+  const fuzzy::ModelMethods& methods = model.methods;
+  const int outputs = evaluation->shape().sampleCounts[fuzzy::kOutput];
+  const double* outputSamples = evaluation->samples(fuzzy::kOutput);
+  double strengths[fuzzy::kMaxModelRules];
+  double* out = pointValues;
+  for (int r = 0; r < model.ruleCount; ++r) {
+    const fuzzy::ModelRule& rule = model.rules[r];
+    const double a = setGradeAt(fuzzy::kFirstInput, rule.setIndex[fuzzy::kFirstInput], first);
+    const double b = setGradeAt(fuzzy::kSecondInput, rule.setIndex[fuzzy::kSecondInput], second);
+    const double strength = rule.connective == fuzzy::Connective::kOr
+                                ? fuzzy::applyOr(methods.orMethod, a, b)
+                                : fuzzy::applyAnd(methods.andMethod, a, b);
+    strengths[r] = rule.weight * strength;
+    *out++ = a;
+    *out++ = b;
+    *out++ = strengths[r];
+  }
+  // The aggregate at `value` of the output, each rule's output written to
+  // `ruleOutputs` when it is given.
+  auto aggregateAt = [&](double value, double* ruleOutputs) {
+    double total = 0;
+    for (int r = 0; r < model.ruleCount; ++r) {
+      const double grade = setGradeAt(fuzzy::kOutput, model.rules[r].setIndex[fuzzy::kOutput], value);
+      const double output = fuzzy::applyImplication(methods.implication, strengths[r], grade);
+      if (ruleOutputs != nullptr) ruleOutputs[r] = output;
+      total = r == 0 ? output : fuzzy::applyAggregation(methods.aggregation, total, output);
+    }
+    return total;
+  };
+  double* totals = out;
+  for (int k = 0; k < outputs; ++k) {
+    out[model.ruleCount] = aggregateAt(outputSamples[k], out);
+    out += model.ruleCount + 1;
+  }
+  // The aggregates again, side by side, for the defuzzification.
+  for (int k = 0; k < outputs; ++k) fineGrades[k] = totals[k * (model.ruleCount + 1) + model.ruleCount];
+  const fuzzy::CrispValue crisp = fuzzy::defuzzify(methods.defuzzification, outputSamples, fineGrades, outputs);
+  *out++ = crisp.fires ? crisp.value : NAN;
+  const fuzzy::ModelGrid fine{outputSamples[0], outputSamples[outputs - 1], kFineSamples};
+  for (int k = 0; k < kFineSamples; ++k) {
+    finePositions[k] = fuzzy::gridSample(fine, k);
+    fineGrades[k] = aggregateAt(finePositions[k], nullptr);
+  }
+  const fuzzy::CrispValue continuous =
+      fuzzy::defuzzify(methods.defuzzification, finePositions, fineGrades, kFineSamples);
+  *out++ = continuous.fires ? continuous.value : NAN;
+  return static_cast<int>(out - pointValues);
+}
+EMSCRIPTEN_KEEPALIVE const double* modelPointValues() { return pointValues; }
+
+// The crisp output at each pair as fuzzybrake-plot takes it from the
+// program's files: by the model's defuzzification of Total_Mui as written,
+// its text read back; NaN where no rule fires.
+EMSCRIPTEN_KEEPALIVE const double* modelWrittenCrisp() {
+  const fuzzy::ModelShape& shape = evaluation->shape();
+  const int outputs = shape.sampleCounts[fuzzy::kOutput];
+  const double* totals = evaluation->totalMui();
+  for (int pair = 0; pair < shape.pairCount; ++pair) {
+    for (int k = 0; k < outputs; ++k) {
+      char text[kMaxRealTextLength + 1];
+      *formatReal(totals[static_cast<std::size_t>(pair) * outputs + k], text) = '\0';
+      fineGrades[k] = std::strtod(text, nullptr);
+    }
+    const fuzzy::CrispValue crisp = fuzzy::defuzzify(inForce.model.methods.defuzzification,
+                                                     evaluation->samples(fuzzy::kOutput), fineGrades, outputs);
+    writtenCrispValues[pair] = crisp.fires ? crisp.value : NAN;
+  }
+  return writtenCrispValues;
+}
+
 EMSCRIPTEN_KEEPALIVE const double* modelProgramCrisp() { return programCrispValues; }
 EMSCRIPTEN_KEEPALIVE const double* modelLargestDifference() { return &largestDifference; }
 

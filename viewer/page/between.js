@@ -1,9 +1,12 @@
 // View: a (speed, distance) anywhere in the ranges, explained in words with
 // the rule base in force: the grades, the firing strengths, Total_Mui at
-// each brake sample, the crisp brake over those samples and the centroid of
-// the continuous aggregate.
+// each brake sample, the crisp brake over those samples and the same
+// defuzzification over a fine grid of the brake range.
 
-import { crispBrakeText, noCrispBrakeText } from './query.js';
+import { connectiveWords, crispBrakeText, crispWords, noCrispBrakeText } from './query.js';
+
+// The fine grid of the output that the module takes the continuous crisp value over.
+const FINE_SAMPLES = 20001;
 
 export function betweenLines(relation, why) {
   const { speed, distance, brake } = relation.axes;
@@ -14,25 +17,26 @@ export function betweenLines(relation, why) {
     ? `${place}, a grid point: the program answers it too`
     : `${place}, between the grid points: the program answers only grid points, so this is the rule base alone`];
   why.rules.forEach((rule, r) => {
-    lines.push(`${relation.rules[r].name} fires ${rule.firing.text}: ${names.speed} ${rule.muSpeed.text}, ` +
-               `${names.distance} ${rule.muDistance.text} (AND takes the smaller)`);
+    const { name, connective, weight } = relation.rules[r];
+    lines.push(`${name} fires ${rule.firing.text}: ${names.speed} ${rule.muSpeed.text}, ` +
+               `${names.distance} ${rule.muDistance.text} (${connectiveWords(relation, connective)}` +
+               `${weight < 1 ? `, times its weight ${weight}` : ''})`);
   });
   lines.push(`Total_Mui at ${names.brake} ${brake[0]} to ${brake[brake.length - 1]}: ` +
              why.samples.map((sample) => sample.total.text).join(', '));
   if (why.crisp === null) {
     lines.push(noCrispBrakeText(relation, why.rules.flatMap((rule, r) => (rule.firing.value > 0 ? [relation.rules[r].name] : []))));
   } else {
-    // On a grid point, the crisp brake of the rest of the page: from Total_Mui
-    // as written. Between them there is no written Total_Mui: from Total_Mui
-    // as computed, which may differ in the last digit.
+    // On a grid point, the crisp brake of the rest of the page. Between them
+    // the same, from Total_Mui as computed at that point.
     const samples = `the ${brake.length} ${names.brake} samples`;
+    const method = crispWords(relation);
     lines.push(onGrid
-      ? `crisp ${names.brake} ${crispBrakeText(relation, why.s, why.d)} (the centroid over ${samples} of ` +
-        'Total_Mui as written, as everywhere on this page)'
-      : `crisp ${names.brake} ${why.crisp.text} (the centroid over ${samples} of Total_Mui ` +
-        'as computed, before it is written)');
-    lines.push(`continuous centroid ${why.continuous.text} (over every ${names.brake} from ${brake[0]} to ` +
-               `${brake[brake.length - 1]}, as a toolbox with a fine output resolution gives it)`);
+      ? `crisp ${names.brake} ${crispBrakeText(relation, why.s, why.d)} (${method} over ${samples} of ` +
+        'Total_Mui, as everywhere on this page)'
+      : `crisp ${names.brake} ${why.crisp.text} (${method} over ${samples} of Total_Mui at this point)`);
+    lines.push(`continuous ${method.replace(/^the /, '')} ${why.continuous.text} (over ${FINE_SAMPLES} ${names.brake} ` +
+               `values from ${brake[0]} to ${brake[brake.length - 1]}, as a toolbox with a fine output resolution gives it)`);
   }
   return lines;
 }

@@ -1,6 +1,8 @@
-// The sets of all rules for one variable: each rule's triangle, the
-// program's grades at the grid samples as dots, the chosen value as a dotted
-// line, and a handle on each corner that a pointer drags to move it.
+// The sets of one variable: each set's triangle, in the colour of the first
+// rule that picks it (a set no rule picks dashed, in grey), the program's
+// grades at the grid samples as dots, the chosen value as a dotted line, and
+// a handle on each corner that a pointer drags to move it: every rule that
+// picks the set follows.
 
 import { scaleLinear } from 'd3-scale';
 import { CHOSEN_COLOUR, GRADE_TICKS, drawAxis, makeFrame, padded, pointerIn, ruleColour, setOutline, span } from './chart_frame.js';
@@ -12,6 +14,10 @@ const MARGIN = { top: 12, right: 16, bottom: 46, left: 46 };
 // box's width in whole pixels and scaled to the fraction of one that it has.
 const HANDLE_REACH = 13;
 const POINTS = ['lowerFoot', 'peak', 'upperFoot'];
+const UNPICKED_COLOUR = '#7f7f7f';
+
+// The rules that pick set `set` of `variable`, by index.
+const pickers = (relation, variable, set) => relation.rules.flatMap((rule, r) => (rule.sets[variable] === set ? [r] : []));
 
 export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
   const frame = makeFrame(element, { title: `the ${variable} sets`, file: `${variable}-sets` });
@@ -32,51 +38,55 @@ export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
                     length: width - MARGIN.right + MARGIN.left });
     drawAxis(svg, { side: 'left', scale: y, values: GRADE_TICKS, title: 'grade', at: [MARGIN.left, 0],
                     length: HEIGHT - MARGIN.bottom + MARGIN.top });
-    const at = (v) => relation.index(variable === 'speed' ? v : relation.axes.speed[0],
-                                     variable === 'distance' ? v : relation.axes.distance[0],
-                                     variable === 'brake' ? v : relation.axes.brake[0]);
     const dots = [];
-    const outlines = relation.rules.map((rule, r) => {
-      const colour = ruleColour(relation, r);
+    const sets = relation.sets[variable];
+    const colours = sets.map((set) => {
+      const [first] = pickers(relation, variable, set);
+      return first === undefined ? UNPICKED_COLOUR : ruleColour(relation, first);
+    });
+    const outlines = sets.map((set, s) => {
+      const colour = colours[s];
       const outline = svg.append('path').attr('fill', 'none').attr('stroke', colour).attr('stroke-width', 2.5)
-        .attr('d', setOutline(rule.sets[variable], values, x, y));
-      for (const v of values) {
-        const grade = rule.columns[gradeField].text[at(v)];
+        .attr('stroke-dasharray', colour === UNPICKED_COLOUR ? '6 4' : null)
+        .attr('d', setOutline(set, values, x, y));
+      values.forEach((v, k) => {
+        const grade = set.grades.text[k];
         svg.append('circle').attr('cx', x(v)).attr('cy', y(Number(grade))).attr('r', 3.5).attr('fill', colour);
-        dots.push({ x: x(v), y: y(Number(grade)), text: `${relation.names[variable]} ${v}: grade ${grade} in ${rule.sets[variable].name}` });
-      }
+        dots.push({ x: x(v), y: y(Number(grade)), text: `${relation.names[variable]} ${v}: grade ${grade} in ${set.name}` });
+      });
       return outline;
     });
     const line = svg.append('line').attr('y1', MARGIN.top).attr('y2', HEIGHT - MARGIN.bottom)
       .attr('stroke', CHOSEN_COLOUR).attr('stroke-width', 1.5).attr('stroke-dasharray', '2 3');
     const layer = svg.append('g').attr('class', 'shapelayer');
-    relation.rules.forEach((rule, r) => {
+    sets.forEach((set, s) => {
       POINTS.forEach((point, k) => {
         const handle = layer.append('g').attr('class', 'handle')
-          .attr('transform', `translate(${x(rule.sets[variable][point])},${y(k === 1 ? 1 : 0)})`);
-        handle.append('path').attr('d', 'M0,-6L6,0L0,6L-6,0Z').attr('fill', '#fff').attr('stroke', ruleColour(relation, r))
+          .attr('transform', `translate(${x(set[point])},${y(k === 1 ? 1 : 0)})`);
+        handle.append('path').attr('d', 'M0,-6L6,0L0,6L-6,0Z').attr('fill', '#fff').attr('stroke', colours[s])
           .attr('stroke-width', 2);
         handle.append('circle').attr('r', HANDLE_REACH).attr('fill', 'transparent');
-        handle.on('pointerdown', (event) => drag(event, handle, r, k));
+        handle.on('pointerdown', (event) => drag(event, handle, s, k));
       });
     });
-    legend.replaceChildren(...relation.rules.map((rule, r) => {
+    legend.replaceChildren(...sets.map((set, s) => {
       const item = document.createElement('li');
       item.className = 'legendtext';
-      item.style.setProperty('--colour', ruleColour(relation, r));
-      item.textContent = `${rule.name}: ${rule.sets[variable].name}`;
+      item.style.setProperty('--colour', colours[s]);
+      const picked = pickers(relation, variable, set).map((r) => relation.rules[r].name);
+      item.textContent = `${set.name}: ${picked.length === 0 ? 'no rule picks it' : picked.join(', ')}`;
       return item;
     }));
     built = { relation, width, x, y, line, outlines, dots, chosen: null };
   }
 
-  // A corner dragged: the rule's outline follows the pointer, and where the
+  // A corner dragged: the set's outline follows the pointer, and where the
   // pointer lets go the set is offered to the page as moved.
-  function drag(event, handle, r, k) {
+  function drag(event, handle, s, k) {
     event.preventDefault();
     const { relation, x, y, outlines } = built;
     const values = relation.axes[variable];
-    const points = POINTS.map((point) => relation.rules[r].sets[variable][point]);
+    const points = POINTS.map((point) => relation.sets[variable][s][point]);
     const node = handle.node();
     node.setPointerCapture(event.pointerId);
     let moved = false;
@@ -85,14 +95,14 @@ export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
       const [px] = pointerIn(frame.svg.node(), event);
       points[k] = Math.min(Math.max(x.invert(px), values[0]), values.at(-1));
       handle.attr('transform', `translate(${x(points[k])},${y(k === 1 ? 1 : 0)})`);
-      outlines[r].attr('d', setOutline({ lowerFoot: points[0], peak: points[1], upperFoot: points[2] }, values, x, y));
+      outlines[s].attr('d', setOutline({ lowerFoot: points[0], peak: points[1], upperFoot: points[2] }, values, x, y));
     };
     const end = () => {
       node.removeEventListener('pointermove', move);
       node.removeEventListener('pointerup', end);
       node.removeEventListener('pointercancel', end);
       if (!moved) return;
-      onSetMoved(variable, { rule: r, points });
+      onSetMoved(variable, { set: s, points });
       // A set the page refused: the chart shows the rule base in force again.
       if (built.relation === relation) {
         const { chosen } = built;

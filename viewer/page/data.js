@@ -1,16 +1,19 @@
 // Model: the relation, derived from the rule base in force by the program's
 // own rule-base code, the WebAssembly module that the build makes from
 // src/fuzzy/ and the program's number text, inlined in the page as base64.
-// Every number the page shows comes from the module, as the text the
-// program writes; the names, the axes, the rule count and the digits are the
-// rule base's own. The three variables are keyed by their role, whatever the
-// rule base calls them: `speed` is the first input, `distance` the second,
-// `brake` the output; `relation.names` holds the names to show.
+// The module holds the rule base in force in the field's model (model.js):
+// each variable owns its named sets, a rule picks one of each. Every number
+// the page shows comes from the module, as the text the program writes; the
+// names, the axes, the rule count and the digits are the rule base's own.
+// The three variables are keyed by their role, whatever the rule base calls
+// them: `speed` is the first input, `distance` the second, `brake` the
+// output; `relation.names` holds the names to show.
 
-const RECORD_FIELDS = ['speed', 'distance', 'brake', 'muSpeed', 'muDistance', 'muBrake', 'muRule'];
+import { instantiateModule, modelOf } from './model.js';
+
 // The keys of the variables by role: first input, second input, output.
 export const ROLES = ['speed', 'distance', 'brake'];
-const POINTS = ['lowerFoot', 'peak', 'upperFoot'];
+const GRADE_FIELDS = ['muSpeed', 'muDistance', 'muBrake'];
 
 function decodeBase64(text) {
   const binary = atob(text.trim());
@@ -19,175 +22,140 @@ function decodeBase64(text) {
   return bytes;
 }
 
-// The module's exports with views of its memory, taken afresh on each call
-// since memory may grow.
-export async function instantiateRuleBase(base64) {
-  const { instance } = await WebAssembly.instantiate(decodeBase64(base64), {});
-  const x = instance.exports;
-  x._initialize?.();
-  const doubles = (pointer, count) => new Float64Array(x.memory.buffer, pointer, count);
-  const bytes = (pointer, count) => new Uint8Array(x.memory.buffer, pointer, count);
-  const decoder = new TextDecoder();
-  const cString = (pointer) => {
-    const all = new Uint8Array(x.memory.buffer);
-    let end = pointer;
-    while (all[end] !== 0) ++end;
-    return decoder.decode(all.subarray(pointer, end));
+// The module and the rule base it holds. The page's state keeps the rule
+// base in force as its address text; hold(text) puts that text in the
+// module where it is not there already, and edit(text, change) makes a
+// change of model.js to it and gives the text it makes, or why it was refused.
+export async function loadModel(base64) {
+  const exports = await instantiateModule(decodeBase64(base64));
+  const rules = modelOf(exports);
+  rules.loadProgram();
+  const programText = rules.addressText();
+  let held = programText;
+  const hold = (text) => {
+    if (text === held) return true;
+    if (!rules.loadAddress(text).ok) return false;
+    held = text;
+    return true;
   };
-  const textOf = (length) => decoder.decode(bytes(x.textBuffer(), length));
-  // The program's text of `count` numbers from `pointer`, `stride` doubles apart.
-  const lines = (pointer, count, stride = 1) => textOf(x.formatLines(pointer, count, stride)).split('\n').slice(0, -1);
-  // The text of each number seen, so that a relation's few hundred distinct
-  // numbers are formatted by the module once, not each of its 6171 points a column.
-  const known = new Map();
-  const keyOf = (v) => (Object.is(v, -0) ? '-0' : v);
-  const texts = (values, room) => {
-    if (known.size > 100000) known.clear();
-    const missing = [];
-    for (const v of values) {
-      const key = keyOf(v);
-      if (!known.has(key)) {
-        known.set(key, null);
-        missing.push(v);
-      }
-    }
-    // Formatted in the module's value buffer, which holds `room` numbers.
-    for (let first = 0; first < missing.length; first += room) {
-      const chunk = missing.slice(first, first + room);
-      doubles(x.valueBuffer(), chunk.length).set(chunk);
-      lines(x.valueBuffer(), chunk.length).forEach((text, k) => known.set(keyOf(chunk[k]), text));
-    }
-    return values.map((v) => known.get(keyOf(v)));
+  return {
+    exports,
+    rules,
+    programText,
+    // The module's input capacity: a file larger than this is refused unread.
+    inputCapacity: exports.modelInputCapacity(),
+    hold,
+    // `change(rules)` on the rule base `text`: { ok, text } or { ok: false, problem, message, ... }.
+    edit(text, change) {
+      if (!hold(text)) return { ok: false, message: 'the rule base in force could not be read back' };
+      const result = change(rules);
+      if (!result.ok) return result;
+      held = rules.addressText();
+      return { ok: true, text: held };
+    },
+    relation: (text) => (hold(text) ? relationOf(exports, rules, text) : null),
   };
-  return { exports: x, doubles, cString, lines, texts, fisText: () => textOf(x.fisText()) };
 }
 
-// A column both as the text the program writes and as numbers; `room`: the
-// numbers the module's value buffer holds.
-function column(module, pointer, count, stride, room) {
-  const all = module.doubles(pointer, (count - 1) * stride + 1);
+// Numbers at each sample of a variable, repeated over the points whose
+// coordinate of that variable it is, in grid order.
+function overPoints(column, role, counts) {
+  const repeat = role === 0 ? counts[1] * counts[2] : role === 1 ? counts[2] : 1;
+  const count = counts[0] * counts[1] * counts[2];
   const values = new Array(count);
-  for (let i = 0; i < count; ++i) values[i] = all[i * stride];
-  return { text: module.texts(values, room), values };
+  const text = new Array(count);
+  for (let p = 0; p < count; ++p) {
+    const i = Math.floor(p / repeat) % counts[role];
+    values[p] = column.values[i];
+    text[p] = column.text[i];
+  }
+  return { values, text };
 }
 
-// The relation of the rule base in the module's rulePoints(), `count` rules:
-// the shape the views read.
-export function evaluateRelation(module, count) {
-  const x = module.exports;
-  if (x.evaluate(count) !== 0) return null;
+// The relation of the rule base in force in the module, its address text
+// `text`: the shape the views read.
+export function relationOf(exports, rules, text) {
+  const model = rules.model();
+  const { sampleCounts } = rules.shape();
   const axes = {};
   const names = {};
-  ROLES.forEach((name, v) => {
-    const [first, step, last] = [0, 1, 2].map((which) => x.axisValue(v, which));
-    names[name] = module.cString(x.variableName(v));
-    axes[name] = Array.from({ length: (last - first) / step + 1 }, (_, k) => first + k * step);
+  const sets = {};
+  const samples = ROLES.map((role, v) => rules.samples(v));
+  ROLES.forEach((role, v) => {
+    names[role] = model.variables[v].name;
+    axes[role] = samples[v].values;
+    sets[role] = model.variables[v].sets.map((set, s) => ({
+      name: set.name, index: s, lowerFoot: set.corners[0], peak: set.corners[1], upperFoot: set.corners[2],
+      grades: rules.setGrades(v, s),
+    }));
   });
-  const pointCount = axes.speed.length * axes.distance.length * axes.brake.length;
-  const pairCount = axes.speed.length * axes.distance.length;
-  const points = module.doubles(x.rulePoints(), count * 9);
-  const pointText = module.lines(x.rulePoints(), count * 9);
-  const rules = [];
-  for (let r = 0; r < count; ++r) {
-    const sets = {};
-    ROLES.forEach((variable, v) => {
-      const set = { name: `${names[variable]} near ${pointText[r * 9 + v * 3 + 1]}` };
-      POINTS.forEach((point, p) => { set[point] = points[r * 9 + v * 3 + p]; });
-      sets[variable] = set;
+  const totalMui = rules.totalMui();
+  const relationRules = model.rules.map((rule, r) => {
+    const picked = Object.fromEntries(ROLES.map((role, v) => [role, sets[role][rule.sets[v]]]));
+    const made = {
+      name: `rule ${r + 1}`, index: r, sets: picked, weight: rule.weight, connective: rule.connective,
+      firing: rules.firing(r), output: rules.ruleOutput(r),
+    };
+    let columns = null;
+    // The columns of the program's files for this rule, made when first asked for.
+    Object.defineProperty(made, 'columns', {
+      get() {
+        if (columns) return columns;
+        columns = { muRule: made.output };
+        ROLES.forEach((role, v) => {
+          columns[role] = overPoints(samples[v], v, sampleCounts);
+          columns[GRADE_FIELDS[v]] = overPoints(picked[role].grades, v, sampleCounts);
+        });
+        return columns;
+      },
     });
-    const table = x.ruleTable(r);
-    const columns = {};
-    RECORD_FIELDS.forEach((field, f) => {
-      columns[field] = column(module, table + f * 8, pointCount, RECORD_FIELDS.length, pointCount);
-    });
-    rules.push({ name: `rule ${r + 1}`, sets, columns, firing: column(module, x.firing(r), pairCount, 1, pointCount) });
-  }
-  const totalMui = column(module, x.totalMuiColumn(), pointCount, 1, pointCount);
-  // The crisp brake from Total_Mui as written, as fuzzybrake-plot reads it.
-  module.doubles(x.writtenTotalMuiColumn(), pointCount).set(totalMui.text.map(Number));
-  const crisp = column(module, x.crispBrakes(), pairCount, 1, pointCount);
+    return made;
+  });
   const { speed, distance, brake } = axes;
   return {
+    text,
     axes,
     names,
-    digits: x.significantDigits(),
-    rules,
+    name: model.name,
+    methods: model.methods,
+    digits: rules.digits,
+    sets,
+    rules: relationRules,
     totalMui,
-    // NaN where no rule fires: the module writes it as "nan".
-    crisp: { values: crisp.values.map((v) => (Number.isNaN(v) ? null : v)),
-             text: crisp.text.map((t, i) => (Number.isNaN(crisp.values[i]) ? null : t)) },
+    crisp: rules.crisp(),
+    // The crisp brake as fuzzybrake-plot takes it from the files, from
+    // Total_Mui as written: control-surface.csv's; null where no rule fires.
+    writtenCrisp: Array.from(new Float64Array(exports.memory.buffer, exports.modelWrittenCrisp(), totalMui.values.length /
+                                              sampleCounts[2]), (v) => (Number.isNaN(v) ? null : v)),
     // Grid order has speed slowest and brake fastest.
     index: (s, d, b) => (speed.indexOf(s) * distance.length + distance.indexOf(d)) * brake.length + brake.indexOf(b),
     pairIndex: (s, d) => speed.indexOf(s) * distance.length + distance.indexOf(d),
+    // A sample's index in a variable's grid.
+    sampleIndex: (role, value) => axes[role].indexOf(value),
     // Any (speed, distance) within the ranges, explained by the module, which
     // holds this relation's rule base while it is the one in force.
-    explainAt: (s, d) => explainBetween(module, count, s, d),
+    explainAt: (s, d) => explainBetween(exports, model.rules.length, sampleCounts[2], s, d),
   };
-}
-
-// The program's own rule base, evaluated.
-export async function loadRelation(base64) {
-  const module = await instantiateRuleBase(base64);
-  return { module, relation: evaluateRelation(module, module.exports.loadProgramRules()) };
-}
-
-// -- another rule base -------------------------------------------------------
-
-// The rule base in the module: `count` rules of nine numbers each (speed,
-// distance, brake; each lower foot, peak, upper foot).
-export function readRules(module, count) {
-  const points = module.doubles(module.exports.rulePoints(), count * 9);
-  return Array.from({ length: count }, (_, r) => Array.from(points.subarray(r * 9, r * 9 + 9)));
-}
-
-function writeRules(module, rules) {
-  const points = module.doubles(module.exports.rulePoints(), module.exports.maxRules() * 9);
-  rules.forEach((rule, r) => points.set(rule, r * 9));
-}
-
-// Why each set of `rules` cannot be used, as the module judges it: a list of
-// { rule, variable, problem } (problem: 1 not a number, 2 out of order, 3 of
-// no width, 4 outside the variable's range), empty when every set can be. The
-// module keeps the rule base it had.
-export function problemsOf(module, rules, inForce) {
-  const x = module.exports;
-  if (rules.length < 1 || rules.length > x.maxRules()) return [{ rule: -1, variable: -1, problem: 0 }];
-  writeRules(module, rules);
-  const problems = [];
-  rules.forEach((_, r) => {
-    for (let v = 0; v < 3; ++v) {
-      const problem = x.setProblem(r, v);
-      if (problem !== 0) problems.push({ rule: r, variable: v, problem });
-    }
-  });
-  writeRules(module, inForce);
-  return problems;
-}
-
-// The relation of `rules`, which problemsOf() found usable.
-export function relationOf(module, rules) {
-  writeRules(module, rules);
-  return evaluateRelation(module, rules.length);
 }
 
 // The rule base in force at any (speed, distance): each rule's grades and
 // firing strength, each brake sample's outputs and Total_Mui, the crisp brake
-// over the brake samples and the centroid of the continuous aggregate, each
+// over the brake samples and over a fine grid of the brake range, each
 // number both as a value and as the program's text.
-export function explainBetween(module, count, s, d) {
-  const x = module.exports;
-  const written = x.explainPoint(s, d);
-  const values = Array.from(module.doubles(x.valueBuffer(), written));
-  const text = module.lines(x.valueBuffer(), written);
+function explainBetween(x, count, brakeCount, s, d) {
+  const written = x.modelExplainPoint(s, d);
+  const pointer = x.modelPointValues();
+  const values = Array.from(new Float64Array(x.memory.buffer, pointer, written));
+  const text = new TextDecoder().decode(new Uint8Array(x.memory.buffer, x.modelText(), x.modelLines(pointer, written, 1)))
+    .split('\n');
   const at = (i) => ({ value: values[i], text: text[i] });
-  const rules = Array.from({ length: count }, (_, r) => ({
+  const explained = Array.from({ length: count }, (_, r) => ({
     muSpeed: at(r * 3), muDistance: at(r * 3 + 1), firing: at(r * 3 + 2),
   }));
-  const brakeCount = (written - count * 3 - 2) / (count + 1);
   const samples = Array.from({ length: brakeCount }, (_, k) => {
     const first = count * 3 + k * (count + 1);
-    return { outputs: rules.map((_, r) => at(first + r)), total: at(first + count) };
+    return { outputs: explained.map((_, r) => at(first + r)), total: at(first + count) };
   });
   const finite = (i) => (Number.isNaN(values[i]) ? null : at(i));
-  return { s, d, rules, samples, crisp: finite(written - 2), continuous: finite(written - 1) };
+  return { s, d, rules: explained, samples, crisp: finite(written - 2), continuous: finite(written - 1) };
 }

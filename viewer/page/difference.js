@@ -1,30 +1,7 @@
-// What the rule base in force changes: its crisp brake against the program's
-// at each (speed, distance) of the program's grid, and its eight column
-// files, both from the module's model of the rule base in force. Words and
-// texts only; the map of the change is chart_difference.js's.
-
-import { modelOf } from './model.js';
-
-// The module's model, brought to the page's rule base in force when asked.
-// The state's rules (nine numbers a rule) are put in with the older
-// address's form: this is the one place that knows it.
-export function makeModelInForce(exports) {
-  const model = modelOf(exports);
-  let loaded = { rules: null, ok: false };
-  const bring = (rules) => {
-    if (loaded.rules !== rules) {
-      loaded = { rules, ok: model.loadOlderRules(rules.map((rule) => rule.join(',')).join(';')).ok };
-    }
-    return loaded.ok;
-  };
-  return {
-    // { differing, pairCount, largest, largestText, inForce, program } (model.js), or
-    // null where the inputs' grids are not the program's.
-    comparison: (rules) => (bring(rules) ? model.comparison() : null),
-    // fout1.txt to fout8.txt as the program built with `rules` writes them, or null.
-    columnFiles: (rules) => (bring(rules) ? model.columnFiles() : null),
-  };
-}
+// What the rule base in force changes: its crisp brake against the
+// program's at each (speed, distance) of the program's grid, as the module's
+// model gives it (model.js comparison()). Words and texts only; the map of
+// the change is chart_difference.js's.
 
 // Where only one of the two commands a brake, by pair: 'in force', 'program' or null.
 export function oneSided(comparison) {

@@ -1,187 +1,285 @@
-// View and input: the rule editor, a field for each point of each set and
-// a button to drop each rule, and the words of what differs from the
-// program's rule base and why a set cannot be used. The page's state holds
-// the rule base in force; these functions make the controls and the words,
-// and the module judges every set. The variables are keyed by role (data.js)
-// and named as the rule base names them.
+// View and input: the rule editor, in the field's model. Each variable lists
+// its named sets (a name field, a number field for each corner, a button to
+// drop a set that no rule picks) and a button to add one; each rule picks a
+// set of each variable from a list, with AND or OR and a weight, and a
+// button drops it. Also the words of what differs from the program's rule
+// base. The page's state holds the rule base in force; these functions make
+// the controls and the words, and the module judges every change. Every
+// text is set as text, never as markup.
 
-const VARIABLES = ['speed', 'distance', 'brake'];
-const POINTS = ['lower foot', 'peak', 'upper foot'];
+import { METHOD_WORDS } from './query.js';
 
-// Why a set cannot be used, in words, by the module's problem code.
-export function problemText(problem, variable, axis) {
-  switch (problem) {
-    case 1: return 'each point must be a number';
-    case 2: return 'the points must be in order: lower foot, then peak, then upper foot';
-    case 3: return 'of zero width: each foot must lie away from the peak';
-    case 4: return `outside the ${variable} range ${axis[0]} to ${axis[axis.length - 1]}`;
-    default: return 'this set cannot be used';
+const ROLES = ['speed', 'distance', 'brake'];
+const ROLE_WORDS = ['the first input', 'the second input', 'the output'];
+const CORNERS = ['lower foot', 'peak', 'upper foot'];
+const cornerId = (v, s, k) => `set-${v}-${s}-${CORNERS[k].replace(' ', '-')}`;
+
+const make = (tag, props = {}) => Object.assign(document.createElement(tag), props);
+const listed = (corners) => corners.join(', ');
+const cornersOf = (set) => [set.lowerFoot, set.peak, set.upperFoot];
+
+// A field with its label (read by screen readers) and its word beside it on one line.
+function labelled(id, labelText, hintText, control) {
+  control.id = id;
+  const together = make('span', { className: 'point-field' });
+  together.append(make('label', { htmlFor: id, className: 'point-label', textContent: labelText }));
+  if (hintText) {
+    const hint = make('span', { className: 'point-hint', textContent: hintText });
+    hint.setAttribute('aria-hidden', 'true');
+    together.append(hint);
+  }
+  together.append(control);
+  return together;
+}
+
+const problemLine = (id) => {
+  const line = make('span', { className: 'set-problem', id });
+  line.setAttribute('role', 'status');
+  return line;
+};
+
+// The rule editor's shape: it is made anew when a set or a rule comes or goes.
+export const editorShape = (relation) =>
+  `${ROLES.map((role) => relation.sets[role].length).join(',')};${relation.rules.length}`;
+
+// The editors of the rule base `relation` in `container`. `inputs`:
+// { typeSet(v, s, corners, typed), renameSet(v, s, name), addSet(v),
+// dropSet(v, s), changeRule(r, change, typed), dropRule(r) }, each heard from its control.
+export function makeRuleEditors(container, relation, inputs) {
+  const variables = ROLES.map((role, v) => {
+    const fieldset = make('fieldset', { className: 'variable-editor' });
+    fieldset.dataset.variable = String(v);
+    fieldset.append(make('legend'));
+    relation.sets[role].forEach((_, s) => {
+      const row = make('div', { className: 'set-editor' });
+      const name = make('input', { type: 'text', maxLength: 32, spellcheck: false });
+      name.addEventListener('change', () => inputs.renameSet(v, s, name.value));
+      row.append(labelled(`set-${v}-${s}-name`, '', 'name', name));
+      const corners = CORNERS.map((corner, k) => {
+        const field = make('input', { type: 'number', step: 'any' });
+        field.addEventListener('change', () => {
+          const typed = corners.map((f) => f.value);
+          inputs.typeSet(v, s, typed.map((t) => (t.trim() === '' ? NaN : Number(t))), typed);
+        });
+        row.append(labelled(cornerId(v, s, k), '', corner, field));
+        return field;
+      });
+      const drop = make('button', { type: 'button', className: 'drop-set' });
+      drop.addEventListener('click', () => inputs.dropSet(v, s));
+      row.append(drop, problemLine(`set-${v}-${s}-problem`));
+      fieldset.append(row);
+    });
+    const add = make('button', { type: 'button', className: 'add-set' });
+    add.addEventListener('click', () => inputs.addSet(v));
+    fieldset.append(add);
+    return fieldset;
+  });
+  const rules = make('fieldset', { className: 'rules-editor' });
+  rules.append(make('legend', { textContent: 'the rules: each picks a set of each variable' }));
+  const list = make('div', { className: 'rule-list' });
+  relation.rules.forEach((_, r) => {
+    const row = make('div', { className: 'rule-editor' });
+    row.append(make('span', { className: 'rule-name', textContent: `rule ${r + 1}` }));
+    const picks = ROLES.map((role, v) => {
+      const select = make('select');
+      select.addEventListener('change', () => {
+        const sets = picks.map((p) => Number(p.value));
+        inputs.changeRule(r, { sets });
+      });
+      row.append(labelled(`rule-${r}-${role}`, '', role, select));
+      if (v === 0) {
+        const connective = make('select');
+        connective.append(new Option('AND', 'and'), new Option('OR', 'or'));
+        connective.addEventListener('change', () => inputs.changeRule(r, { connective: connective.value }));
+        row.append(labelled(`rule-${r}-connective`, `rule ${r + 1} AND or OR`, '', connective));
+      }
+      return select;
+    });
+    const weight = make('input', { type: 'number', step: 'any', min: 0, max: 1 });
+    weight.addEventListener('change', () => {
+      const typed = weight.value;
+      inputs.changeRule(r, { weight: typed.trim() === '' ? NaN : Number(typed) }, [typed]);
+    });
+    row.append(labelled(`rule-${r}-weight`, `rule ${r + 1} weight`, 'weight', weight));
+    const drop = make('button', { type: 'button', className: 'drop-rule', textContent: `drop rule ${r + 1}` });
+    drop.addEventListener('click', () => inputs.dropRule(r));
+    row.append(drop, problemLine(`rule-${r}-problem`));
+    list.append(row);
+  });
+  rules.append(list);
+  container.replaceChildren(...variables, rules);
+}
+
+// Marks the fields of `key` as holding what cannot be used, tied to the line that says why.
+function markFields(fields, line, found) {
+  for (const field of fields) {
+    if (found) {
+      field.setAttribute('aria-invalid', 'true');
+      field.setAttribute('aria-describedby', line.id);
+    } else {
+      field.removeAttribute('aria-invalid');
+      field.removeAttribute('aria-describedby');
+    }
   }
 }
 
-const pointsOf = (rule, v) => rule.slice(v * 3, v * 3 + 3);
-const listed = (points) => points.join(', ');
-
-const setsKept = (a, b) => VARIABLES.filter((_, v) => pointsOf(a, v).every((x, p) => x === pointsOf(b, v)[p])).length;
-
-// Which of the program's rules each rule in force is (its index), or -1 for
-// a rule added: the match in order that keeps the most sets as they were,
-// and of those the one that matches the most rules. It depends on the rule
-// bases alone, so that an address reopened says what the page said.
-export function programOrigins(program, rules) {
-  // best[i][j]: the most [sets kept, rules matched] from rule i and program rule j on.
-  const best = Array.from({ length: rules.length + 1 }, () => new Array(program.length + 1).fill([0, 0]));
-  const better = (a, b) => a[0] > b[0] || (a[0] === b[0] && a[1] > b[1]);
-  const matched = (i, j) => [best[i + 1][j + 1][0] + setsKept(rules[i], program[j]), best[i + 1][j + 1][1] + 1];
-  for (let i = rules.length - 1; i >= 0; --i) {
-    for (let j = program.length - 1; j >= 0; --j) {
-      best[i][j] = [matched(i, j), best[i + 1][j], best[i][j + 1]].reduce((a, b) => (better(b, a) ? b : a));
-    }
+// Options named as the sets of a variable, made anew only where the names changed.
+function fillSets(select, sets) {
+  const names = sets.map((set) => set.name);
+  if ([...select.options].map((o) => o.text).join('\n') !== names.join('\n')) {
+    select.replaceChildren(...names.map((name, s) => new Option(name, String(s))));
   }
-  const origins = [];
-  for (let i = 0, j = 0; i < rules.length;) {
-    if (j < program.length && !better(best[i + 1][j], matched(i, j)) && !better(best[i][j + 1], matched(i, j))) {
-      origins.push(j++);
-      ++i;
-    } else if (j < program.length && better(best[i][j + 1], best[i + 1][j])) {
-      ++j;
-    } else {
-      origins.push(-1);
-      ++i;
-    }
-  }
-  return origins;
+}
+
+// Shows each field the rule base in force, but for those in `pending`
+// ({ key, message, typed }), which keep what was typed, marked, with the
+// reason beside them and tied to them.
+export function showRuleFields(container, relation, pending) {
+  const pendingOf = (key) => pending.find((p) => p.key === key);
+  const { names } = relation;
+  ROLES.forEach((role, v) => {
+    const fieldset = container.querySelector(`fieldset[data-variable="${v}"]`);
+    const values = relation.axes[role];
+    fieldset.querySelector('legend').textContent =
+      `${names[role]}, ${ROLE_WORDS[v]} (${values[0]} to ${values.at(-1)}): its sets`;
+    fieldset.querySelector('.add-set').textContent = `add a ${names[role]} set`;
+    relation.sets[role].forEach((set, s) => {
+      const nameField = container.querySelector(`#set-${v}-${s}-name`);
+      const corners = CORNERS.map((_, k) => container.querySelector(`#${cornerId(v, s, k)}`));
+      const line = container.querySelector(`#set-${v}-${s}-problem`);
+      const namePending = pendingOf(`name-${v}-${s}`);
+      const setPending = pendingOf(`set-${v}-${s}`);
+      if (!namePending) nameField.value = set.name;
+      else if (namePending.typed) nameField.value = namePending.typed[0];
+      corners.forEach((field, k) => {
+        if (setPending?.typed) field.value = setPending.typed[k];
+        else if (!setPending) field.value = String(cornersOf(set)[k]);
+      });
+      container.querySelector(`label[for="set-${v}-${s}-name"]`).textContent = `${names[role]} set ${s + 1} name`;
+      corners.forEach((field, k) => {
+        container.querySelector(`label[for="${field.id}"]`).textContent = `${names[role]} ${set.name} ${CORNERS[k]}`;
+      });
+      const drop = nameField.parentElement.parentElement.querySelector('.drop-set');
+      const pickedBy = relation.rules.filter((rule) => rule.sets[role] === set).map((rule) => rule.name);
+      drop.textContent = `drop ${names[role]} ${set.name}`;
+      drop.disabled = pickedBy.length > 0;
+      drop.title = pickedBy.length > 0 ? `${pickedBy.join(', ')} pick${pickedBy.length === 1 ? 's' : ''} it` : '';
+      line.textContent = [namePending, setPending].filter(Boolean).map((p) => p.message).join('; ') +
+        (setPending ? `; until it can be used, ${names[role]} ${set.name} stays ${listed(cornersOf(set))}` : '');
+      markFields([nameField], line, Boolean(namePending));
+      markFields(corners, line, Boolean(setPending));
+    });
+  });
+  relation.rules.forEach((rule, r) => {
+    const line = container.querySelector(`#rule-${r}-problem`);
+    const found = pendingOf(`rule-${r}`);
+    ROLES.forEach((role) => {
+      const select = container.querySelector(`#rule-${r}-${role}`);
+      fillSets(select, relation.sets[role]);
+      select.value = String(rule.sets[role].index);
+      container.querySelector(`label[for="${select.id}"]`).textContent = `rule ${r + 1} ${names[role]}`;
+      select.previousSibling.textContent = role === 'speed' ? `if ${names[role]} is`
+        : role === 'distance' ? `${names[role]} is` : `then ${names[role]} is`;
+    });
+    container.querySelector(`#rule-${r}-connective`).value = rule.connective;
+    const weight = container.querySelector(`#rule-${r}-weight`);
+    weight.value = found?.typed ? found.typed[0] : String(rule.weight);
+    weight.closest('.rule-editor').querySelector('.drop-rule').disabled = relation.rules.length === 1;
+    line.textContent = found ? found.message : '';
+    markFields([weight], line, Boolean(found));
+  });
+}
+
+// -- what differs from the program's rule base --------------------------------
+
+// A rule in words: "speed near20 AND distance near700 -> brake near4", and its weight below 1.
+export function ruleWords(relation, rule) {
+  const { names } = relation;
+  const [first, second, out] = ROLES.map((role) => `${names[role]} ${rule.sets[role].name}`);
+  return `${first} ${rule.connective.toUpperCase()} ${second} \u2192 ${out}` +
+         (rule.weight < 1 ? ` (weight ${rule.weight})` : '');
+}
+
+// Which of the program's rules each rule in force is (its index), or -1: a
+// rule in the same words as one of the program's is that one, the first
+// such not taken; one that is not, in the place of a program rule that no
+// rule in force is, is that one changed.
+function programOrigins(program, relation) {
+  const programWords = program.rules.map((rule) => ruleWords(program, rule));
+  const taken = new Set();
+  const origins = relation.rules.map((rule) => {
+    const j = programWords.findIndex((words, k) => !taken.has(k) && words === ruleWords(relation, rule));
+    if (j >= 0) taken.add(j);
+    return j;
+  });
+  return origins.map((j, r) => {
+    if (j >= 0 || r >= program.rules.length || taken.has(r)) return j;
+    taken.add(r);
+    return r;
+  });
 }
 
 // Each rule's colour, as an index into the charts' colours: a rule of the
-// program's keeps its own, an added one takes the next unused after them.
-export function colourSlots(program, rules) {
-  let added = program.length;
-  return programOrigins(program, rules).map((origin) => (origin >= 0 ? origin : added++));
+// program's keeps that one's, any other takes the next unused after them.
+export function colourSlots(program, relation) {
+  let added = program.rules.length;
+  return programOrigins(program, relation).map((j) => (j >= 0 ? j : added++));
 }
 
-// What differs from the program's rule base, one phrase each: "rule 1
-// dropped", "rule 2 is now rule 1", "rule 2 distance: 260, 460, 660 instead
-// of 300, 500, 700", "rule 3 added (...)". A rule in force is named by its
-// place now; a dropped one by its place in the program's.
-export function differences(program, rules, names) {
-  const origins = programOrigins(program, rules);
-  const phrases = program.flatMap((_, j) => (origins.includes(j) ? [] : [`rule ${j + 1} dropped`]));
-  rules.forEach((rule, r) => {
-    const origin = origins[r];
-    if (origin < 0) {
-      phrases.push(`rule ${r + 1} added (` +
-                   VARIABLES.map((name, v) => `${names[name]} ${listed(pointsOf(rule, v))}`).join('; ') + ')');
-      return;
-    }
-    if (origin !== r) phrases.push(`rule ${origin + 1} is now rule ${r + 1}`);
-    VARIABLES.forEach((name, v) => {
-      const [now, was] = [pointsOf(rule, v), pointsOf(program[origin], v)];
-      if (now.some((point, p) => point !== was[p])) {
-        phrases.push(`rule ${r + 1} ${names[name]}: ${listed(now)} instead of ${listed(was)}`);
-      }
-    });
-  });
-  return phrases;
-}
-
-// A new rule's sets: the middle of each range, half of it wide.
-export function newRule(axes) {
-  return VARIABLES.flatMap((name) => {
-    const values = axes[name];
-    const [low, high] = [values[0], values[values.length - 1]];
-    return [low + (high - low) / 4, (low + high) / 2, high - (high - low) / 4];
-  });
-}
-
-// The editors of every rule: a fieldset per rule with a row per variable and
-// a number field per point, each field labelled "rule N speed lower foot".
-// `onChange(rule, variable)` hears that a field of that set has changed;
-// `onDrop(rule)` a rule to drop. Every text is set as text, never as markup.
-// Each word of a point stays with its field on a line of its own.
-export function makeRuleEditors(container, rules, names, { onChange, onDrop }) {
-  const fieldsets = rules.map((rule, r) => {
-    const fieldset = document.createElement('fieldset');
-    fieldset.className = 'rule-editor';
-    const legend = document.createElement('legend');
-    legend.textContent = `rule ${r + 1}`;
-    fieldset.append(legend);
-    VARIABLES.forEach((name, v) => {
-      const row = document.createElement('div');
-      row.className = 'set-editor';
-      const heading = document.createElement('span');
-      heading.className = 'set-name';
-      heading.textContent = names[name];
-      row.append(heading);
-      POINTS.forEach((point, p) => {
-        const id = `rule-${r + 1}-${name}-${point.replace(' ', '-')}`;
-        const label = document.createElement('label');
-        label.htmlFor = id;
-        label.className = 'point-label';
-        label.textContent = `rule ${r + 1} ${names[name]} ${point}`;
-        const field = document.createElement('input');
-        Object.assign(field, { id, type: 'number', step: 'any', value: String(rule[v * 3 + p]) });
-        field.dataset.rule = String(r);
-        field.dataset.index = String(v * 3 + p);
-        field.addEventListener('change', () => onChange(r, v));
-        const hint = document.createElement('span');
-        hint.className = 'point-hint';
-        hint.setAttribute('aria-hidden', 'true');
-        hint.textContent = point;
-        const together = document.createElement('span');
-        together.className = 'point-field';
-        together.append(label, hint, field);
-        row.append(together);
-      });
-      const problem = document.createElement('span');
-      problem.className = 'set-problem';
-      problem.id = `rule-${r + 1}-${name}-problem`;
-      problem.setAttribute('role', 'status');
-      row.append(problem);
-      fieldset.append(row);
-    });
-    const drop = document.createElement('button');
-    drop.type = 'button';
-    drop.textContent = `drop rule ${r + 1}`;
-    drop.disabled = rules.length === 1;
-    drop.addEventListener('click', () => onDrop(r));
-    fieldset.append(drop);
-    return fieldset;
-  });
-  container.replaceChildren(...fieldsets);
-}
-
-// The three points of rule `rule`'s set of `variable` as its fields hold
-// them; NaN for a field left empty.
-export function typedSet(container, rule, variable) {
-  return POINTS.map((point) => {
-    const text = container.querySelector(`#rule-${rule + 1}-${VARIABLES[variable]}-${point.replace(' ', '-')}`).value;
-    return text.trim() === '' ? NaN : Number(text);
-  });
-}
-
-// Shows each field the rule base in force, but for those of the sets in
-// `problems` ({ rule, variable, problem }), which keep what was typed,
-// marked, with the reason beside them and tied to them.
-export function showRuleFields(container, inForce, problems, axes, names) {
-  const pending = (r, v) => problems.find((p) => p.rule === r && p.variable === v);
-  for (const field of container.querySelectorAll('input')) {
-    const [r, index] = [Number(field.dataset.rule), Number(field.dataset.index)];
-    if (!pending(r, Math.floor(index / 3))) field.value = String(inForce[r][index]);
+// What differs from the program's rule base, one phrase each: "distance
+// near500: 260, 460, 660 instead of 300, 500, 700", "brake near6 added
+// (4, 6, 8)", "rule 2 dropped", "rule 3 added (...)", "AND takes the
+// product, not the minimum". A rule base with variables of other names is
+// named by them alone.
+export function differences(program, relation) {
+  const { names } = relation;
+  if (ROLES.some((role) => names[role] !== program.names[role])) {
+    return [`a rule base of its own: ${relation.name}, ${names.speed} and ${names.distance} to ${names.brake}, ` +
+            `${relation.rules.length} rule${relation.rules.length === 1 ? '' : 's'}`];
   }
-  inForce.forEach((rule, r) => VARIABLES.forEach((name, v) => {
-    const line = container.querySelector(`#rule-${r + 1}-${name}-problem`);
-    const found = pending(r, v);
-    line.textContent = found ? `${problemText(found.problem, names[name], axes[name])}; until it can be used, ` +
-                               `rule ${r + 1}'s ${names[name]} set stays ${listed(pointsOf(rule, v))}` : '';
-    for (const field of line.parentElement.querySelectorAll('input')) {
-      if (found) {
-        field.setAttribute('aria-invalid', 'true');
-        field.setAttribute('aria-describedby', line.id);
-      } else {
-        field.removeAttribute('aria-invalid');
-        field.removeAttribute('aria-describedby');
-      }
+  const phrases = [];
+  ROLES.forEach((role) => {
+    const [was, now] = [program.axes[role], relation.axes[role]];
+    if (was[0] !== now[0] || was.at(-1) !== now.at(-1) || was.length !== now.length) {
+      phrases.push(`${names[role]} sampled ${now[0]} to ${now.at(-1)} ${now.length} times`);
     }
-  }));
+    const before = program.sets[role];
+    const after = relation.sets[role];
+    const unmatched = after.filter((set) => !before.some((old) => old.name === set.name));
+    before.forEach((old) => {
+      const set = after.find((s) => s.name === old.name);
+      if (set) {
+        if (cornersOf(set).some((x, k) => x !== cornersOf(old)[k])) {
+          phrases.push(`${names[role]} ${set.name}: ${listed(cornersOf(set))} instead of ${listed(cornersOf(old))}`);
+        }
+        return;
+      }
+      // The set in its place now, unless that one is the program's: renamed.
+      const renamed = unmatched.find((s) => s.index === old.index);
+      if (renamed) {
+        unmatched.splice(unmatched.indexOf(renamed), 1);
+        phrases.push(`${names[role]} ${old.name} renamed ${renamed.name}` +
+                     (cornersOf(renamed).some((x, k) => x !== cornersOf(old)[k]) ? ` (${listed(cornersOf(renamed))})` : ''));
+      } else {
+        phrases.push(`${names[role]} ${old.name} dropped`);
+      }
+    });
+    for (const set of unmatched) phrases.push(`${names[role]} ${set.name} added (${listed(cornersOf(set))})`);
+  });
+  const origins = programOrigins(program, relation);
+  program.rules.forEach((_, j) => {
+    if (!origins.includes(j)) phrases.push(`rule ${j + 1} dropped`);
+  });
+  relation.rules.forEach((rule, r) => {
+    const j = origins[r];
+    const words = ruleWords(relation, rule);
+    if (j < 0) phrases.push(`rule ${r + 1} added (${words})`);
+    else if (words !== ruleWords(program, program.rules[j])) phrases.push(`rule ${r + 1}: ${words}`);
+    else if (j !== r) phrases.push(`rule ${j + 1} is now rule ${r + 1}`);
+  });
+  for (const [kind, words] of Object.entries(METHOD_WORDS)) {
+    const [was, now] = [program.methods[kind], relation.methods[kind]];
+    if (was !== now) phrases.push(`${words.subject} ${words.verb} ${words.choices[now]}, not ${words.choices[was]}`);
+  }
+  return phrases;
 }

@@ -4,10 +4,9 @@
 // and one render brings every view to it (render.js). Nothing here writes a view.
 
 import { readAddress } from './address.js';
-import { loadRelation, readRules, relationOf } from './data.js';
-import { makeModelInForce } from './difference.js';
+import { loadModel } from './data.js';
 import { columnFilesZip } from './downloads.js';
-import { colourSlots, typedSet } from './editing.js';
+import { colourSlots } from './editing.js';
 import { controlSurfaceCsv, gridCsv, noCrispBrakeAt } from './query.js';
 import { initialState, makeActions } from './state.js';
 import { makeCharts } from './charts.js';
@@ -15,21 +14,30 @@ import { makeRender } from './render.js';
 
 // The chart width on paper: A4 and Letter, inside 15 mm margins, at 96 px to the inch.
 const PRINT_WIDTH = 672;
+// The largest FIS file read, whatever room the module has.
+const MAX_FILE_BYTES = 1 << 20;
+// The relations kept for the rule bases met last (undo and redo go back to them).
+const KEPT_RELATIONS = 8;
 const element = (id) => document.getElementById(id);
 
 // Where a pair has no crisp brake, the words that say why, for the charts
 // of the crisp brake to show as the explanation does; each rule in its colour.
-function derived(relation, programRules, rules, inForce) {
+function derived(relation, program, host) {
   const { speed, distance } = relation.axes;
   relation.crisp.noCrisp = [];
   for (const s of speed) {
     for (const d of distance) relation.crisp.noCrisp[relation.pairIndex(s, d)] = noCrispBrakeAt(relation, s, d);
   }
-  const slots = colourSlots(programRules, rules);
+  const slots = program ? colourSlots(program, relation) : relation.rules.map((_, r) => r);
   relation.rules.forEach((rule, r) => { rule.colourSlot = slots[r]; });
-  relation.comparison = inForce.comparison(rules);
+  // The module holds this relation's rule base: its change against the program's.
+  relation.comparison = host.rules.comparison();
   return relation;
 }
+
+// Whether a key press is for the browser's own undo of a field's text.
+const typingIn = (target) => target instanceof HTMLTextAreaElement || target?.isContentEditable ||
+  (target instanceof HTMLInputElement && !['button', 'checkbox', 'radio', 'range', 'file'].includes(target.type));
 
 function download(name, text, type = 'text/csv') {
   const link = document.createElement('a');
@@ -42,44 +50,53 @@ function download(name, text, type = 'text/csv') {
 }
 
 async function start() {
-  const { module, relation: programRelation } = await loadRelation(element('rule-base-module').textContent);
-  const programRules = readRules(module, programRelation.rules.length);
-  const actions = makeActions(module, programRules, programRelation.axes);
-  let state = initialState(programRelation, programRules);
-  const inForce = makeModelInForce(module.exports);
-  // The relation of the rule base in force, derived once for each.
-  let relation = derived(programRelation, programRules, programRules, inForce);
-  let relationRules = state.rules;
-  const relationFor = (rules) => {
-    if (rules !== relationRules) {
-      relation = derived(relationOf(module, rules), programRules, rules, inForce);
-      relationRules = rules;
+  const host = await loadModel(element('rule-base-module').textContent);
+  // The relation of each rule base's text, derived once while it is kept;
+  // the module holds the text asked for last.
+  const kept = new Map();
+  let program = null;
+  const relationFor = (text) => {
+    let relation = kept.get(text);
+    if (!relation) {
+      relation = derived(host.relation(text), program, host);
+      if (kept.size >= KEPT_RELATIONS) kept.delete([...kept.keys()].find((key) => key !== host.programText));
+    } else {
+      kept.delete(text);
+      host.hold(text);
     }
+    kept.set(text, relation);
     return relation;
   };
+  program = relationFor(host.programText);
+  const actions = makeActions(host, relationFor);
+  let state = initialState(program, host.programText);
 
   let render = null;
   // An action on the state; then every view follows.
   const act = (name, ...args) => {
     state = actions[name](state, ...args);
-    render(state, relationFor(state.rules));
+    render(state, relationFor(state.ruleBase));
   };
 
   const charts = makeCharts({
     onChoose: ({ s, d }) => act('chooseGridPoint', { s, d }),
-    onSetMoved: (role, { rule, points }) => act('moveSet', role, rule, points),
+    onSetMoved: (role, { set, points }) => act('moveSet', role, set, points),
     // The chosen speed or distance dragged or moved by a key in a rule's chart.
     onChosenLine: (role, value) => act('askBetween', role === 'speed' ? 's' : 'd', Number(value.toPrecision(4))),
   });
   render = makeRender({
-    charts, programRules, maxRules: module.exports.maxRules(),
+    charts, program, maxRules: host.exports.modelMaxRules(),
     editorInputs: {
-      onChange: (rule, variable) => act('typeSet', rule, variable, typedSet(element('rule-editors'), rule, variable)),
-      onDrop: (rule) => act('dropRule', rule),
+      typeSet: (v, s, corners, typed) => act('typeSet', v, s, corners, typed),
+      renameSet: (v, s, name) => act('renameSet', v, s, name),
+      addSet: (v) => act('addSet', v),
+      dropSet: (v, s) => act('dropSet', v, s),
+      changeRule: (r, change, typed) => act('changeRule', r, change, typed),
+      dropRule: (r) => act('dropRule', r),
     },
   });
-  state = actions.openView(state, readAddress(location.hash, module.exports.maxRules()));
-  render(state, relationFor(state.rules));
+  state = actions.openView(state, readAddress(location.hash, host.exports.modelMaxRules()));
+  render(state, relationFor(state.ruleBase));
 
   for (const [id, key] of [['at-speed', 's'], ['at-distance', 'd'], ['at-speed-slider', 's'], ['at-distance-slider', 'd']]) {
     element(id).addEventListener('input', (event) => act('askBetween', key, event.target.value, id));
@@ -87,9 +104,50 @@ async function start() {
   for (const [id, key] of [['speed', 's'], ['distance', 'd'], ['brake', 'b']]) {
     element(id).addEventListener('change', (event) => act('chooseGridPoint', { [key]: Number(event.target.value) }));
   }
+  for (const select of document.querySelectorAll('select[data-method]')) {
+    select.addEventListener('change', () => act('setMethod', select.dataset.method, select.value));
+  }
   element('map-brake').addEventListener('input', (event) => act('chooseGridPoint', { b: Number(event.target.value) }));
   element('add-rule').addEventListener('click', () => act('addRule'));
   element('reset-rule-base').addEventListener('click', () => act('backToProgram'));
+  element('undo').addEventListener('click', () => act('undo'));
+  element('redo').addEventListener('click', () => act('redo'));
+  document.addEventListener('keydown', (event) => {
+    if (!(event.ctrlKey || event.metaKey) || event.altKey || typingIn(event.target)) return;
+    const key = event.key.toLowerCase();
+    const action = key === 'z' ? (event.shiftKey ? 'redo' : 'undo') : key === 'y' && !event.shiftKey ? 'redo' : null;
+    if (!action) return;
+    event.preventDefault();
+    act(action);
+  });
+
+  // A FIS file, chosen or dropped: refused unread where it is too large for the module.
+  const limit = Math.min(host.inputCapacity - 1, MAX_FILE_BYTES);
+  const openFile = (file) => {
+    if (!file) return;
+    if (file.size > limit) {
+      act('fileRefused', `${file.name} could not be opened: it has ${file.size} bytes, and a FIS file here at most ${limit}`);
+      return;
+    }
+    file.arrayBuffer().then((bytes) => act('openFis', file.name, new Uint8Array(bytes)),
+                            () => act('fileRefused', `${file.name} could not be read`));
+  };
+  element('open-fis').addEventListener('change', (event) => {
+    openFile(event.target.files[0]);
+    event.target.value = '';
+  });
+  const carriesFiles = (event) => [...(event.dataTransfer?.types ?? [])].includes('Files');
+  document.addEventListener('dragover', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+  });
+  document.addEventListener('drop', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    openFile(event.dataTransfer.files[0]);
+  });
+
   // On a touch screen a swipe over the surface scrolls the page, unless the user asks to turn it.
   element('turn-surface').addEventListener('click', () => act('turnByTouch', !state.turning));
   element('whole-brake-range').addEventListener('click', () => act('showWholeBrakeRange', !state.wholeBrakeRange));
@@ -98,13 +156,16 @@ async function start() {
     const copied = navigator.clipboard?.writeText(link) ?? Promise.reject(new Error('no clipboard'));
     copied.then(() => act('linkCopied', true), () => act('linkCopied', false));
   });
-  element('download-grid').addEventListener('click', () => download('grid.csv', gridCsv(relation)));
-  element('download-surface').addEventListener('click', () => download('control-surface.csv', controlSurfaceCsv(relation)));
-  element('download-fis').addEventListener('click', () => download('fuzzybrake.fis', module.fisText(), 'text/plain'));
+  const inForce = () => relationFor(state.ruleBase);
+  element('download-grid').addEventListener('click', () => download('grid.csv', gridCsv(inForce())));
+  element('download-surface').addEventListener('click', () => download('control-surface.csv', controlSurfaceCsv(inForce())));
+  element('download-fis').addEventListener('click', () => {
+    const { name } = inForce();
+    download(`${name}.fis`, host.rules.fisText(), 'text/plain');
+  });
   element('download-columns').addEventListener('click', () => {
-    // None where the module's model could not take the rule base in force.
-    const files = inForce.columnFiles(state.rules);
-    if (files) download('fuzzybrake-columns.zip', columnFilesZip(files), 'application/zip');
+    inForce();
+    download('fuzzybrake-columns.zip', columnFilesZip(host.rules.columnFiles()), 'application/zip');
   });
 
   // On paper: every chart at the paper's width, the tables open; back after.

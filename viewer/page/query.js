@@ -3,6 +3,29 @@
 // fuzzybrake-plot writes, byte for byte. The variables are named as the
 // rule base names them (relation.names).
 
+// The methods in words: "AND takes the product", "the crisp brake is the
+// bisector of Total_Mui"; the choices by their names in model.js.
+export const METHOD_WORDS = {
+  and: { subject: 'AND', verb: 'takes', choices: { min: 'the minimum', product: 'the product' } },
+  or: { subject: 'OR', verb: 'takes', choices: { max: 'the maximum', probor: 'the probabilistic sum' } },
+  implication: { subject: 'implication', verb: 'takes', choices: { min: 'the minimum', product: 'the product' } },
+  aggregation: { subject: 'aggregation', verb: 'takes',
+                 choices: { max: 'the maximum', sum: 'the sum', probor: 'the probabilistic sum' } },
+  defuzzification: { subject: 'the crisp output', verb: 'is',
+                     choices: { centroid: 'the centroid', bisector: 'the bisector', mom: 'the mean of maximum',
+                                som: 'the smallest of maximum', lom: 'the largest of maximum' } },
+};
+
+// How a rule's grades make its firing strength: "AND takes the smaller".
+export function connectiveWords(relation, connective) {
+  const { and, or } = relation.methods;
+  if (connective === 'or') return or === 'max' ? 'OR takes the larger' : 'OR takes the probabilistic sum a + b - ab';
+  return and === 'min' ? 'AND takes the smaller' : 'AND takes the product';
+}
+
+// How the crisp output is taken from Total_Mui: "the centroid", "the bisector"...
+export const crispWords = (relation) => METHOD_WORDS.defuzzification.choices[relation.methods.defuzzification];
+
 // printf's %.Ng for the magnitudes shown here (0 to 1000): N significant
 // digits, trailing zeros dropped.
 function general(value, digits) {
@@ -38,22 +61,28 @@ export function noCrispBrakeAt(relation, s, d) {
 
 const COUNT_WORDS = ['No', 'One', 'Two', 'Three', 'Four', 'Five', 'Six', 'Seven', 'Eight'];
 
-// The rule base in one paragraph: its rules, its operators and its grid.
+// The rule base in one paragraph: its rules, its methods and its grid.
 export function ruleBaseSentence(relation) {
   const count = relation.rules.length;
-  const rules = relation.rules.map(({ name, sets }) =>
-    `${name}, ${sets.speed.name} and ${sets.distance.name} give ${sets.brake.name}`);
-  const { names } = relation;
+  const { names, methods } = relation;
+  const rules = relation.rules.map(({ name, sets, connective, weight }) =>
+    `${name}, ${names.speed} ${sets.speed.name} ${connective === 'or' ? 'or' : 'and'} ${names.distance} ` +
+    `${sets.distance.name} give${weight < 1 ? ` (at weight ${weight})` : ''} ${names.brake} ${sets.brake.name}`);
   const axis = (role) => {
     const values = relation.axes[role];
-    return `${names[role]} ${values[0]}\u2013${values[values.length - 1]} in steps of ${values[1] - values[0]}`;
+    return `${names[role]} ${values[0]}\u2013${values[values.length - 1]} in ${values.length} samples`;
   };
   const points = relation.totalMui.text.length;
+  const words = (kind) => METHOD_WORDS[kind].choices[methods[kind]];
+  const implication = methods.implication === 'product' ? 'its set scaled by its firing strength'
+    : 'its set cut at its firing strength';
   const aggregate = count === 1 ? 'the one rule\'s output'
-    : count === 2 ? 'the larger of the two outputs' : `the largest of the ${count} outputs`;
+    : methods.aggregation !== 'max' ? `${words('aggregation')} of the ${count} outputs`
+      : count === 2 ? 'the larger of the two outputs' : `the largest of the ${count} outputs`;
   return `${COUNT_WORDS[count] ?? count} rule${count === 1 ? ' relates' : 's relate'} ${names.speed} and ` +
-    `${names.distance} to ${names.brake}: ${rules.join('; ')}. AND is the minimum, a rule's ` +
-    `output is its brake set scaled by its firing strength, and Total_Mui is ${aggregate}, on a grid of ` +
+    `${names.distance} to ${names.brake}: ${rules.join('; ')}. AND is ${words('and')}, OR ${words('or')}; ` +
+    `implication takes ${words('implication')}: a rule's output is ${implication}; Total_Mui is ${aggregate}; ` +
+    `the crisp ${names.brake} is ${crispWords(relation)} of Total_Mui over the ${names.brake} samples, on a grid of ` +
     `${points} points (${['speed', 'distance', 'brake'].map(axis).join(', ')}). Every number on this page ` +
     `is the program's own, as it writes them to its files, with ${relation.digits} significant digits.`;
 }
@@ -63,8 +92,8 @@ export function answerLine(relation, s, d, b) {
   return 'Total_Mui = ' + relation.totalMui.text[relation.index(s, d, b)];
 }
 
-// The centroid of Total_Mui over the brake samples at (s, d), as the rule
-// base computes it, or null where no rule fires.
+// The crisp brake at (s, d) by the rule base's defuzzification over the
+// brake samples, or null where no rule fires.
 function crispBrake(relation, s, d) {
   return relation.crisp.values[relation.pairIndex(s, d)];
 }
@@ -75,17 +104,21 @@ export function explain(relation, s, d, b) {
   const brakes = relation.axes.brake;
   const first = relation.index(s, d, brakes[0]);
   const at = relation.index(s, d, b);
-  const samples = (column) => brakes.map((_, k) => column.values[first + k]);
+  const pair = relation.pairIndex(s, d);
+  const [i, j, k] = [['speed', s], ['distance', d], ['brake', b]].map(([role, v]) => relation.sampleIndex(role, v));
+  const samples = (column) => brakes.map((_, n) => column.values[first + n]);
   const rules = relation.rules.map((rule) => ({
     name: rule.name,
     sets: rule.sets,
-    muSpeed: rule.columns.muSpeed.text[at],
-    muDistance: rule.columns.muDistance.text[at],
-    muBrake: rule.columns.muBrake.text[at],
-    firing: rule.firing.text[relation.pairIndex(s, d)],
-    fires: rule.firing.values[relation.pairIndex(s, d)] > 0,
-    output: rule.columns.muRule.text[at],
-    outputs: samples(rule.columns.muRule),
+    weight: rule.weight,
+    connective: rule.connective,
+    muSpeed: rule.sets.speed.grades.text[i],
+    muDistance: rule.sets.distance.grades.text[j],
+    muBrake: rule.sets.brake.grades.text[k],
+    firing: rule.firing.text[pair],
+    fires: rule.firing.values[pair] > 0,
+    output: rule.output.text[at],
+    outputs: samples(rule.output),
   }));
   const crisp = crispBrake(relation, s, d);
   return {
@@ -100,26 +133,39 @@ export function explain(relation, s, d, b) {
 }
 
 // How Total_Mui is taken from the rules' outputs.
-export function largest(ruleCount) {
-  return ruleCount === 1 ? 'the one output' : ruleCount === 2 ? 'the larger' : 'the largest';
+export function largest(relation) {
+  const count = relation.rules.length;
+  if (count === 1) return 'the one output';
+  if (relation.methods.aggregation === 'sum') return 'their sum';
+  if (relation.methods.aggregation === 'probor') return 'their probabilistic sum';
+  return count === 2 ? 'the larger' : 'the largest';
+}
+
+// A rule's grades in words, and how they make its firing strength.
+export function firingWords(relation, rule) {
+  const { names } = relation;
+  return `${rule.name} fires ${rule.firing}: ${names.speed} ${rule.muSpeed}, ${names.distance} ${rule.muDistance} ` +
+    `(the grades in ${names.speed} ${rule.sets.speed.name} and ${names.distance} ${rule.sets.distance.name}; ` +
+    `${connectiveWords(relation, rule.connective)}` +
+    `${rule.weight < 1 ? `, times its weight ${rule.weight}` : ''})`;
 }
 
 // The explanation in words, one line each.
 export function explanationLines(relation, why) {
   const { names, axes } = relation;
-  const lines = why.rules.map((rule) =>
-    `${rule.name} fires ${rule.firing}: ${names.speed} ${rule.muSpeed}, ${names.distance} ${rule.muDistance} ` +
-    `(the grades in ${rule.sets.speed.name} and ${rule.sets.distance.name}; AND takes the smaller)`);
+  const lines = why.rules.map((rule) => firingWords(relation, rule));
   if (why.rules.every((rule) => !rule.fires)) {
     lines.push(`no rule fires at ${names.speed} ${why.s}, ${names.distance} ${why.d}: Total_Mui is 0 at every ` +
                `${names.brake}, and the rule base commands no ${names.brake} here`);
     return lines;
   }
-  const outputs = why.rules.map((rule) =>
-    `${rule.name} gives ${rule.firing} \u00d7 ${rule.muBrake} = ${rule.output}`);
-  lines.push(`at ${names.brake} ${why.b}: ${outputs.join(', ')}; Total_Mui = ${why.total}, ${largest(why.rules.length)}`);
+  const outputs = why.rules.map((rule) => (relation.methods.implication === 'product'
+    ? `${rule.name} gives ${rule.firing} \u00d7 ${rule.muBrake} = ${rule.output}`
+    : `${rule.name} gives the smaller of ${rule.firing} and ${rule.muBrake}, ${rule.output}`));
+  lines.push(`at ${names.brake} ${why.b}: ${outputs.join(', ')} (implication takes ` +
+             `${METHOD_WORDS.implication.choices[relation.methods.implication]}); Total_Mui = ${why.total}, ${largest(relation)}`);
   lines.push(why.crispText === null ? why.noCrisp
-    : `crisp ${names.brake} ${why.crispText} (the centroid of Total_Mui over ${names.brake} ` +
+    : `crisp ${names.brake} ${why.crispText} (${crispWords(relation)} of Total_Mui over ${names.brake} ` +
       `${axes.brake[0]} to ${axes.brake.at(-1)})`);
   return lines;
 }
@@ -132,6 +178,8 @@ export function explainBetweenPoint(relation, between, b) {
   const rules = relation.rules.map((rule, r) => ({
     name: rule.name,
     sets: rule.sets,
+    weight: rule.weight,
+    connective: rule.connective,
     muSpeed: between.rules[r].muSpeed.text,
     muDistance: between.rules[r].muDistance.text,
     firing: between.rules[r].firing.text,
@@ -161,13 +209,14 @@ export function gridCsv(relation) {
   return rows.map((row) => row + '\r\n').join('');
 }
 
-// control-surface.csv as fuzzybrake-plot writes it: %.12g, empty where no rule fires.
+// control-surface.csv as fuzzybrake-plot writes it: its crisp brake from
+// Total_Mui as written, %.12g, empty where no rule fires.
 export function controlSurfaceCsv(relation) {
   const { names } = relation;
   const rows = [`${names.speed},${names.distance},crisp_${names.brake}`];
   for (const s of relation.axes.speed) {
     for (const d of relation.axes.distance) {
-      const crisp = crispBrake(relation, s, d);
+      const crisp = relation.writtenCrisp[relation.pairIndex(s, d)];
       rows.push(`${s},${d},${crisp === null ? '' : general(crisp, 12)}`);
     }
   }
@@ -203,7 +252,6 @@ export function chartDescriptions(relation, why, viewed = why) {
   const point = pointOf(why);
   const crispOf = (at) => (at.crispText === null ? at.noCrisp : `crisp ${names.brake} ${at.crispText}`);
   const digits = relation.digits;
-  const at = relation.index(s, d, b);
   const rows = {};
   viewed.rules.forEach((rule, r) => {
     rows[`why-rule-${r + 1}`] =
@@ -211,18 +259,20 @@ export function chartDescriptions(relation, why, viewed = why) {
       `grade ${rule.muDistance} in ${rule.sets.distance.name}, so it fires ${rule.firing}; ` +
       `its output over ${names.brake} ${brakes}: ${rule.outputs.map((v) => general(v, digits)).join(', ')}.`;
   });
-  const sets = (role, value, field) => `The ${names[role]} sets: ` + relation.rules.map((rule) =>
-    `${rule.sets[role].name} of ${rule.name}, grade ${rule.columns[field].text[at]} at ${names[role]} ${value}`)
-    .join('; ') + '.';
+  const sets = (role, value) => {
+    const k = relation.sampleIndex(role, value);
+    return `The ${names[role]} sets: ` + relation.sets[role].map((set) =>
+      `${set.name}, grade ${set.grades.text[k]} at ${names[role]} ${value}`).join('; ') + '.';
+  };
   const over = `over ${names.speed} and ${names.distance}`;
   return {
     ...rows,
     'why-aggregate': `Total_Mui over ${names.brake} ${brakes} at ${pointOf(viewed)}: ` +
                      `${viewed.totals.map((v) => general(v, digits)).join(', ')}; at ${names.brake} ${b}, the chosen one, ` +
                      `${viewed.total}; ${crispOf(viewed)}.`,
-    'set-speed': sets('speed', s, 'muSpeed'),
-    'set-distance': sets('distance', d, 'muDistance'),
-    'set-brake': sets('brake', b, 'muBrake'),
+    'set-speed': sets('speed', s),
+    'set-distance': sets('distance', d),
+    'set-brake': sets('brake', b),
     'map-total': `Total_Mui ${over} at ${names.brake} ${b}; at ${point} it is ${why.total}.`,
     'map-rule1': `${why.rules[0].name}'s output ${over} at ${names.brake} ${b}; ` +
                  `at ${point} it is ${why.rules[0].output}.`,

@@ -8,14 +8,16 @@
 import { writeAddress } from './address.js';
 import { betweenLines } from './between.js';
 import { changeCell, changeText, differenceWords } from './difference.js';
-import { differences, makeRuleEditors, showRuleFields } from './editing.js';
+import { differences, editorShape, makeRuleEditors, showRuleFields } from './editing.js';
 import {
-  answerLine, chartDescriptions, crispBrakeText, explain, explainBetweenPoint, explanationLines, greyKeys, largest,
-  ruleBaseSentence,
+  METHOD_WORDS, answerLine, chartDescriptions, crispBrakeText, crispWords, explain, explainBetweenPoint, explanationLines, greyKeys,
+  largest, ruleBaseSentence,
 } from './query.js';
-import { gridTable, ruleBaseTable, setsTable } from './tables.js';
+import { escapeText, gridTable, ruleBaseTable, setsTable } from './tables.js';
 
 const element = (id) => document.getElementById(id);
+// Above this many rules the rule viewer scrolls in a box of its own.
+const MANY_RULES = 4;
 // The next task after the next frame: what was written before has been painted.
 const afterPaint = (then) => requestAnimationFrame(() => setTimeout(then, 0));
 
@@ -45,6 +47,7 @@ function makeWhyFigures(count) {
   };
   const figures = Array.from({ length: count }, (_, r) => figure(`why-rule-${r + 1}`));
   element('why-charts').replaceChildren(...figures, figure('why-aggregate', 'aggregate'));
+  element('why-charts').classList.toggle('many', count > MANY_RULES);
 }
 
 function fillChoices(select, values) {
@@ -66,10 +69,12 @@ function fillControls(axes) {
   }
 }
 
-// `charts`: the charts (charts.js); `programRules`: the program's rule base;
-// `maxRules`: the most rules the module holds; `editorInputs`: the rule
-// editor's { onChange, onDrop }, for the fields made anew.
-export function makeRender({ charts, programRules, maxRules, editorInputs }) {
+// `charts`: the charts (charts.js); `program`: the relation of the program's
+// rule base; `maxRules`: the most rules the module holds; `editorInputs`: the
+// rule editor's inputs (editing.js), for the fields made anew.
+export function makeRender({ charts, program, maxRules, editorInputs }) {
+  const programTitle = document.title;
+  const programHeading = element('page-title').textContent;
   const last = new Map();
   // Whether `key` now stands for `value`; if not, it does from here on.
   const changed = (key, value) => {
@@ -113,14 +118,21 @@ export function makeRender({ charts, programRules, maxRules, editorInputs }) {
     }
     if (changed('relation', relation)) {
       put('rule-base', ruleBaseSentence(relation));
-      const changes = differences(programRules, state.rules, names);
+      const changes = differences(program, relation);
       element('edited').hidden = changes.length === 0;
       element('answer-edited').hidden = changes.length === 0;
       put('edited-what', changes.join('; '));
       put('answer-edited', changes.length === 0 ? '' : `edited rule base: ${changes.join('; ')}`);
-      put('add-rule', state.rules.length >= maxRules, 'disabled');
-      last.set('edited', changes.length > 0);
+      put('add-rule', relation.rules.length >= maxRules, 'disabled');
       put('difference-words', differenceWords(relation.comparison, changes.length > 0, names));
+      const own = relation.text === program.text ? null : `${relation.name}: ${names.brake} from ${names.speed} and ${names.distance}`;
+      document.title = own ?? programTitle;
+      put('page-title', own ?? programHeading);
+      for (const [kind, choice] of Object.entries(relation.methods)) put(`method-${kind}`, choice, 'value');
+      put('crisp-method', relation.methods.defuzzification === 'centroid'
+        ? `the centroid of Total_Mui over the ${names.brake} samples, \u03a3 b\u00b7\u03bc(b) / \u03a3 \u03bc(b)`
+        : `${crispWords(relation)} of Total_Mui over the ${names.brake} samples`);
+      put('download-fis', `Download the rule base as ${relation.name}.fis`);
       // The tables, which take longest to write, in the frame after.
       afterPaint(() => {
         if (last.get('relation') !== relation) return;
@@ -129,21 +141,32 @@ export function makeRender({ charts, programRules, maxRules, editorInputs }) {
         const { comparison } = relation;
         element('difference-table').innerHTML = comparison === null ? ''
           : gridTable(relation, (s, d) => changeCell(comparison, relation.pairIndex(s, d)),
-                      `The crisp ${names.brake}, this rule base's / the program's, where they differ; empty where not`);
+                      `The crisp ${escapeText(names.brake)}, this rule base's / the program's, where they differ; empty where not`);
         element('surface-table').innerHTML = gridTable(relation, (s, d) => crispBrakeText(relation, s, d) ?? '',
-                                                       `The crisp ${names.brake}; empty where there is none`);
+                                                       `The crisp ${escapeText(names.brake)}; empty where there is none`);
       });
     }
     const editors = element('rule-editors');
-    // The fields are made again only for another rule count, so that the one
-    // being typed in keeps its focus.
-    if (changed('rule count', state.rules.length)) {
-      makeRuleEditors(editors, state.rules, names, editorInputs);
-      makeWhyFigures(state.rules.length);
+    // The fields are made again only where a set or a rule came or went, so
+    // that the one being typed in keeps its focus.
+    if (changed('editor shape', editorShape(relation))) {
+      makeRuleEditors(editors, relation, editorInputs);
       last.delete('fields');
     }
-    if (changed('fields', `${state.rules.join(';')}|${JSON.stringify(state.pending)}`)) {
-      showRuleFields(editors, state.rules, state.pending, relation.axes, names);
+    if (changed('rule count', relation.rules.length)) makeWhyFigures(relation.rules.length);
+    if (changed('fields', `${relation.text}|${JSON.stringify(state.pending)}`)) {
+      showRuleFields(editors, relation, state.pending);
+      for (const kind of Object.keys(METHOD_WORDS)) {
+        const found = state.pending.find((p) => p.key === `method-${kind}`);
+        put(`method-${kind}-problem`, found ? found.message : '');
+      }
+    }
+    put('undo', state.past.length === 0, 'disabled');
+    put('redo', state.future.length === 0, 'disabled');
+    if (state.fileNote && changed('file note', state.fileNote.serial)) {
+      element('file-note').textContent = state.fileNote.text;
+      // For whoever waits for a file to be taken or refused (the page's tests).
+      document.body.dataset.fileNote = String(state.fileNote.serial);
     }
   }
 
@@ -178,8 +201,9 @@ export function makeRender({ charts, programRules, maxRules, editorInputs }) {
     put('map-brake', String(b), 'value');
     put('map-brake-value', String(b), 'value');
     put('answer', answerLine(relation, s, d, b), 'value');
-    put('answer-whose', `the program's own answer at ${names.speed} ${s}, ${names.distance} ${d}, ` +
-                        `${names.brake} ${b}`);
+    put('answer-whose', `${relation.text === program.text ? 'the program\'s own answer'
+      : 'the answer of the rule base in force, as the program writes it,'} at ${names.speed} ${s}, ` +
+                        `${names.distance} ${d}, ${names.brake} ${b}`);
     put('why-text', explanationLines(relation, why).join('\n'));
     put('viewer-point', viewed === why ? ''
       : `The rule viewer shows ${names.speed} ${viewed.s}, ${names.distance} ${viewed.d}` +
@@ -187,12 +211,13 @@ export function makeRender({ charts, programRules, maxRules, editorInputs }) {
           ? ', a grid point.' : ', between the grid points: the rule base alone, which the program does not answer.'));
     viewed.rules.forEach((rule, r) => {
       put(`why-rule-${r + 1}-name`,
-          `<b>${rule.name}</b>: ${rule.sets.speed.name} AND ${rule.sets.distance.name} \u2192 ` +
-          `${rule.sets.brake.name}; fires ${rule.firing}`, 'innerHTML');
+          `<b>${rule.name}</b>: ${escapeText(`${names.speed} ${rule.sets.speed.name} ${rule.connective.toUpperCase()} ` +
+          `${names.distance} ${rule.sets.distance.name} \u2192 ${names.brake} ${rule.sets.brake.name}`)}; ` +
+          `fires ${rule.firing}`, 'innerHTML');
     });
     put('why-aggregate-name',
-        `<b>aggregate</b> (${largest(relation.rules.length)}): Total_Mui = ${viewed.total} at ${names.brake} ${b}` +
-        (viewed.crispText === null ? `; ${viewed.noCrisp}` : `; crisp ${names.brake} ${viewed.crispText}`),
+        `<b>aggregate</b> (${largest(relation)}): Total_Mui = ${viewed.total} at ${escapeText(names.brake)} ${b}` +
+        escapeText(viewed.crispText === null ? `; ${viewed.noCrisp}` : `; crisp ${names.brake} ${viewed.crispText}`),
         'innerHTML');
     if (changed('brake shown', b)) {
       for (const shown of document.querySelectorAll('.brake-shown')) shown.textContent = String(b);
@@ -236,8 +261,15 @@ export function makeRender({ charts, programRules, maxRules, editorInputs }) {
   function renderFocus(state) {
     if (!state.focus || !changed('focus', state.focus.serial)) return;
     const { to, rule } = state.focus;
-    const target = to === 'drop' ? element('rule-editors').querySelectorAll('fieldset > button')[rule]
-      : to === 'add' ? element('add-rule') : element('rule-editors').querySelector('input');
+    const editors = element('rule-editors');
+    const targets = {
+      drop: () => editors.querySelectorAll('.drop-rule')[rule],
+      add: () => element('add-rule'),
+      rule: () => editors.querySelectorAll('.rule-editor select')[rule * 4],
+      set: () => [...editors.querySelectorAll(`fieldset[data-variable="${rule}"] input[type=text]`)].at(-1),
+      'add-set': () => editors.querySelector(`fieldset[data-variable="${rule}"] .add-set`),
+    };
+    const target = (targets[to] ?? (() => editors.querySelector('input')))();
     target?.focus();
   }
 
@@ -266,7 +298,7 @@ export function makeRender({ charts, programRules, maxRules, editorInputs }) {
   function address(state) {
     return writeAddress({
       point: [state.s, state.d, state.b], at: state.at && [state.at.s, state.at.d],
-      rules: last.get('edited') ? state.rules : null,
+      model: state.ruleBase !== program.text ? state.ruleBase : null,
     });
   }
 }

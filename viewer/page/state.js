@@ -6,9 +6,11 @@
 //   s, d, b          the grid point asked; b is also the brake shown in the maps
 //   at               a (speed, distance) between the grid points, or null;
 //                    `typed` keeps the text of the field it was typed in
-//   rules            the rule base in force, nine numbers a rule
-//   pending          the sets whose fields hold what cannot be used yet
-//                    ({ rule, variable, problem }); their fields keep the text
+//   ruleBase         the rule base in force, as the module's address text
+//   past, future     the rule bases undone and redone, as texts, latest last
+//   pending          the fields that hold what cannot be used yet
+//                    ({ key, message, typed }); they keep the text typed
+//   fileNote         why a file could not be opened ({ text, serial }), or null
 //   wholeBrakeRange  the crisp brake's map and surface over the whole range
 //   turning          the surface turns by touch
 //   focus            where the focus goes after the rule editor was made anew
@@ -19,52 +21,94 @@
 // The variables are keyed by role (data.js): s the first input, d the
 // second, b the output, whatever the rule base calls them.
 
-import { problemsOf } from './data.js';
-import { newRule } from './editing.js';
+import { ROLES } from './data.js';
 
+const KEYS = ['s', 'd', 'b'];
 const ROLE_OF_KEY = { s: 'speed', d: 'distance' };
+// The program's page opens at (20, 700, 4).
+const FIRST_POINT = { s: 20, d: 700, b: 4 };
+// The rule bases kept for undo.
+const MAX_UNDO = 200;
 
-// The state of a page that shows the program's rule base at (20, 700, 4), or
-// at the grid's first point where that is not on the grid.
-export function initialState(relation, programRules) {
-  const { speed, distance, brake } = relation.axes;
-  const onGrid = (values, v) => (values.includes(v) ? v : values[0]);
+// The value of `key` on the grid `values`: `wanted` where it is a sample,
+// else the middle sample.
+const onGrid = (values, wanted) => (values.includes(wanted) ? wanted : values[Math.floor((values.length - 1) / 2)]);
+
+// The state of a page that shows the rule base `ruleBase` (its relation
+// `relation`) at (20, 700, 4), or at the grid's middle where that is not on the grid.
+export function initialState(relation, ruleBase) {
+  const { axes } = relation;
   return {
-    s: onGrid(speed, 20), d: onGrid(distance, 700), b: onGrid(brake, 4), at: null,
-    rules: programRules.map((rule) => rule.slice()), pending: [],
+    ...Object.fromEntries(KEYS.map((key, v) => [key, onGrid(axes[ROLES[v]], FIRST_POINT[key])])), at: null,
+    ruleBase, past: [], future: [], pending: [], fileNote: null,
     wholeBrakeRange: false, turning: false, focus: null, link: null, addressNote: null,
   };
 }
 
-// `module`: the rule-base module, which judges every set; `programRules`:
-// the program's own rule base; `axes`: the grid.
-export function makeActions(module, programRules, axes) {
+// `host`: the module and its rule base (data.js loadModel()); `relationFor(text)`:
+// the relation of a rule base's text.
+export function makeActions(host, relationFor) {
   let serial = 0;
   const within = (values, v) => Number.isFinite(v) && v >= values[0] && v <= values[values.length - 1];
   const focusOn = (to, rule = 0) => ({ to, rule, serial: ++serial });
+  const axesOf = (state) => relationFor(state.ruleBase).axes;
+  const otherPending = (state, key) => state.pending.filter((field) => field.key !== key);
 
-  // `rules` in force where the module finds every set usable; the state as
-  // it was where not. Fields made anew for another rule count hold nothing typed.
-  function putRuleBase(state, rules, change = {}) {
-    if (problemsOf(module, rules, state.rules).length > 0) return state;
-    const pending = rules.length !== state.rules.length ? [] : (change.pending ?? state.pending);
-    return { ...state, ...change, rules, pending };
+  // The rule base `text` in force, the grid point kept where the new grid has it.
+  function inForce(state, text, change = {}) {
+    const axes = relationFor(text).axes;
+    const point = Object.fromEntries(KEYS.map((key, v) => [key, onGrid(axes[ROLES[v]], state[key])]));
+    const at = state.at && within(axes.speed, state.at.s) && within(axes.distance, state.at.d) ? state.at : null;
+    return { ...state, ...point, at, ...change, ruleBase: text };
   }
 
-  // The set of `variable` of rule `rule` as `points`, a copy of the rules.
-  const withSet = (rules, rule, variable, points) => rules.map((set, r) => (r !== rule ? set
-    : [...set.slice(0, variable * 3), ...points, ...set.slice(variable * 3 + 3)]));
-  const otherPending = (state, rule, variable) =>
-    state.pending.filter((set) => set.rule !== rule || set.variable !== variable);
+  // A change of the rule base that can be undone.
+  function edited(state, text, change = {}) {
+    if (text === state.ruleBase) return { ...state, ...change };
+    return inForce(state, text, { past: [...state.past, state.ruleBase].slice(-MAX_UNDO), future: [], ...change });
+  }
+
+  // `change(rules)` (model.js) made to the rule base in force. A change
+  // typed in a field (`key`, what was typed) that is refused keeps the
+  // field's text, with why; one that is taken clears it.
+  function edit(state, change, { key = null, typed = null, after = {} } = {}) {
+    const result = host.edit(state.ruleBase, change);
+    if (!result.ok) {
+      return key === null ? state : { ...state, pending: [...otherPending(state, key), { key, message: result.message, typed }] };
+    }
+    return edited(state, result.text, { pending: key === null ? state.pending : otherPending(state, key), ...after });
+  }
+
+  const ruleNow = (state, r) => {
+    const rule = relationFor(state.ruleBase).rules[r];
+    return { sets: ROLES.map((role) => rule.sets[role].index), weight: rule.weight, connective: rule.connective };
+  };
+
+  // A name for a new set of `v` that no set of it has.
+  const freshName = (state, v) => {
+    const taken = new Set(relationFor(state.ruleBase).sets[ROLES[v]].map((set) => set.name.toLowerCase()));
+    let n = 1;
+    while (taken.has(`new${n}`)) ++n;
+    return `new${n}`;
+  };
+
+  // A new set's corners: the middle of the range, half of it wide.
+  const middleSet = (values) => {
+    const [low, high] = [values[0], values[values.length - 1]];
+    return [low + (high - low) / 4, (low + high) / 2, high - (high - low) / 4];
+  };
+
+  const fileRefused = (state, text) => ({ ...state, fileNote: { text, serial: ++serial } });
 
   return {
     // A grid point, or any of its three values; a speed or distance asked
     // on the grid brings the rule viewer back from between the grid points.
     chooseGridPoint(state, change) {
+      const axes = axesOf(state);
       const next = { ...state };
-      for (const [key, role] of [['s', 'speed'], ['d', 'distance'], ['b', 'brake']]) {
-        if (key in change && axes[role].includes(change[key])) next[key] = change[key];
-      }
+      KEYS.forEach((key, v) => {
+        if (key in change && axes[ROLES[v]].includes(change[key])) next[key] = change[key];
+      });
       if ('s' in change || 'd' in change) next.at = null;
       return next;
     },
@@ -73,71 +117,101 @@ export function makeActions(module, programRules, axes) {
     // text of the field `field` it was typed in, which keeps that text.
     askBetween(state, key, value, field = null) {
       const number = typeof value === 'number' ? value : (value.trim() === '' ? NaN : Number(value));
-      if (!within(axes[ROLE_OF_KEY[key]], number)) return state;
+      if (!within(axesOf(state)[ROLE_OF_KEY[key]], number)) return state;
       const at = { s: state.at?.s ?? state.s, d: state.at?.d ?? state.d, [key]: number };
       at.typed = field && typeof value === 'string' ? { field, text: value } : null;
       return { ...state, at };
     },
 
-    putRuleBase,
-
-    // A set's fields changed, its three points judged together as typed: a
-    // set that cannot be used stays pending, with the reason, and the set
-    // in force stays; one that can is put in force.
-    typeSet(state, rule, variable, points) {
-      const rules = withSet(state.rules, rule, variable, points);
-      const problems = problemsOf(module, rules, state.rules);
-      const pending = otherPending(state, rule, variable).concat(problems);
-      const next = putRuleBase(state, rules, { pending });
-      return next === state ? { ...state, pending } : next;
-    },
+    // A set's three corners as typed in its fields, judged together.
+    typeSet: (state, v, s, corners, typed) =>
+      edit(state, (rules) => rules.moveSet(v, s, corners), { key: `set-${v}-${s}`, typed }),
 
     // A set's corners dragged in its chart, brought to a tenth of the
     // variable's grid step; a set that cannot be used is refused.
-    moveSet(state, role, rule, points) {
-      const values = axes[role];
+    moveSet(state, role, s, corners) {
+      const values = axesOf(state)[role];
       const step = (values[1] - values[0]) / 10;
-      const variable = ['speed', 'distance', 'brake'].indexOf(role);
-      const placed = points.map((x) => Number((Math.round(x / step) * step).toPrecision(6)));
-      return putRuleBase(state, withSet(state.rules, rule, variable, placed),
-                         { pending: otherPending(state, rule, variable) });
+      const placed = corners.map((x) => Number((Math.round(x / step) * step).toPrecision(6)));
+      return edit(state, (rules) => rules.moveSet(ROLES.indexOf(role), s, placed), { key: `set-${ROLES.indexOf(role)}-${s}` });
+    },
+
+    renameSet: (state, v, s, name) =>
+      edit(state, (rules) => rules.renameSet(v, s, name), { key: `name-${v}-${s}`, typed: [name] }),
+
+    addSet(state, v) {
+      const name = freshName(state, v);
+      const corners = middleSet(axesOf(state)[ROLES[v]]);
+      return edit(state, (rules) => rules.addSet(v, { name, corners }), { after: { focus: focusOn('set', v) } });
+    },
+
+    dropSet: (state, v, s) => edit(state, (rules) => rules.dropSet(v, s), { key: `name-${v}-${s}`,
+                                                                           after: { focus: focusOn('add-set', v) } }),
+
+    // A rule's sets, weight or connective (any of them) changed.
+    changeRule(state, r, change, typed = null) {
+      const rule = { ...ruleNow(state, r), ...change };
+      return edit(state, (rules) => rules.changeRule(r, rule), { key: `rule-${r}`, typed });
     },
 
     addRule(state) {
-      if (state.rules.length >= module.exports.maxRules()) return state;
-      return putRuleBase(state, [...state.rules, newRule(axes)]);
+      return edit(state, (rules) => rules.addRule({ sets: [0, 0, 0], weight: 1, connective: 'and' }),
+                  { after: { focus: focusOn('rule', relationFor(state.ruleBase).rules.length) } });
     },
 
     // The focus goes to the drop button of the rule now in its place (or of
     // the last), or, with one rule left, to the button that adds one.
-    dropRule(state, rule) {
-      const rules = state.rules.filter((_, r) => r !== rule);
-      const next = putRuleBase(state, rules);
-      if (next === state) return state;
-      return { ...next, focus: rules.length > 1 ? focusOn('drop', Math.min(rule, rules.length - 1)) : focusOn('add') };
+    dropRule(state, r) {
+      const count = relationFor(state.ruleBase).rules.length;
+      if (count <= 1) return state;
+      return edit(state, (rules) => rules.dropRule(r),
+                  { after: { pending: [], focus: count > 2 ? focusOn('drop', Math.min(r, count - 2)) : focusOn('add') } });
     },
+
+    setMethod: (state, kind, choice) => edit(state, (rules) => rules.setMethod(kind, choice), { key: `method-${kind}` }),
+
+    // A FIS file's bytes: in force, or one line that says why not, the page as it was.
+    openFis(state, name, bytes) {
+      const result = host.edit(state.ruleBase, (rules) => rules.loadFis(bytes));
+      if (!result.ok) return fileRefused(state, `${name} could not be opened: ${result.message}`);
+      return edited(state, result.text, { pending: [], fileNote: { text: `${name} is the rule base in force.`, serial: ++serial } });
+    },
+    fileRefused,
 
     // The program's rule base, at the grid point; the focus to the rule
     // editor's first field, where the banner's button was.
     backToProgram(state) {
-      return { ...putRuleBase(state, programRules.map((rule) => rule.slice()), { pending: [] }),
-               at: null, pending: [], focus: focusOn('first-field') };
+      return { ...edited(state, host.programText, { pending: [] }), at: null, focus: focusOn('first-field') };
+    },
+
+    undo(state) {
+      if (state.past.length === 0) return state;
+      return inForce(state, state.past.at(-1),
+                     { past: state.past.slice(0, -1), future: [state.ruleBase, ...state.future], pending: [] });
+    },
+    redo(state) {
+      if (state.future.length === 0) return state;
+      return inForce(state, state.future[0],
+                     { past: [...state.past, state.ruleBase], future: state.future.slice(1), pending: [] });
     },
 
     showWholeBrakeRange: (state, whole) => ({ ...state, wholeBrakeRange: whole }),
     turnByTouch: (state, turning) => ({ ...state, turning }),
     linkCopied: (state, copied) => ({ ...state, link: { copied, serial: ++serial } }),
 
-    // The view an address asks for ({ point, at, rules } or { error }), as
-    // far as it can be used; otherwise one line says why, and the program's
-    // rule base shows.
+    // The view an address asks for ({ point, at, model, olderRules } or
+    // { error }), as far as it can be used; otherwise one line says why,
+    // and the program's rule base shows.
     openView(state, view) {
       if (view.error) return { ...state, addressNote: view.error };
       let next = state;
-      if (view.rules) {
-        next = putRuleBase(state, view.rules);
-        if (next === state) return { ...state, addressNote: 'its rule base has a set that cannot be used' };
+      const text = view.model ?? view.olderRules;
+      if (text !== undefined) {
+        const result = host.edit(state.ruleBase, (rules) => (view.model ? rules.loadAddress(text) : rules.loadOlderRules(text)));
+        if (!result.ok) return { ...state, addressNote: `its rule base cannot be used: ${result.message}` };
+        next = inForce(state, result.text);
       }
+      const axes = axesOf(next);
       if (view.point) {
         const [s, d, b] = view.point;
         if (axes.speed.includes(s) && axes.distance.includes(d) && axes.brake.includes(b)) next = { ...next, s, d, b };

@@ -4,27 +4,25 @@
 // own that scrolls sideways where the page is narrower than the table; its
 // header row is the table's head, which paper repeats on each page.
 
+// Text for markup: a name is plain (the module sees to it), and is escaped all the same.
+export const escapeText = (text) => String(text).replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
+
 // A variable as the rule base names it: the keys are roles (first input,
 // second input, output).
-const named = (relation, variable) => relation.names?.[variable] ?? variable;
+const named = (relation, variable) => escapeText(relation.names?.[variable] ?? variable);
 
 const boxed = (table) => `<div class="table-box" tabindex="0" role="region" aria-label="${table.caption}">` +
                          `<table><caption>${table.caption}</caption><thead>${table.head}</thead>` +
                          `<tbody>${table.rows}</tbody></table></div>`;
 
-// The sampled grades for each variable: a row per sample, a column per rule's set.
+// The sampled grades for each variable: a row per sample, a column per set.
 export function setsTable(relation) {
-  const fields = { speed: 'muSpeed', distance: 'muDistance', brake: 'muBrake' };
-  const first = relation.axes;
-  return Object.entries(fields).map(([variable, field]) => {
-    const at = (v) => relation.index(variable === 'speed' ? v : first.speed[0],
-                                     variable === 'distance' ? v : first.distance[0],
-                                     variable === 'brake' ? v : first.brake[0]);
+  return ['speed', 'distance', 'brake'].map((variable) => {
+    const sets = relation.sets[variable];
     const head = `<tr><th scope="col">${named(relation, variable)}</th>` +
-                 relation.rules.map((rule) => `<th scope="col">${rule.name}: ${rule.sets[variable].name}</th>`)
-                   .join('') + '</tr>';
-    const rows = relation.axes[variable].map((v) => `<tr><th scope="row">${v}</th>` +
-      relation.rules.map((rule) => `<td>${rule.columns[field].text[at(v)]}</td>`).join('') + '</tr>');
+                 sets.map((set) => `<th scope="col">${escapeText(set.name)}</th>`).join('') + '</tr>';
+    const rows = relation.axes[variable].map((v, k) => `<tr><th scope="row">${v}</th>` +
+      sets.map((set) => `<td>${set.grades.text[k]}</td>`).join('') + '</tr>');
     return boxed({ caption: `The ${named(relation, variable)} sets, sampled`, head, rows: rows.join('') });
   }).join('');
 }
@@ -39,16 +37,21 @@ export function gridTable(relation, textAt, caption) {
   return boxed({ caption, head, rows: rows.join('') });
 }
 
-// The rule base in force: for each rule a row per variable, its set's name and corners.
+// The rule base in force: each variable's sets with their corners, then
+// the rules, each with the sets it picks.
 export function ruleBaseTable(relation) {
   const variables = ['speed', 'distance', 'brake'];
-  const head = '<tr>' + ['rule', 'variable', 'set', 'lower foot', 'peak', 'upper foot']
+  const cells = (values, tag = 'td') => values.map((value) => `<${tag}>${escapeText(value)}</${tag}>`).join('');
+  const setsHead = '<tr>' + ['variable', 'set', 'lower foot', 'peak', 'upper foot']
     .map((name) => `<th scope="col">${name}</th>`).join('') + '</tr>';
-  const rows = relation.rules.flatMap((rule) => variables.map((v, k) => {
-    const set = rule.sets[v];
-    const name = k === 0 ? `<th scope="rowgroup" rowspan="${variables.length}">${rule.name}</th>` : '';
-    return `<tr>${name}<td>${named(relation, v)}</td><td>${set.name}</td>` +
-           [set.lowerFoot, set.peak, set.upperFoot].map((x) => `<td>${String(x)}</td>`).join('') + '</tr>';
-  }));
-  return boxed({ caption: 'The rule base in force', head, rows: rows.join('') });
+  const setRows = variables.flatMap((v) => relation.sets[v].map((set) =>
+    `<tr>${cells([relation.names[v], set.name, set.lowerFoot, set.peak, set.upperFoot])}</tr>`));
+  const rulesHead = '<tr>' + ['rule', named(relation, 'speed'), 'AND or OR', named(relation, 'distance'),
+                              named(relation, 'brake'), 'weight']
+    .map((name) => `<th scope="col">${name}</th>`).join('') + '</tr>';
+  const ruleRows = relation.rules.map((rule) => `<tr><th scope="row">${rule.name}</th>` +
+    cells([rule.sets.speed.name, rule.connective.toUpperCase(), rule.sets.distance.name, rule.sets.brake.name,
+           rule.weight]) + '</tr>');
+  return boxed({ caption: 'The rule base in force: its sets', head: setsHead, rows: setRows.join('') }) +
+         boxed({ caption: 'The rule base in force: its rules', head: rulesHead, rows: ruleRows.join('') });
 }

@@ -12,13 +12,15 @@
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { after, before, describe } from 'node:test';
 import {
   BROWSERS, TIMEOUT, ask, control, offeredDownload, openPage, pageDrawn, tabInFront, test,
 } from './browser.mjs';
+import { instantiateModule, modelOf } from '../page/model.js';
 
 const env = process.env;
 
@@ -64,7 +66,10 @@ const NO_SAMPLE_RULES = '28.9,30.8,32.2,583,646,651,0.045,0.175,10;0,19.952,26.0
 // Two rules over most of each range, their corners off the grid.
 const WIDE_RULES = '0,17,40,0,333,1000,0,3.3,10;3,23,39,100,555,990,1,6.7,9.9';
 
-const fieldName = (rule, variable, point) => `rule ${rule} ${variable} ${point}`;
+// The program's sets, by the rule that picks them.
+const PROGRAM_SETS = { 1: { speed: 'near20', distance: 'near700', brake: 'near4' },
+                       2: { speed: 'near28', distance: 'near500', brake: 'near5' } };
+const fieldName = (rule, variable, point) => `${variable} ${PROGRAM_SETS[rule][variable]} ${point}`;
 
 async function setField(page, name, value) {
   const field = await control(page, name);
@@ -113,14 +118,14 @@ for (const { name, options } of BROWSERS) {
       assert.equal(await text(page, '#answer'), 'Total_Mui = 1');
       assert.equal(await shown(page, '#edited'), true);
       assert.match(await text(page, '#edited'), /edited rule base/);
-      assert.match(await text(page, '#edited'), /rule 2 distance: 260, 460, 660 instead of 300, 500, 700/);
+      assert.match(await text(page, '#edited'), /distance near500: 260, 460, 660 instead of 300, 500, 700/);
       assert.match(await text(page, '#answer-edited'), /edited rule base/);
       assert.equal(await offeredDownload(page, 'Download grid.csv'), gridCsv(MOVED));
     });
 
     test('the FIS file it offers holds the moved set, and Octave evaluates it to the page\'s numbers', async (t) => {
       const fis = await offeredDownload(opened.page, 'Download the rule base as fuzzybrake.fis');
-      assert.match(fis, /MF2='near460':'trimf',\[260 460 660\]/);
+      assert.match(fis, /MF2='near500':'trimf',\[260 460 660\]/);
       if (!env.OCTAVE) return t.skip('no Octave with its fuzzy-logic toolkit');
       const work = mkdtempSync(join(tmpdir(), 'fuzzybrake-fis-'));
       try {
@@ -142,12 +147,14 @@ for (const { name, options } of BROWSERS) {
     test('a peak beyond its upper foot is refused in words, and the last good answer stays', async () => {
       const { page } = opened;
       await setField(page, fieldName(2, 'distance', 'peak'), 700);
-      assert.match(await text(page, '#rule-2-distance-problem'), /in order/);
+      assert.match(await text(page, '#set-1-1-problem'), /in order/);
       assert.equal(await text(page, '#answer'), 'Total_Mui = 1');
       await setField(page, fieldName(2, 'distance', 'upper foot'), 0);
-      assert.match(await text(page, '#rule-2-distance-problem'), /in order/);
-      await setField(page, fieldName(2, 'speed', 'upper foot'), 50);
-      assert.match(await text(page, '#rule-2-speed-problem'), /outside the speed range 0 to 40/);
+      assert.match(await text(page, '#set-1-1-problem'), /in order/);
+      // A set may reach past its variable's range, as a FIS file's shoulder sets do, but not past 1e9.
+      await setField(page, fieldName(2, 'speed', 'upper foot'), 2e9);
+      assert.match(await text(page, '#set-0-1-problem'), /within 1e9/);
+      await setField(page, fieldName(2, 'speed', 'upper foot'), 36);
       assert.equal(await text(page, '#answer'), 'Total_Mui = 1');
       const visible = await page.$eval('main', (main) => main.innerText);
       assert.ok(!/NaN/.test(visible), 'no NaN on the page');
@@ -156,12 +163,12 @@ for (const { name, options } of BROWSERS) {
     test('the address reopens the edited view', async () => {
       await opened.page.waitForSelector('body[data-address=written]');
       const url = opened.page.url();
-      assert.match(url, /#.*rules=/);
+      assert.match(url, /#.*model=/);
       const again = await openPage(options, undefined, url.slice(url.indexOf('#')));
       try {
         assert.equal(await text(again.page, '#answer'), 'Total_Mui = 1');
         assert.equal(await again.page.$eval('#speed', (select) => select.value), '28');
-        assert.match(await text(again.page, '#edited'), /rule 2 distance: 260, 460, 660 instead of 300, 500, 700/);
+        assert.match(await text(again.page, '#edited'), /distance near500: 260, 460, 660 instead of 300, 500, 700/);
         assert.equal(await shown(again.page, '#address-note'), false);
       } finally {
         await again.browser.close();
@@ -182,10 +189,10 @@ for (const { name, options } of BROWSERS) {
       await page.mouse.down();
       await page.mouse.move(to.x, to.y, { steps: 8 });
       await page.mouse.up();
-      await page.waitForFunction(() => document.getElementById('rule-2-distance-peak').value !== '460', { timeout: TIMEOUT });
+      await page.waitForFunction(() => document.getElementById('set-1-1-peak').value !== '460', { timeout: TIMEOUT });
       const peak = Number(await (await control(page, fieldName(2, 'distance', 'peak'))).evaluate((f) => f.value));
       assert.ok(Math.abs(peak - 400) <= 10, `the peak dragged to ${peak}`);
-      assert.match(await text(page, '#edited'), /rule 2 distance: 260, \d+, 660 instead of 300, 500, 700/);
+      assert.match(await text(page, '#edited'), /distance near500: 260, \d+, 660 instead of 300, 500, 700/);
       await setField(page, fieldName(2, 'distance', 'peak'), 460);
     });
 
@@ -230,7 +237,7 @@ for (const { name, options } of BROWSERS) {
       assert.deepEqual([await typed('lower foot'), await typed('peak'), await typed('upper foot')], ['560', '760', '960']);
       assert.equal(await invalid('lower foot'), null);
       assert.equal(await reason('lower foot'), '');
-      assert.match(await text(page, '#edited'), /rule 2 distance: 560, 760, 960 instead of 300, 500, 700/);
+      assert.match(await text(page, '#edited'), /distance near500: 560, 760, 960 instead of 300, 500, 700/);
       // Rule 2 alone: speed 28 grades 1, distance 760 grades 1 in (560, 760, 960), brake 5 grades 1.
       await ask(page, [28, 760, 5]);
       assert.equal(await text(page, '#answer'), 'Total_Mui = 1');
@@ -483,6 +490,12 @@ const HOSTILE = [
   ['a script tag', '#<script>window.pwned=1</script>'],
   ['an onerror attribute', '#point=<img src=x onerror="window.pwned=1">'],
   ['a rule of markup', '#rules=<img src=x onerror=window.pwned=1>,1,2,3,4,5,6,7,8'],
+  ['a set named in markup', '#model=fuzzybrake;speed(0,40)<img%20src=x%20onerror=window.pwned=1>(12,20,28)'],
+  ['a set named in markup, escaped', '#model=fuzzybrake;speed(0,40)%3Cimg%20src%3Dx%20onerror%3Dwindow.pwned%3D1%3E(12,20,28)'],
+  ['a rule picking a set that is not there',
+   '#model=fuzzybrake;speed(0,40)near20(12,20,28);distance(0,1000)near700(500,700,900);brake(0,10)near4(2,4,6);' +
+   '1a1.1,3a1.1;min.max.prod.max.centroid'],
+  ['a rule base and older rules', `#model=fuzzybrake&rules=${RULE}`],
   ['deep nesting', '#rules=' + '['.repeat(200000) + ']'.repeat(200000)],
   ['NaN', `#rules=NaN,20,28,500,700,900,2,4,6`],
   ['Infinity', `#rules=-Infinity,20,28,500,700,900,2,4,6`],
@@ -519,3 +532,303 @@ describe('hostile addresses, in chromium and firefox', { timeout: 8 * TIMEOUT },
     });
   }
 });
+
+// -- the field's model: named sets that rules share, the methods, FIS files, undo and redo --
+
+const MODULE_WASM = readFileSync(join(dirname(fileURLToPath(import.meta.url)), '..', 'rule_base.wasm'));
+const CORPUS = join(env.FUZZYBRAKE_ORACLE, '..', 'fuzz', 'fis-corpus');
+const PROGRAM_FIS = readFileSync(env.FUZZYBRAKE_FIS, 'utf8');
+// The module in Node, with the model in force as `setUp(rules)` leaves it.
+async function moduleModel(setUp = () => {}) {
+  const rules = modelOf(await instantiateModule(MODULE_WASM));
+  setUp(rules);
+  return rules;
+}
+// The crisp output's text at the grid pair (first, second), as model.js gives it.
+function crispAt(rules, first, second) {
+  const { variables } = rules.model();
+  const samples = [0, 1].map((v) => rules.samples(v).values);
+  const pair = samples[0].indexOf(first) * variables[1].grid.count + samples[1].indexOf(second);
+  return rules.crisp().text[pair];
+}
+const crispShown = async (page) => (await text(page, '#why-text')).match(/crisp \S+ (\S+) \(/)?.[1] ?? null;
+// The address's fragment, once the page has written it.
+async function fragment(page) {
+  await page.waitForSelector('body[data-address=written]');
+  return page.evaluate(() => decodeURIComponent(location.hash));
+}
+const press = async (page, label) => (await page.waitForSelector(`::-p-text(${label})`)).click();
+const answers = (page) => page.evaluate(() => ['answer', 'why-text', 'between-text', 'rule-base']
+  .map((id) => document.getElementById(id).textContent));
+
+// A file given to the page's chooser, or dropped on the page, from `work`.
+async function openFile(page, path, how = 'chooser') {
+  const note = await page.evaluate(() => document.body.dataset.fileNote);
+  if (how === 'chooser') {
+    await (await control(page, 'open a FIS file')).uploadFile(path);
+  } else {
+    // A large file is made in the page: its bytes would be slow to send.
+    const size = statSync(path).size;
+    const bytes = size > 1 << 20 ? null : [...readFileSync(path)];
+    await page.evaluate((bytes, size, name) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([bytes ? new Uint8Array(bytes) : new Uint8Array(size).fill(97)], name));
+      document.querySelector('main').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, bytes, size, path.split('/').at(-1));
+  }
+  await page.waitForFunction((note) => document.body.dataset.fileNote !== note, { timeout: TIMEOUT }, note);
+  return text(page, '#file-note');
+}
+
+// The program's rule base with rule 2 picking distance near700 too: two rules share a set.
+const SHARED = (program) => program.replace('1a1.1,2a2.2', '1a1.1,2a1.2');
+
+// One choice of each method at least, with the words the explanation then says.
+const METHOD_CASES = [
+  ['AND', 'product', /AND takes the product/],
+  ['OR', 'probor', /OR the probabilistic sum/],
+  ['implication', 'min', /implication takes the minimum/],
+  ['aggregation', 'sum', /Total_Mui = \S+, their sum/],
+  ['aggregation', 'probor', /Total_Mui = \S+, their probabilistic sum/],
+  ['defuzzification', 'bisector', /\(the bisector of Total_Mui/],
+  ['defuzzification', 'mom', /\(the mean of maximum of Total_Mui/],
+  ['defuzzification', 'som', /\(the smallest of maximum of Total_Mui/],
+  ['defuzzification', 'lom', /\(the largest of maximum of Total_Mui/],
+];
+const KIND_OF_LABEL = { AND: 'and', OR: 'or', implication: 'implication', aggregation: 'aggregation',
+                        defuzzification: 'defuzzification' };
+
+// Files the page must refuse, each made from the program's own FIS text.
+function hostileFiles(work) {
+  const rules = Array.from({ length: 1000 }, () => '1 1, 1 (1) : 1').join('\n');
+  const files = {
+    'binary.fis': Buffer.from(Array.from({ length: 4096 }, (_, k) => (k * 151 + 7) % 256)),
+    'huge.fis': Buffer.alloc(10 << 20, 'a'),
+    'big-number.fis': PROGRAM_FIS.replace('[12 20 28]', '[12 20 1e308]'),
+    'nan.fis': PROGRAM_FIS.replace('[12 20 28]', '[12 NaN 28]'),
+    'thousand-rules.fis': PROGRAM_FIS.replace(/NumRules=\d+/, 'NumRules=1000').replace(/\[Rules\][^]*$/, `[Rules]\n${rules}\n`),
+    'markup.fis': PROGRAM_FIS.replace(/MF1='[^']*'/, "MF1='<img src=x onerror=window.pwned=1>'"),
+    'no-such-set.fis': PROGRAM_FIS.replace(/\[Rules\]\n1 1, 1/, '[Rules]\n3 1, 1'),
+  };
+  return Object.entries(files).map(([name, bytes]) => {
+    writeFileSync(join(work, name), bytes);
+    return join(work, name);
+  });
+}
+
+for (const { name, options } of BROWSERS) {
+  describe(`the field's model in the page, in ${name}`, { timeout: 10 * TIMEOUT }, () => {
+    let opened;
+    let work;
+    let programText;
+    before(async () => {
+      opened = await openPage(options);
+      work = mkdtempSync(join(tmpdir(), 'fuzzybrake-model-'));
+      programText = (await moduleModel()).addressText();
+    });
+    after(async () => {
+      await opened?.browser.close();
+      if (work) rmSync(work, { recursive: true, force: true });
+    });
+    const fresh = async (hash = '') => {
+      const { page } = opened;
+      await page.goto(`${page.url().split('#')[0]}${hash}`);
+      await page.reload();
+      await pageDrawn(page);
+      return page;
+    };
+
+    test('the program\'s rule base shows as it is: six named sets, two rules that pick them', async () => {
+      const page = await fresh();
+      const names = await page.$$eval('#rule-editors input[type=text]', (fields) => fields.map((f) => f.value));
+      assert.deepEqual(names, ['near20', 'near28', 'near700', 'near500', 'near4', 'near5']);
+      const picked = await page.$$eval('#rule-editors .rule-editor', (rows) => rows.map((row) =>
+        [...row.querySelectorAll('select')].map((s) => s.selectedOptions[0].text)));
+      assert.deepEqual(picked, [['near20', 'AND', 'near700', 'near4'], ['near28', 'AND', 'near500', 'near5']]);
+      assert.equal(await fragment(page), '#point=20,700,4');
+    });
+
+    test('a set two rules pick, moved, moves in both rules\' charts and words', async () => {
+      const page = await fresh(`#model=${SHARED(programText)}`);
+      const distanceOutline = (r) => page.$eval(`#why-rule-${r} .x2y2 path[fill-opacity]`, (path) => path.getAttribute('d'));
+      const before = await distanceOutline(1);
+      assert.equal(await distanceOutline(2), before);
+      for (const [point, value] of [['upper foot', 860], ['peak', 660], ['lower foot', 460]]) {
+        await setField(page, `distance near700 ${point}`, value);
+      }
+      await ask(page, [24, 660, 4]);
+      const lines = await ruleLines(page);
+      // Speed 24 grades 0.5 in near20 and in near28; distance 660 grades 1 in near700 at (460, 660, 860).
+      assert.match(lines[0], /^rule 1 fires 0\.5: speed 0\.5, distance 1 \(the grades in speed near20 and distance near700/);
+      assert.match(lines[1], /^rule 2 fires 0\.5: speed 0\.5, distance 1 \(the grades in speed near28 and distance near700/);
+      assert.notEqual(await distanceOutline(1), before);
+      assert.equal(await distanceOutline(2), await distanceOutline(1));
+      assert.match(await text(page, '#edited-what'), /distance near700: 460, 660, 860 instead of 500, 700, 900/);
+    });
+
+    test('a set renamed shows in each rule\'s list and in the FIS file; a name its variable has is refused in words', async () => {
+      const page = await fresh();
+      await setField(page, 'distance set 1 name', 'far');
+      assert.equal(await page.$eval('#rule-0-distance', (s) => s.selectedOptions[0].text), 'far');
+      assert.match(await offeredDownload(page, 'Download the rule base as fuzzybrake.fis'), /MF1='far':'trimf',\[500 700 900\]/);
+      const answer = await text(page, '#answer');
+      await setField(page, 'distance set 2 name', 'far');
+      const field = await control(page, 'distance set 2 name');
+      const reason = await field.evaluate((input) => document.getElementById(input.getAttribute('aria-describedby')).textContent);
+      assert.equal(await field.evaluate((input) => input.getAttribute('aria-invalid')), 'true');
+      assert.match(reason, /named as another of its sets/);
+      assert.equal(await field.evaluate((input) => input.value), 'far', 'the field keeps what was typed');
+      assert.equal(await page.$eval('#rule-1-distance', (s) => s.selectedOptions[0].text), 'near500');
+      assert.equal(await text(page, '#answer'), answer);
+      await setField(page, 'distance set 2 name', '<b>x</b>');
+      assert.match(await text(page, '#set-1-1-problem'), /not plain/);
+    });
+
+    test('each method chosen changes the words and the crisp brake as the module computes them; back to the program clears the banner', async () => {
+      const page = await fresh();
+      const program = await moduleModel();
+      for (const [label, choice, words] of METHOD_CASES) {
+        await (await control(page, label)).select(choice);
+        await ask(page, [24, 520, 4]);
+        const expected = crispAt(await moduleModel((rules) => rules.setMethod(KIND_OF_LABEL[label], choice)), 24, 520);
+        assert.match(`${await text(page, '#why-text')}\n${await text(page, '#rule-base')}`, words, `${label} ${choice}`);
+        assert.equal(await crispShown(page), expected, `${label} ${choice}: the crisp brake`);
+        assert.equal(await shown(page, '#edited'), true, `${label} ${choice}: the banner`);
+        assert.match(await text(page, '#edited-what'), new RegExp(`^${label === 'defuzzification' ? 'the crisp output' : label} (takes|is)`));
+        await press(page, 'back to the program\'s rule base');
+        assert.equal(await shown(page, '#edited'), false, `${label} ${choice}: back to the program`);
+        await ask(page, [24, 520, 4]);
+        assert.equal(await crispShown(page), crispAt(program, 24, 520));
+      }
+      // The point between the grid points follows the defuzzification chosen too.
+      await (await control(page, 'defuzzification')).select('lom');
+      await setField(page, 'speed between the grid points', 22);
+      assert.match(await text(page, '#between-text'), /\(the largest of maximum over the 11 brake samples/);
+      assert.match(await text(page, '#between-text'), /continuous largest of maximum \d/);
+      await press(page, 'back to the program\'s rule base');
+    });
+
+    test('the program\'s own FIS file opened gives the program\'s page, after an edit or not', async () => {
+      const page = await fresh();
+      const before = { address: await fragment(page), answers: await answers(page) };
+      await setField(page, 'brake near4 peak', 3);
+      assert.notEqual(await fragment(page), before.address);
+      assert.match(await openFile(page, env.FUZZYBRAKE_FIS), /fuzzybrake\.fis is the rule base in force/);
+      assert.deepEqual({ address: await fragment(page), answers: await answers(page) }, before);
+      assert.equal(await shown(page, '#edited'), false);
+    });
+
+    test('a FIS file written by Octave opens with its own names, and its answers are the module\'s', async () => {
+      const page = await fresh();
+      const fan = join(CORPUS, 'octave-fan');
+      await openFile(page, fan);
+      assert.match(await text(page, '#page-title'), /^fan: fan from temperature and light/);
+      assert.match(await page.title(), /^fan:/);
+      assert.match(await text(page, '#edited-what'), /a rule base of its own: fan, temperature and light to fan, 9 rules/);
+      assert.equal(await text(page, 'label[for=speed]'), 'temperature');
+      const rules = await moduleModel((r) => r.loadFis(readFileSync(fan)));
+      for (const [label, value] of [['temperature', 20], ['light', 500], ['fan', 5]]) {
+        await (await control(page, label)).select(String(value));
+      }
+      assert.equal(await crispShown(page), crispAt(rules, 20, 500));
+      assert.match(await text(page, '#why-text'), /rule 3 fires \S+: temperature \S+, light \S+ \(the grades in temperature cold and light bright; AND takes the smaller, times its weight 0\.5\)/);
+      assert.match(await text(page, '#why-text'), /OR takes the larger/);
+      assert.equal(await page.$eval('#method-defuzzification', (s) => s.value), 'mom');
+    });
+
+    test('an exported FIS file opened again, chosen or dropped, gives the same page', async () => {
+      const page = await fresh();
+      await openFile(page, join(CORPUS, 'octave-fan'));
+      await setField(page, 'temperature cold peak', 2);
+      await (await control(page, 'aggregation')).select('probor');
+      const before = { address: await fragment(page), answers: await answers(page) };
+      const exported = join(work, 'exported.fis');
+      writeFileSync(exported, await offeredDownload(page, 'Download the rule base as fan.fis'));
+      for (const how of ['chooser', 'drop']) {
+        await press(page, 'back to the program\'s rule base');
+        assert.match(await openFile(page, exported, how), /exported\.fis is the rule base in force/, how);
+        assert.deepEqual({ address: await fragment(page), answers: await answers(page) }, before, how);
+      }
+    });
+
+    test('hostile files are refused in one line each, run nothing and leave the page as it was', async () => {
+      const page = await fresh();
+      await setField(page, 'distance near500 peak', 460);
+      const before = { address: await fragment(page), answers: await answers(page) };
+      for (const path of hostileFiles(work)) {
+        for (const how of ['chooser', 'drop']) {
+          const what = `${path.split('/').at(-1)} by ${how}`;
+          const note = await openFile(page, path, how);
+          assert.match(note, /^\S+\.fis could not be opened: \S/, what);
+          assert.ok(!note.includes('\n'), `${what}: one line`);
+          assert.deepEqual({ address: await fragment(page), answers: await answers(page) }, before, what);
+          assert.equal(await page.evaluate(() => window.pwned), undefined, `${what}: a script ran`);
+          assert.equal(await page.$$eval('img', (images) => images.length), 0, `${what}: markup made`);
+        }
+      }
+      assert.match(await openFile(page, join(work, 'huge.fis')), /10485760 bytes/);
+    });
+
+    test('undo and redo: three edits undone by the button and the keys, two redone, the address and the model follow', async () => {
+      const page = await fresh();
+      const views = [await fragment(page)];
+      const model = () => page.$$eval('#rule-editors input, #rule-editors select, #methods select', (fields) =>
+        fields.map((f) => f.value).join());
+      const models = [await model()];
+      for (const edit of [() => setField(page, 'distance near500 peak', 460),
+                          async () => (await control(page, 'AND')).select('product'), () => page.click('#add-rule')]) {
+        await edit();
+        views.push(await fragment(page));
+        models.push(await model());
+      }
+      assert.equal(new Set(views).size, 4, 'each edit has an address of its own');
+      // The keys pressed with the focus on `target`: the grid's speed, or a field.
+      const keys = (...held) => async (target = '#speed') => {
+        await page.focus(target);
+        for (const key of held) await page.keyboard.down(key);
+        for (const key of held.reverse()) await page.keyboard.up(key);
+      };
+      const undoes = [() => press(page, 'undo'), keys('Control', 'z'), keys('Control', 'z')];
+      for (let k = 3; k > 0; --k) {
+        await undoes[3 - k]();
+        assert.equal(await fragment(page), views[k - 1], `undone to edit ${k - 1}`);
+        assert.equal(await model(), models[k - 1]);
+      }
+      assert.equal(await page.$eval('#undo', (button) => button.disabled), true);
+      await keys('Control', 'Shift', 'Z')();
+      assert.equal(await fragment(page), views[1]);
+      await keys('Control', 'y')();
+      assert.equal(await fragment(page), views[2]);
+      assert.equal(await model(), models[2]);
+      // In a text field, the keys undo its text and leave the rule base alone.
+      await keys('Control', 'z')('#set-1-0-name');
+      assert.equal(await fragment(page), views[2]);
+      // Back to the program's is an edit of its own, and undone.
+      await press(page, 'back to the program\'s rule base');
+      assert.equal(await fragment(page), views[0]);
+      await press(page, 'undo');
+      assert.equal(await fragment(page), views[2]);
+    });
+
+    test('a 5 x 5 table of rules stays legible: each rule\'s chart at its size, the viewer scrolling in a box', async () => {
+      const page = await fresh();
+      await openFile(page, join(CORPUS, 'table-5x5'));
+      assert.equal((await ruleLines(page)).length, 25);
+      const sizes = await page.evaluate(() => {
+        const box = document.getElementById('why-charts');
+        return { box: box.getBoundingClientRect().height, window: innerHeight, scrolls: box.scrollHeight > box.clientHeight,
+                 charts: [...box.querySelectorAll('figure:not(.aggregate) svg')].map((svg) => svg.getBoundingClientRect().height) };
+      });
+      assert.equal(sizes.charts.length, 25);
+      assert.ok(sizes.charts.every((height) => height >= 150), `rule charts ${sizes.charts}`);
+      assert.ok(sizes.box <= sizes.window, `the rule viewer ${sizes.box} px in a window of ${sizes.window}`);
+      assert.equal(sizes.scrolls, true);
+    });
+
+    test('not one request outside the page, no console error, no uncaught exception', () => {
+      assert.deepEqual(opened.seen.outside, []);
+      assert.deepEqual(opened.seen.consoleErrors, []);
+      assert.deepEqual(opened.seen.pageErrors, []);
+    });
+  });
+}

@@ -146,7 +146,7 @@ for (const { name, options } of BROWSERS) {
       await press('drop rule 2');
       assert.equal(await focused(), 'add a rule', 'one rule left: nothing to drop');
       await press('back to the program\'s rule base');
-      assert.equal(await focused(), 'rule 1 speed lower foot');
+      assert.equal(await focused(), 'speed set 1 name');
       assert.equal(await page.$eval('#edited', (banner) => banner.hidden), true);
     });
 
@@ -187,8 +187,8 @@ describe('the rule editor\'s words with their fields, in chromium', { timeout: 2
           return sameLine ? [] : [`${hint.textContent} of ${field.id}: ${word.top}..${word.bottom}, field ${box.top}..${box.bottom}`];
         }));
         assert.deepEqual(apart, []);
-        // The fields are there to use: the first of rule 1's still takes a value.
-        await control(page, 'rule 1 speed peak');
+        // The fields are there to use: the first speed set's still takes a value.
+        await control(page, 'speed near20 peak');
       } finally {
         await browser.close();
       }

@@ -608,12 +608,12 @@ describe('the downloads, in chromium', { timeout: 2 * TIMEOUT }, () => {
 // bottom (the last text of its chart, worked out from the layout by hand):
 // on paper both are on one page, or the figure is cut.
 const PRINTED_FIGURES = [
-  ['speed near 20 AND distance near 700', 'brake'],
-  ['speed near 28 AND distance near 500', 'brake'],
+  ['speed near20 AND distance near700', 'brake'],
+  ['speed near28 AND distance near500', 'brake'],
   ['(the larger): Total_Mui = 1 at brake 4', 'brake'],
-  ['The speed sets', 'rule 2: speed near 28'],
-  ['The distance sets', 'rule 2: distance near 500'],
-  ['The brake sets', 'rule 2: brake near 5'],
+  ['The speed sets', 'near28: rule 2'],
+  ['The distance sets', 'near500: rule 2'],
+  ['The brake sets', 'near5: rule 2'],
   ['Total_Mui at brake 4', 'speed'],
   ["Rule 1's output at brake", 'speed'],
   ['The crisp brake, as a map', 'speed'],
@@ -705,9 +705,10 @@ for (const { name, options } of BROWSERS) {
       const at = pages.findIndex((lines) => lines.some((line) => line.includes('The rule base in force')));
       assert.ok(at >= 0, 'the rule base printed as a table');
       const shown = pages[at].join('\n');
-      // For each set, its name and its corners, on one line.
-      for (const set of ['speed near 20 12 20 28', 'distance near 700 500 700 900', 'brake near 4 2 4 6',
-                         'speed near 28 20 28 36', 'distance near 500 300 500 700', 'brake near 5 3 5 7']) {
+      // For each set, its name and its corners, on one line; each rule with the sets it picks.
+      for (const set of ['speed near20 12 20 28', 'distance near700 500 700 900', 'brake near4 2 4 6',
+                         'speed near28 20 28 36', 'distance near500 300 500 700', 'brake near5 3 5 7',
+                         'rule 1 near20 AND near700 near4 1', 'rule 2 near28 AND near500 near5 1']) {
         assert.ok(shown.includes(set), `"${set}" on the rule base's page ${at + 1}:\n${shown}`);
       }
       // A field's label followed by the number in it: the editor itself on paper.
