@@ -138,10 +138,24 @@ else()
   find_program(CHROMIUM_EXECUTABLE NAMES chromium chromium-browser)
   find_program(FIREFOX_EXECUTABLE NAMES firefox-esr firefox)
   find_program(PDFTOTEXT_EXECUTABLE pdftotext)
+  # puppeteer-core sets a tab's size with a WebDriver BiDi command that
+  # Firefox has from 144 on; Debian 12's ESR 140 lacks it, and its security
+  # updates bring a newer one.
+  set(oldest_firefox 144)
+  set(firefox_too_old "")
+  if(FIREFOX_EXECUTABLE)
+    execute_process(COMMAND ${FIREFOX_EXECUTABLE} --version OUTPUT_VARIABLE firefox_said ERROR_QUIET TIMEOUT 60)
+    if(firefox_said MATCHES "Firefox ([0-9]+)" AND CMAKE_MATCH_1 LESS oldest_firefox)
+      string(CONCAT firefox_too_old "Firefox ${CMAKE_MATCH_1} is older than the page's tests drive, "
+                    "${oldest_firefox} or later: firefox-esr from Debian's security updates (bookworm-security)")
+    endif()
+  endif()
   if(NOT FUZZYBRAKE_VIEW_PAGE)
     list(APPEND left_out "viewer (no Node.js, npm and emscripten to make the page: nodejs npm emscripten)")
   elseif(NOT CHROMIUM_EXECUTABLE OR NOT FIREFOX_EXECUTABLE)
     list(APPEND left_out "viewer (no Chromium or Firefox: chromium firefox-esr)")
+  elseif(firefox_too_old)
+    list(APPEND left_out "viewer (${firefox_too_old})")
   elseif(NOT PDFTOTEXT_EXECUTABLE)
     list(APPEND left_out "viewer (no pdftotext to read the page's printout: poppler-utils)")
   elseif(NOT FUZZYBRAKE_PLOT_PYTHON)
@@ -161,6 +175,13 @@ else()
     # Each group of the page's tests has a timeout of its own, a few minutes;
     # this one only stops what they cannot.
     set_tests_properties(viewer PROPERTIES FIXTURES_REQUIRED viewer_page TIMEOUT 1200)
+    # A Firefox too old for puppeteer-core is named when configuring, not met as a protocol error.
+    add_test(NAME old_firefox_named_when_configuring
+      COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${CMAKE_CURRENT_BINARY_DIR}/old-firefox
+              -DFIREFOX_EXECUTABLE=${CMAKE_CURRENT_SOURCE_DIR}/limits/firefox-140
+              -DFUZZYBRAKE_WINDOWS_TESTS=OFF -DFUZZYBRAKE_FIS_TESTS=OFF)
+    set_tests_properties(old_firefox_named_when_configuring PROPERTIES
+      PASS_REGULAR_EXPRESSION "Tests left out: [^\n]*viewer \\(Firefox 140 is older than[^\n]*144")
     # The tests' oracle reads the rule base the page was built with.
     if(FUZZYBRAKE_RULE_BASE)
       set(viewer_rule_base ${FUZZYBRAKE_RULE_BASE})
@@ -193,7 +214,7 @@ endif()
 # evaluation of it. It needs what the three groups above need.
 if(NOT FUZZYBRAKE_VIEWER OR NOT FUZZYBRAKE_FIS_TESTS OR NOT FUZZYBRAKE_PLOT_TESTS)
   list(APPEND turned_off "variant rule base (needs FUZZYBRAKE_VIEWER, FUZZYBRAKE_FIS_TESTS and FUZZYBRAKE_PLOT_TESTS)")
-elseif(NOT FUZZYBRAKE_VIEW_PAGE OR NOT CHROMIUM_EXECUTABLE OR NOT FIREFOX_EXECUTABLE
+elseif(NOT FUZZYBRAKE_VIEW_PAGE OR NOT CHROMIUM_EXECUTABLE OR NOT FIREFOX_EXECUTABLE OR firefox_too_old
        OR NOT FUZZYBRAKE_OCTAVE_HAS_FUZZY OR NOT FUZZYBRAKE_PLOT_PYTHON)
   list(APPEND left_out "variant rule base (what the FIS file, plotting tool and viewer groups need)")
 else()
