@@ -1,10 +1,11 @@
 // What an edit changed, in fuzzybrake-view.html, and the eight column files
 // of the rule base in force as one zip: the program's page, then two edits
-// through the rule editor's fields towards the variant rule base
-// (tests/variant/braking_rules.h). Expected values come from the tests'
-// oracle, which evaluates the program's header and each edited rule base on
-// its own; the zip is opened by Python's zipfile, not by the library that
-// made it.
+// through the rule editor's sets and rules towards the variant rule base
+// (tests/variant/braking_rules.h), the second of which makes it that one
+// exactly; and a FIS file on another grid, which cannot be compared.
+// Expected values come from the tests' oracle, which evaluates the
+// program's header, the variant's and the edited rule base on its own; the
+// zip is opened by Python's zipfile, not by the library that made it.
 //
 //     node --test test/difference.test.mjs
 //
@@ -14,23 +15,23 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test as nodeTest } from 'node:test';
+import { after, before, describe } from 'node:test';
 import { BROWSERS, TIMEOUT, control, offeredFile, openPage, test, zipEntries } from './browser.mjs';
-import { differenceWords } from '../page/difference.js';
 
 const env = process.env;
 const python = env.FUZZYBRAKE_PLOT_PYTHON || 'python3';
 const VARIANT_HEADER = join(env.FUZZYBRAKE_ORACLE, '..', 'variant', 'braking_rules.h');
+const CORPUS = join(env.FUZZYBRAKE_ORACLE, '..', 'fuzz', 'fis-corpus');
 const COLUMN_NAMES = ['speed', 'mu_speed', 'distance', 'mu_distance', 'brake', 'mu_brake', 'rule1_output', 'total_mui'];
 const POINTS = ['lower foot', 'peak', 'upper foot'];
+const VARIABLES = ['speed', 'distance', 'brake'];
 const FILE_NAMES = Array.from({ length: 8 }, (_, n) => `fout${n + 1}.txt`);
 
 const runPython = (script) => execFileSync(python, ['-c', script], { maxBuffer: 1 << 27 }).toString();
 
-// What the oracle says of two edits of the program's rule base: rule 2's
-// distance set as the variant's; and then rule 2 dropped for the variant's
-// third rule, its speed set cut at the speed range's end (the page takes no
-// set past a range). For each, the rules, the column files, and each pair's
+// What the oracle says of two rule bases: the program's with rule 2's
+// distance set as the variant's, and the variant's own header. For each,
+// the rules' sets (nine corners a rule), the column files, and each pair's
 // crisp brake of it and of the program's rule base, as a number and as text
 // (null where no rule fires); and the largest difference where both fire,
 // as text.
@@ -43,21 +44,20 @@ program = read_header(${JSON.stringify(env.FUZZYBRAKE_RULE_BASE_HEADER)})
 variant = read_header(${JSON.stringify(VARIANT_HEADER)})
 first, second = program.rules[:2]
 moved = Rule((second.sets[0], variant.rules[1].sets[1], second.sets[2]), second.set_identifiers)
-third = variant.rules[2]
-end = program.variables[0].last
-cut = Rule(((third.sets[0][0], third.sets[0][1], min(third.sets[0][2], end)),) + third.sets[1:], third.set_identifiers)
 p = Evaluation(program)
 pairs = p.input_pairs()
 theirs = [p.crisp(*pair) for pair in pairs]
-def figures(rules):
-    e = Evaluation(RuleBase(program.variables, rules, program.digits))
+def figures(rule_base):
+    e = Evaluation(rule_base)
+    rules = rule_base.rules
     ours = [e.crisp(*pair) for pair in pairs]
     both = [abs(a - b) for a, b in zip(ours, theirs) if a is not None and b is not None and e.text(a) != e.text(b)]
     texts = lambda crisp: [None if c is None else [float(c), e.text(c)] for c in crisp]
     return {"rules": [[float(c) for s in r.sets for c in s] for r in rules], "columns": e.column_lines(),
             "program": texts(theirs), "edited": texts(ours), "largestText": e.text(max(both, default=0))}
-print(json.dumps({"pairs": [list(pair) for pair in pairs], "moved": figures((first, moved)),
-                  "swapped": figures((first, cut))}))`;
+print(json.dumps({"pairs": [list(pair) for pair in pairs],
+                  "moved": figures(RuleBase(program.variables, (first, moved), program.digits)),
+                  "variant": figures(variant)}))`;
   return JSON.parse(runPython(script));
 }
 
@@ -126,6 +126,20 @@ const changeMap = (page) => page.$eval('#map-difference svg', (svg) => {
   return { cells: rects.map((rect) => rect.getAttribute('fill')), filled: marks('filled'), open: marks('open') };
 });
 
+// Types the three corners of the set `name` of `variable`, lower foot first.
+async function typeSet(page, variable, name, corners) {
+  for (const [p, point] of POINTS.entries()) await typeInto(page, `${variable} ${name} ${point}`, corners[p]);
+}
+
+// Picks in the list a label names the option a user reads as `name`.
+async function pick(page, label, name) {
+  const list = await control(page, label);
+  const value = await list.evaluate((select, name) => [...select.options].find((o) => o.text === name)?.value, name);
+  assert.ok(value !== undefined, `"${label}" offers ${name}`);
+  await list.select(value);
+}
+
+const press = async (page, label) => (await page.waitForSelector(`::-p-text(${label})`)).click();
 const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
 const rgb = (colour) => colour.match(/\d+/g).map(Number);
 
@@ -149,24 +163,29 @@ for (const { name, options } of BROWSERS) {
       assertColumnFiles(await offeredFile(page, 'Download the eight column files (zip)'), goldenFiles());
     });
 
-    // Each edit from where the one before left the page.
+    // Rule 2's distance set is distance near500, which no other rule picks.
+    const moveRule2Distance = (page, rules) => typeSet(page, 'distance', 'near500', rules[1].slice(3, 6));
+    // Each edit from where the one before left the page; each makes its
+    // rule base whole, so that it holds on its own too.
     const EDITS = [
       {
-        name: 'rule 2\'s distance set typed to the variant\'s', figures: 'moved',
-        make: async (page, rules) => {
-          for (const [p, point] of POINTS.entries()) await typeInto(page, `rule 2 distance ${point}`, rules[1][3 + p]);
-        },
+        name: 'rule 2\'s distance set near500 typed to the variant\'s', figures: 'moved',
+        make: moveRule2Distance,
       },
       {
-        name: 'rule 2 dropped for the variant\'s third rule', figures: 'swapped', oneSided: true,
+        name: 'the variant\'s whole rule base built in the editor (its third rule and three sets, its speed set past ' +
+              'the range, rule 2\'s distance set moved) is the variant header\'s exactly',
+        figures: 'variant', oneSided: true,
         make: async (page, rules) => {
-          await (await page.waitForSelector('#add-rule')).click();
-          for (const [v, variable] of ['speed', 'distance', 'brake'].entries()) {
-            for (const [p, point] of POINTS.entries()) {
-              await typeInto(page, `rule 3 ${variable} ${point}`, rules[1][v * 3 + p]);
-            }
+          await moveRule2Distance(page, rules);
+          for (const [v, variable] of VARIABLES.entries()) {
+            await press(page, `add a ${variable} set`);
+            await typeSet(page, variable, 'new1', rules[2].slice(3 * v, 3 * v + 3));
           }
-          await (await page.waitForSelector('::-p-text(drop rule 2)')).click();
+          await (await page.waitForSelector('#add-rule')).click();
+          for (const variable of VARIABLES) await pick(page, `rule 3 ${variable}`, 'new1');
+          assert.deepEqual(await page.$$eval('#rule-editors [aria-invalid]', (fields) => fields.map((f) => f.id)), [],
+                           'every set typed is taken');
         },
       },
     ];
@@ -189,11 +208,13 @@ for (const { name, options } of BROWSERS) {
         assert.equal(new Set(unchanged).size, 1, 'the cells of no change share one colour');
         const changed = map.cells.filter((fill, k) => bothFire(k) && fill !== unchanged[0]);
         assert.equal(changed.length, both.length, 'a cell of another colour for each change');
-        // Red for more brake, blue for less.
+        // Redder than no change for more brake, bluer for less: the scale's
+        // middle is itself a shade off grey, and a small change lies near it.
+        const redness = (fill) => { const [red, , blue] = rgb(fill); return red - blue; };
         for (const k of both) {
-          const [red, , blue] = rgb(map.cells[k]);
           const more = figures.edited[k][0] > figures.program[k][0];
-          assert.equal(red > blue, more, `pair ${oracle.pairs[k]}: ${map.cells[k]} for ${more ? 'more' : 'less'} brake`);
+          assert.equal(redness(map.cells[k]) > redness(unchanged[0]), more,
+                       `pair ${oracle.pairs[k]}: ${map.cells[k]} for ${more ? 'more' : 'less'} brake, ${unchanged[0]} for none`);
         }
         // A filled dot where only the edited rule base commands a brake, an open one where only the program's does.
         assert.deepEqual(map.filled, oneSided.filter((k) => figures.edited[k] !== null));
@@ -219,13 +240,22 @@ for (const { name, options } of BROWSERS) {
       });
     }
 
+    test('a FIS file on another grid: the words say that no comparison can be made, and the map is grey', async () => {
+      const { page } = opened;
+      const note = await page.evaluate(() => document.body.dataset.fileNote);
+      // Service and food from 0 to 10: not the program's speed and distance grid.
+      await (await control(page, 'open a FIS file')).uploadFile(join(CORPUS, 'tipper'));
+      await page.waitForFunction((note) => document.body.dataset.fileNote !== note, { timeout: TIMEOUT }, note);
+      assert.equal(await text(page, '#difference-words'),
+                   'No comparison can be made: this rule base\'s service and food grid is not the program\'s, ' +
+                   'and the two are compared on the same grid only.');
+      const map = await changeMap(page);
+      assert.equal(new Set(map.cells).size, 1, 'one colour over the map');
+      assert.deepEqual([map.filled, map.open], [[], []]);
+    });
+
     test('no script or console error on the way, the downloads under the page\'s policy included', () => {
       assert.deepEqual([opened.seen.pageErrors, opened.seen.consoleErrors], [[], []]);
     });
   });
 }
-
-nodeTest('where the grids differ, the words say that no comparison can be made', () => {
-  const names = { speed: 'speed', distance: 'distance', brake: 'brake' };
-  assert.match(differenceWords(null, true, names), /^No comparison can be made: .* not the program's/);
-});
