@@ -66,9 +66,21 @@ export function drawAxis(parent, { side, scale, values, title, at, length }) {
   return group;
 }
 
+// A group in `parent` whose drawing is cut at `box` ({ left, right, top,
+// bottom }), a clip path of its own in `svg`: a set whose feet lie beyond its
+// variable's range is drawn to its axes' ends, not over them or the next panel.
+let clipsMade = 0;
+export function clippedGroup(svg, parent, { left, right, top, bottom }) {
+  const id = `fuzzybrake-clip-${++clipsMade}`;
+  svg.append('defs').append('clipPath').attr('id', id).append('rect')
+    .attr('x', left).attr('y', top).attr('width', right - left).attr('height', bottom - top);
+  return parent.append('g').attr('clip-path', `url(#${id})`);
+}
+
 // A chart's frame in `element`: the SVG (a d3 selection), the label for the
-// value under the pointer, and the save buttons named after `title`. The
-// file saved is fuzzybrake-`file`.svg or .png.
+// value under the pointer, and the save buttons named after `title`, a text
+// or made from the variables' names (for a rule base of other names, see
+// named()). The file saved is fuzzybrake-`file`.svg or .png.
 export function makeFrame(element, { title, file }) {
   element.replaceChildren();
   element.classList.add('drawn-chart');
@@ -76,12 +88,17 @@ export function makeFrame(element, { title, file }) {
   const svg = select(element).append('svg').attr('xmlns', 'http://www.w3.org/2000/svg')
     .attr('font-family', FONT).attr('font-size', 12).attr('aria-hidden', 'true');
   const tip = select(element).append('div').attr('class', 'tip').attr('aria-hidden', 'true').property('hidden', true);
-  for (const type of ['SVG', 'PNG']) {
-    tools.append('button').attr('type', 'button').attr('aria-label', `save ${title} as ${type}`).text(type)
-      .on('click', () => save(svg.node(), `fuzzybrake-${file}`, type));
-  }
+  const buttons = ['SVG', 'PNG'].map((type) => tools.append('button').attr('type', 'button').text(type)
+    .on('click', () => save(svg.node(), `fuzzybrake-${file}`, type)));
+  const named = (names) => {
+    const words = typeof title === 'function' ? title(names) : title;
+    buttons.forEach((button) => button.attr('aria-label', `save ${words} as ${button.text()}`));
+  };
+  if (typeof title !== 'function') named(null);
   return {
     svg,
+    // The save buttons named for the rule base drawn, by its variables' `names`.
+    named,
     // Sizes the drawing: its view box is its size, so that it is drawn at
     // one CSS pixel a unit on screen and scales to the paper's width.
     size(width, height) {

@@ -33,6 +33,7 @@ export function makeMapChart(element, { title, file, colouring, hover, onChoose 
     const svg = frame.svg;
     svg.selectAll('*').remove();
     frame.size(width, HEIGHT);
+    frame.named(relation.names);
     const { speed, distance } = relation.axes;
     const x = scaleLinear(cellRange(speed), [MARGIN.left, width - MARGIN.right]);
     const y = scaleLinear(cellRange(distance), [HEIGHT - MARGIN.bottom, MARGIN.top]);
@@ -61,7 +62,7 @@ export function makeMapChart(element, { title, file, colouring, hover, onChoose 
     const marks = svg.append('g').attr('class', 'marks');
     const ring = svg.append('circle').attr('r', 7).attr('fill', 'none').attr('stroke', CHOSEN_COLOUR)
       .attr('stroke-width', 3);
-    built = { relation, width, grid: gridOf(relation), x, y, rects, ramp, marks, ring, key: null, texts: null,
+    built = { relation, width, axes: axesOf(relation), x, y, rects, ramp, marks, ring, key: null, texts: null,
               point: null };
   }
 
@@ -124,8 +125,8 @@ export function makeMapChart(element, { title, file, colouring, hover, onChoose 
 
   return {
     show(relation, { s, d, key }, width) {
-      // Another rule base on the same grid recolours the cells it has.
-      if (!built || built.width !== width || built.grid !== gridOf(relation)) build(relation, width);
+      // Another rule base on the same axes recolours the cells it has.
+      if (!built || built.width !== width || built.axes !== axesOf(relation)) build(relation, width);
       if (built.relation !== relation || built.key !== key) {
         built.relation = relation;
         colour(relation, key);
@@ -137,8 +138,8 @@ export function makeMapChart(element, { title, file, colouring, hover, onChoose 
   };
 }
 
-// The grid's speeds and distances, as a key to tell one grid from another.
-const gridOf = ({ axes }) => `${axes.speed.join()};${axes.distance.join()}`;
+// The grid's speeds and distances and their names, as a key to tell the axes of one rule base from another's.
+const axesOf = ({ axes, names }) => `${names.speed}:${axes.speed.join()};${names.distance}:${axes.distance.join()}`;
 
 // Viridis over 0 to 1, grey at 0: the grades of one column at one brake.
 export function gradeColouring(column) {

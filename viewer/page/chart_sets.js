@@ -5,7 +5,9 @@
 // picks the set follows.
 
 import { scaleLinear } from 'd3-scale';
-import { CHOSEN_COLOUR, GRADE_TICKS, drawAxis, makeFrame, padded, pointerIn, ruleColour, setOutline, span } from './chart_frame.js';
+import {
+  CHOSEN_COLOUR, GRADE_TICKS, clippedGroup, drawAxis, makeFrame, padded, pointerIn, ruleColour, setOutline, span,
+} from './chart_frame.js';
 
 const HEIGHT = 260;
 const MARGIN = { top: 12, right: 16, bottom: 46, left: 46 };
@@ -20,7 +22,7 @@ const UNPICKED_COLOUR = '#7f7f7f';
 const pickers = (relation, variable, set) => relation.rules.flatMap((rule, r) => (rule.sets[variable] === set ? [r] : []));
 
 export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
-  const frame = makeFrame(element, { title: `the ${variable} sets`, file: `${variable}-sets` });
+  const frame = makeFrame(element, { title: (names) => `the ${names[variable]} sets`, file: `${variable}-sets` });
   const legend = document.createElement('ul');
   legend.className = 'legend';
   element.append(legend);
@@ -30,6 +32,7 @@ export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
     const svg = frame.svg;
     svg.selectAll('*').remove();
     frame.size(width, HEIGHT);
+    frame.named(relation.names);
     const values = relation.axes[variable];
     const x = scaleLinear(padded(span(values)), [MARGIN.left, width - MARGIN.right]);
     const y = scaleLinear([-0.05, 1.08], [HEIGHT - MARGIN.bottom, MARGIN.top]);
@@ -44,9 +47,12 @@ export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
       const [first] = pickers(relation, variable, set);
       return first === undefined ? UNPICKED_COLOUR : ruleColour(relation, first);
     });
+    // The outlines end at the axis's ends, with room below for a line at grade 0.
+    const [left, right] = x.range();
+    const drawn = clippedGroup(svg, svg, { left, right, top: 0, bottom: y(0) + 3 });
     const outlines = sets.map((set, s) => {
       const colour = colours[s];
-      const outline = svg.append('path').attr('fill', 'none').attr('stroke', colour).attr('stroke-width', 2.5)
+      const outline = drawn.append('path').attr('fill', 'none').attr('stroke', colour).attr('stroke-width', 2.5)
         .attr('stroke-dasharray', colour === UNPICKED_COLOUR ? '6 4' : null)
         .attr('d', setOutline(set, values, x, y));
       values.forEach((v, k) => {

@@ -18,10 +18,9 @@ const START = { turn: 0.73, tilt: 0.42 };
 const KEY_STEP = Math.PI / 36;
 
 export function makeSurfaceChart(element, { onChoose }) {
-  const frame = makeFrame(element, { title: 'the crisp brake as a surface', file: 'control-surface-3d' });
+  const frame = makeFrame(element, { title: (names) => `the crisp ${names.brake} as a surface`, file: 'control-surface-3d' });
   const svgNode = frame.svg.node();
-  frame.svg.attr('aria-hidden', null).attr('role', 'img').attr('tabindex', 0).attr('class', 'turnable')
-    .attr('aria-label', 'The crisp brake, as a surface: the arrow keys turn it');
+  frame.svg.attr('aria-hidden', null).attr('role', 'img').attr('tabindex', 0).attr('class', 'turnable');
   const view = { ...START };
   let built = null;
   let turningByTouch = false;
@@ -30,6 +29,8 @@ export function makeSurfaceChart(element, { onChoose }) {
     const svg = frame.svg;
     svg.selectAll('*').remove();
     frame.size(width, HEIGHT);
+    frame.named(relation.names);
+    svg.attr('aria-label', `The crisp ${relation.names.brake}, as a surface: the arrow keys turn it`);
     const { speed, distance } = relation.axes;
     const domain = crispDomain(relation, whole);
     // Each grid point in the box's units, -ASPECT to +ASPECT; null height where no rule fires.

@@ -8,8 +8,8 @@
 
 import { scaleLinear } from 'd3-scale';
 import {
-  CHOSEN_COLOUR, GRADE_TICKS, INK, TOTAL_COLOUR, cellRange, drawAxis, makeFrame, padded, pointerIn, ruleColour,
-  setOutline, span,
+  CHOSEN_COLOUR, GRADE_TICKS, INK, TOTAL_COLOUR, cellRange, clippedGroup, drawAxis, makeFrame, padded, pointerIn,
+  ruleColour, setOutline, span,
 } from './chart_frame.js';
 
 // Below this width a rule's three panels stand one above the other.
@@ -98,16 +98,18 @@ export function makeRuleChart(element, { r, onChosenLine }) {
       group.select('.axis.bottom .axis-title').attr('x', (box.left + box.right) / 2).attr('y', 30);
       drawAxis(group, { side: 'left', scale: y, values: GRADE_TICKS, at: [box.left, 0] });
       const outline = setOutline(rule.sets[variable], values, x, y);
+      // The set within its panel, with room below for its line at grade 0.
+      const setDrawing = clippedGroup(svg, group, { ...box, bottom: box.bottom + 3 });
       const panel = { variable, x, y, box };
       if (variable === 'brake') {
-        group.append('path').attr('d', outline).attr('fill', 'none').attr('stroke', colour).attr('stroke-width', 1.5)
-          .attr('stroke-dasharray', '5 4');
+        setDrawing.append('path').attr('d', outline).attr('fill', 'none').attr('stroke', colour)
+          .attr('stroke-width', 1.5).attr('stroke-dasharray', '5 4');
         panel.bars = makeBars(group, values, x, y);
         panel.line = makeLine(group, x, y);
         return panel;
       }
-      group.append('path').attr('d', `${outline}Z`).attr('fill', colour).attr('fill-opacity', 0.3);
-      group.append('path').attr('d', outline).attr('fill', 'none').attr('stroke', colour).attr('stroke-width', 2);
+      setDrawing.append('path').attr('d', `${outline}Z`).attr('fill', colour).attr('fill-opacity', 0.3);
+      setDrawing.append('path').attr('d', outline).attr('fill', 'none').attr('stroke', colour).attr('stroke-width', 2);
       panel.line = makeLine(group, x, y);
       // A faint band over the chosen value, wide enough to take by hand, to
       // drag between the grid points.

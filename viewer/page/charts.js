@@ -34,7 +34,7 @@ export function makeCharts({ onChoose, onSetMoved, onChosenLine }) {
                                            (relation) => relation.rules[0].columns.muRule),
     'map-difference': (element) => ({
       chart: makeMapChart(element, {
-        title: 'the map of the change in the crisp brake', file: 'crisp-brake-change', onChoose,
+        title: (names) => `the map of the change in the crisp ${names.brake}`, file: 'crisp-brake-change', onChoose,
         colouring: differenceColouring,
         hover: (s, d, text, key, names) => `${names.speed} ${s}, ${names.distance} ${d}: ${text}`,
       }),
@@ -42,7 +42,7 @@ export function makeCharts({ onChoose, onSetMoved, onChosenLine }) {
     }),
     'surface-map': (element) => ({
       chart: makeMapChart(element, {
-        title: 'the crisp brake as a map', file: 'control-surface-map', onChoose,
+        title: (names) => `the crisp ${names.brake} as a map`, file: 'control-surface-map', onChoose,
         colouring: (relation, key) => crispColouring(relation, key === 'whole'),
         hover: (s, d, text, key, names) => `${names.speed} ${s}, ${names.distance} ${d}: crisp ${names.brake} ${text}`,
       }),

@@ -18,7 +18,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe } from 'node:test';
 import {
-  BROWSERS, TIMEOUT, ask, control, offeredDownload, openPage, pageDrawn, tabInFront, test,
+  BROWSERS, TIMEOUT, ask, control, framesPassed, offeredDownload, openPage, pageDrawn, tabInFront, test,
 } from './browser.mjs';
 import { instantiateModule, modelOf } from '../page/model.js';
 
@@ -734,6 +734,71 @@ for (const { name, options } of BROWSERS) {
       assert.match(await text(page, '#why-text'), /rule 3 fires \S+: temperature \S+, light \S+ \(the grades in temperature cold and light bright; AND takes the smaller, times its weight 0\.5\)/);
       assert.match(await text(page, '#why-text'), /OR takes the larger/);
       assert.equal(await page.$eval('#method-defuzzification', (s) => s.value), 'mom');
+    });
+
+    test('a FIS file of other names on the program\'s grid leaves none of the program\'s names: not in the words, the charts\' axes, nor the controls\' names', async () => {
+      // The fan file is sampled on the program's grid, so that no chart is drawn anew for another grid.
+      const page = await fresh();
+      await openFile(page, join(CORPUS, 'octave-fan'));
+      await framesPassed(page);
+      const left = await page.evaluate(() => {
+        const programNames = /\b(speed|distance|brake)\b/i;
+        const found = [];
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          if (!node.parentElement.closest('script') && programNames.test(node.data)) {
+            found.push(`${node.parentElement.closest('[id]')?.id}: ${node.data.trim().slice(0, 80)}`);
+          }
+        }
+        for (const element of document.body.querySelectorAll('[aria-label], [title]')) {
+          for (const name of ['aria-label', 'title']) {
+            const said = element.getAttribute(name);
+            if (said && programNames.test(said)) found.push(`${name} of ${element.closest('[id]')?.id}: ${said}`);
+          }
+        }
+        return found;
+      });
+      assert.deepEqual(left, []);
+    });
+
+    test('sets that reach past their variable\'s range are drawn within their axes, in the rule viewer and the sets charts', async () => {
+      // The fan's outer sets have their feet beyond each range: cold (-16, 0, 16), bright (744, 1000, 1256).
+      // Its rule 1 picks the lowest set of each variable, rule 9 the highest.
+      const page = await fresh();
+      await openFile(page, join(CORPUS, 'octave-fan'));
+      const outside = await page.evaluate(() => {
+        const SLACK = 3;
+        const found = [];
+        // A panel's plot area: from its bottom axis's ends to its left axis's.
+        const area = (within) => {
+          const [bottom, left] = ['.axis.bottom .domain', '.axis.left .domain']
+            .map((selector) => within.querySelector(selector).getBoundingClientRect());
+          return { left: bottom.left - SLACK, right: bottom.right + SLACK, top: left.top - SLACK, bottom: left.bottom + SLACK };
+        };
+        for (const svg of document.querySelectorAll('#why-rule-1 svg, #why-rule-9 svg, [data-chart^="set-"] svg')) {
+          const panels = [...svg.querySelectorAll('.subplot')];
+          svg.scrollIntoView({ block: 'center' });
+          const areaOf = new Map((panels.length > 0 ? panels : [svg]).map((panel) => [panel, area(panel)]));
+          const box = svg.getBoundingClientRect();
+          const inside = (x, y) => (area) => x >= area.left && x <= area.right && y >= area.top && y <= area.bottom;
+          // Every point of the chart outside its plot areas, two pixels apart: what is drawn there. A set drawn
+          // past its own axes shows there, even where it reaches into the next panel.
+          for (let x = Math.ceil(box.left); x < box.right; x += 2) {
+            for (let y = Math.ceil(box.top); y < box.bottom; y += 2) {
+              if ([...areaOf.values()].some(inside(x, y))) continue;
+              const hit = document.elementFromPoint(x, y);
+              // A corner's handle shows where it is, in the range or not.
+              if (hit instanceof SVGPathElement && !hit.closest('.axis, .handle') && svg.contains(hit)) {
+                found.push(`${svg.closest('figure').dataset.chart} at (${x - Math.round(box.left)}, ${y - Math.round(box.top)})`);
+                x = box.right;
+                break;
+              }
+            }
+          }
+        }
+        return found;
+      });
+      assert.deepEqual(outside, []);
     });
 
     test('an exported FIS file opened again, chosen or dropped, gives the same page', async () => {

@@ -187,6 +187,11 @@ describe('the rule editor\'s words with their fields, in chromium', { timeout: 2
           return sameLine ? [] : [`${hint.textContent} of ${field.id}: ${word.top}..${word.bottom}, field ${box.top}..${box.bottom}`];
         }));
         assert.deepEqual(apart, []);
+        // The file chooser beside its words, as the rule editor's fields are.
+        const [words, chooser] = await page.$$eval(['label[for=open-fis]', '#open-fis'].join(','),
+                                                   (both) => both.map((e) => e.getBoundingClientRect().toJSON()));
+        assert.ok(words.bottom > chooser.top && words.top < chooser.bottom && words.right <= chooser.left + 1,
+                  `"open a FIS file" at ${words.top}..${words.bottom}, its chooser at ${chooser.top}..${chooser.bottom}`);
         // The fields are there to use: the first speed set's still takes a value.
         await control(page, 'speed near20 peak');
       } finally {

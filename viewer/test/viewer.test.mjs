@@ -716,9 +716,9 @@ for (const { name, options } of BROWSERS) {
       assert.deepEqual(fields, [], 'the editor\'s fields printed');
     });
 
-    test('nothing on paper that only a screen can use: no downloads, no save buttons', () => {
-      const downloads = pages.flat().filter((line) => /^Downloads$|buttons at its top right|\bSVG PNG\b/.test(line));
-      assert.deepEqual(downloads, []);
+    test('nothing on paper that only a screen can use: no downloads, no save buttons, no link to copy, no pointer to use', () => {
+      const screenOnly = /^Downloads$|buttons at its top right|\bSVG PNG\b|copy a link|click or tap|drag to turn/;
+      assert.deepEqual(pages.flat().filter((line) => screenOnly.test(line)), []);
     });
 
     test('on paper: no save buttons, the 3-D surface as it stands, every chart within the paper\'s width',
