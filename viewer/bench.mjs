@@ -150,11 +150,12 @@ async function changes(page) {
       change.push(await timeChange(tab, { id: 'distance', value: 440 + 20 * (k % 16), events: ['input', 'change'] }));
       await still();
     }
-    // At (20, 600, 4) rule 2 fires where its distance set reaches: a peak
-    // between 510 and 650 moves its distance grade there, and so the explanation.
+    // At (20, 600, 4) rule 2 fires where its distance set (near500, the
+    // distance's second) reaches: a peak between 510 and 650 moves its
+    // distance grade there, and so the explanation.
     await timeChange(tab, { id: 'distance', value: 600, events: ['change'] });
     for (let k = 0; k < Number(options.changes); ++k) {
-      edit.push(await timeChange(tab, { id: 'rule-2-distance-peak', value: 510 + 10 * (k % 15), events: ['change'] }));
+      edit.push(await timeChange(tab, { id: 'set-1-1-peak', value: 510 + 10 * (k % 15), events: ['change'] }));
       await still();
     }
   } finally {
