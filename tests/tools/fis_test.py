@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """share/fuzzybrake.fis in Octave's fuzzy-logic toolkit and in fuzzylite:
-evaluated at the 561 (speed, distance) points with 11 output samples, its
-aggregated output must equal fout8.txt at every grid point, and Octave's
+evaluated at the program's grid points (the rule-base header's, as the
+tests' oracle reads it), its aggregated output must equal fout8.txt at
+every grid point, and Octave's
 crisp output the control surface that fuzzybrake-plot writes; what Octave
 gives where the FIS file cannot say what the program does (where no rule
 fires, and with its own default count of output samples) must be what the
@@ -9,7 +10,7 @@ README says. The FIS files of other rule bases, such as the page writes for
 an edited one (fis_cases), must read in both as the rule base they were
 written from.
 
-    fis_test.py PROGRAM PLOT_TOOL FIS_FILE OCTAVE FIS_CASES FUZZYLITE_EVALUATE [unittest options]
+    fis_test.py PROGRAM PLOT_TOOL FIS_FILE RULE_BASE_HEADER OCTAVE FIS_CASES FUZZYLITE_EVALUATE [unittest options]
 
 Run it with the interpreter that has matplotlib and numpy.
 """
@@ -22,8 +23,13 @@ import sys
 import tempfile
 import unittest
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "oracle"))
+import rule_base_oracle  # noqa: E402
+
 PROGRAM = TOOL = FIS = OCTAVE = FIS_CASES = FUZZYLITE = ""  # set from the command line
-EVALUATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "evaluate_fis.m")
+SAMPLE_COUNTS = ()  # each variable's, by role, from the rule-base header
+EVALUATE = os.path.join(HERE, "evaluate_fis.m")
 # The files hold six significant digits; every grade on the grid is a
 # multiple of 0.05, so agreement to 1e-9 is agreement exactly.
 TOLERANCE = 1e-9
@@ -36,7 +42,8 @@ def evaluations(fis_files, folder):
     running = {}
     for fis in fis_files:
         out = os.path.join(folder, os.path.basename(fis) + ".octave")
-        running[fis, "Octave"] = (subprocess.Popen([OCTAVE, "--no-gui", "--quiet", "--norc", EVALUATE, fis, out],
+        running[fis, "Octave"] = (subprocess.Popen([OCTAVE, "--no-gui", "--quiet", "--norc", EVALUATE, fis, out]
+                                                   + [str(count) for count in SAMPLE_COUNTS],
                                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=folder), out)
         running[fis, "fuzzylite"] = (subprocess.Popen([FUZZYLITE, fis], stdout=subprocess.PIPE,
                                                       stderr=subprocess.PIPE), None)
@@ -65,11 +72,12 @@ def assert_aggregated_output_is(test, rows, total_mui):
     """Rows of a tool's evaluation against Total_Mui in grid order; names the first point that differs."""
     if isinstance(rows, str):
         test.fail(rows)
-    test.assertEqual(len(rows), 561)
+    firsts, seconds, outputs = SAMPLE_COUNTS
+    test.assertEqual(len(rows), firsts * seconds)
     for k, row in enumerate(rows):
         aggregated = [float(v) for v in row[3:]]
-        expected = total_mui[11 * k:11 * k + 11]
-        if len(aggregated) != 11 or any(abs(a - e) > TOLERANCE for a, e in zip(aggregated, expected)):
+        expected = total_mui[outputs * k:outputs * k + outputs]
+        if len(aggregated) != outputs or any(abs(a - e) > TOLERANCE for a, e in zip(aggregated, expected)):
             test.fail("at (speed %s, distance %s): %s where Total_Mui is %s" % (row[0], row[1], aggregated, expected))
 
 
@@ -90,7 +98,7 @@ class FisFileTest(unittest.TestCase):
             raise AssertionError(cls.rows)
 
     def test_octave_evaluates_every_point(self):
-        self.assertEqual(len(self.rows), 561)
+        self.assertEqual(len(self.rows), SAMPLE_COUNTS[0] * SAMPLE_COUNTS[1])
 
     def test_aggregated_output_is_total_mui_in_octave_and_fuzzylite(self):
         for tool in ("Octave", "fuzzylite"):
@@ -145,6 +153,7 @@ class OtherRuleBasesTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM, TOOL, FIS = (os.path.abspath(p) for p in sys.argv[1:4])
-    OCTAVE, FIS_CASES, FUZZYLITE = sys.argv[4:7]
-    unittest.main(argv=sys.argv[:1] + sys.argv[7:], verbosity=1)
+    PROGRAM, TOOL, FIS, HEADER = (os.path.abspath(p) for p in sys.argv[1:5])
+    OCTAVE, FIS_CASES, FUZZYLITE = sys.argv[5:8]
+    SAMPLE_COUNTS = tuple(len(v.samples()) for v in rule_base_oracle.read_header(HEADER).variables)
+    unittest.main(argv=sys.argv[:1] + sys.argv[8:], verbosity=1)

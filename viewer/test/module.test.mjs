@@ -394,12 +394,13 @@ const run = promisify(execFile);
 const tools = sourceFile('tests', 'tools');
 const fuzzyliteEvaluate = process.env.FUZZYLITE_EVALUATE ?? '';
 
-// FIS text evaluated by Octave's evalfis (evaluate_fis.m, with 11 output
-// samples) or by fuzzylite (fuzzylite_evaluate) on the grid of the page's
-// model: rows of texts, the two inputs, the crisp output and the aggregate at
-// each output sample, every number written by the tool with `digits`
-// significant digits, as the program writes them with its own.
-async function evaluatedBy(tool, fisText, digits) {
+// FIS text evaluated by Octave's evalfis (evaluate_fis.m) or by fuzzylite
+// (fuzzylite_evaluate) on the grid of the page's model `rules`: rows of
+// texts, the two inputs, the crisp output and the aggregate at each output
+// sample, every number written by the tool with the model's significant
+// digits, as the program writes them with its own.
+async function evaluatedBy(tool, fisText, rules) {
+  const digits = String(rules.digits);
   const work = mkdtempSync(path.join(tmpdir(), 'fuzzybrake-module-'));
   try {
     const fis = path.join(work, 'model.fis');
@@ -407,10 +408,11 @@ async function evaluatedBy(tool, fisText, digits) {
     let text;
     if (tool === 'Octave') {
       const out = path.join(work, 'evaluated.txt');
-      await run(octave, ['--no-gui', '--quiet', '--norc', '--path', tools, path.join(tools, 'evaluate_fis.m'), fis, out, String(digits)]);
+      await run(octave, ['--no-gui', '--quiet', '--norc', '--path', tools, path.join(tools, 'evaluate_fis.m'), fis, out,
+                     ...rules.shape().sampleCounts.map(String), digits]);
       text = readFileSync(out, 'utf8');
     } else {
-      text = (await run(fuzzyliteEvaluate, [fis, String(digits)], { maxBuffer: 1 << 24 })).stdout;
+      text = (await run(fuzzyliteEvaluate, [fis, digits], { maxBuffer: 1 << 24 })).stdout;
     }
     return lines(text).map((row) => row.split(' '));
   } finally {
@@ -499,8 +501,8 @@ describe('the methods, held to Octave', { skip: octave === '' && 'no Octave with
       // centroid is held to the module's where the aggregate is 0 at both ends.
       const sampled = ['centroid', 'bisector'].includes(defuzzification);
       const [own, bySamples] = await Promise.all([
-        evaluatedBy('Octave', forOctave(fis), rules.digits),
-        sampled && evaluatedBy('Octave', setMethodLine(forOctave(fis), 'DefuzzMethod', `sample_${defuzzification}`), rules.digits),
+        evaluatedBy('Octave', forOctave(fis), rules),
+        sampled && evaluatedBy('Octave', setMethodLine(forOctave(fis), 'DefuzzMethod', `sample_${defuzzification}`), rules),
       ]);
       if (sampled) assertAgrees(rules, bySamples, `Octave with sample_${defuzzification}`);
       const endsAre0 = (aggregate) => aggregate[0] === '0' && aggregate[aggregate.length - 1] === '0';
@@ -529,7 +531,7 @@ describe('the methods, held to Octave', { skip: octave === '' && 'no Octave with
     const fis = rules.fisText();
     const rule = fis.match(/\[Rules\]\n(.*\n)/)[1];
     const twice = fis.replace('NumRules=1', 'NumRules=2').replace(rule, rule + rule);
-    const [once, listedTwice] = await Promise.all([evaluatedBy('Octave', fis, rules.digits), evaluatedBy('Octave', twice, rules.digits)]);
+    const [once, listedTwice] = await Promise.all([evaluatedBy('Octave', fis, rules), evaluatedBy('Octave', twice, rules)]);
     assertAgrees(rules, listedTwice, 'Octave with the rule twice');
     // Given once, at (20, 700), where the rule fires fully: 1 at every
     // sample where the brake set (2, 4, 6) gives 0, 0.5, 1, 0.5, 0.
@@ -555,7 +557,7 @@ describe('the methods, held to Octave', { skip: octave === '' && 'no Octave with
         assert.deepEqual(rules.model().methods, read);
         assert.deepEqual(rules.model().variables.map((v) => v.sets.length), [3, 3, 3]);
         assert.equal(rules.model().rules.length, 9);
-        assertAgrees(rules, await evaluatedBy('Octave', text, rules.digits), 'Octave');
+        assertAgrees(rules, await evaluatedBy('Octave', text, rules), 'Octave');
       }));
     } finally {
       rmSync(work, { recursive: true, force: true });
@@ -582,7 +584,7 @@ describe('the methods, read by fuzzylite', { skip: fuzzyliteEvaluate === '' && '
   for (const row of METHOD_CHOICES) {
     test(rowName(row), async () => {
       const rules = await withChoice(row);
-      const rows = await evaluatedBy('fuzzylite', rules.fisText(), rules.digits);
+      const rows = await evaluatedBy('fuzzylite', rules.fisText(), rules);
       const compared = assertAgrees(rules, rows, 'fuzzylite', FUZZYLITE_CRISP[row[5]]);
       // Every pair where the module's output fires is compared, but for
       // a mean of maximum of two runs (10 of the fan's 561) and a bisector.
