@@ -286,16 +286,23 @@ def grade(corners, x):
     return (x - low) / (peak - low) if x <= peak else (high - x) / (high - peak)
 
 
-def with_rule1_grades(folder, rule=TWO_RULES[0], digits=6):
+def with_rule1_grades(folder, rule=TWO_RULES[0], digits=6, alone=False):
     """Writes the grades of `rule`'s sets at the grid points into fout2, fout4
     and fout6 with `digits` significant digits, so that the files are a run of
-    the fixtures' rule base."""
+    the fixtures' rule base; `alone`: of that rule alone, its output and
+    Total_Mui into fout7 and fout8 too, so that no file holds more digits."""
+    grades_by_role = []
     for column, (coordinates, grades) in enumerate((("fout1.txt", "fout2.txt"), ("fout3.txt", "fout4.txt"),
                                                     ("fout5.txt", "fout6.txt"))):
         corners = fixture_set(column, rule[column])
         values = [grade(corners, float(x)) for x in read_lines(os.path.join(folder, coordinates))]
+        grades_by_role.append(values)
         write_lines(os.path.join(folder, grades),
                     [b"%.*g" % (digits, v) for v in values])
+    if alone:
+        output = [b"%.*g" % (digits, min(a, b) * c) for a, b, c in zip(*grades_by_role)]
+        for name in ("fout7.txt", "fout8.txt"):
+            write_lines(os.path.join(folder, name), output)
 
 
 def line_of(text, piece):
@@ -560,7 +567,7 @@ class PlotToolTest(unittest.TestCase):
             # A rule base built with four significant digits, the fewest that
             # write distance 1000 whole: a grade 0.444444 is then 0.4444.
             rule = ("near21", "near700", "near4")
-            with_rule1_grades(folder, rule, digits=4)
+            with_rule1_grades(folder, rule, digits=4, alone=True)
             return ["--fis", self.write_fis("four-digits.fis", fis_text([rule]))]
 
         for label, prepare in (("CRLF line ends", crlf_line_ends), ("four significant digits", four_digits)):
