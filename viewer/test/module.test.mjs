@@ -233,13 +233,16 @@ describe('changes to the model in force', () => {
 
   test('a set that no rule picks is dropped, and the rules pick the same sets after it', () => {
     rules.loadProgram();
+    // Two sets after the program's distance sets: 'far', which no rule picks, and 'near 0', which rule 2 does.
+    const programs = PROGRAM_MODEL.variables[1].sets.map((set) => set.name);
+    const far = programs.length;
     assert.equal(rules.addSet(1, { name: 'far', corners: [600, 1000, 1000] }).ok, true);
     assert.equal(rules.addSet(1, { name: 'near 0', corners: [0, 0, 200] }).ok, true);
-    assert.equal(rules.changeRule(1, { sets: [1, 3, 1] }).ok, true);
-    assert.deepEqual(rules.dropSet(1, 2), { ok: true });
+    assert.equal(rules.changeRule(1, { sets: [1, far + 1, 1] }).ok, true);
+    assert.deepEqual(rules.dropSet(1, far), { ok: true });
     const model = rules.model();
-    assert.deepEqual(model.variables[1].sets.map((s) => s.name), ['near700', 'near500', 'near 0']);
-    assert.deepEqual(model.rules[1].sets, [1, 2, 1]);
+    assert.deepEqual(model.variables[1].sets.map((s) => s.name), [...programs, 'near 0']);
+    assert.deepEqual(model.rules[1].sets, [1, far, 1]);
   });
 
   test('the methods are set and read by name', () => {
