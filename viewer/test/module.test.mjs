@@ -38,13 +38,19 @@ function goldenColumns(file) {
   return Object.fromEntries(names.map((name, c) => [name, cells.map((row) => row[c])]));
 }
 
-// What the tests' oracle says of a rule-base header, as JSON.
+const PROGRAM_HEADER = sourceFile('src', 'fuzzy', 'braking_rules.h');
+
+// What the tests' oracle says of a rule-base header, as JSON: `e` its
+// evaluation, `older` that of its rules on the program's grid, as the older
+// address (the rules' corners alone) opens them.
 function oracle(header, expression) {
   const script = [
     'import json, sys',
     `sys.path.insert(0, ${JSON.stringify(sourceFile('tests', 'oracle'))})`,
-    'from rule_base_oracle import Evaluation, read_header',
+    'from rule_base_oracle import Evaluation, RuleBase, read_header',
     `e = Evaluation(read_header(${JSON.stringify(header)}))`,
+    `program = read_header(${JSON.stringify(PROGRAM_HEADER)})`,
+    'older = Evaluation(RuleBase(program.variables, e.rule_base.rules, program.digits))',
     `print(json.dumps(${expression}))`,
   ].join('\n');
   return JSON.parse(execFileSync(python, ['-c', script], { maxBuffer: 1 << 26 }).toString());
@@ -57,7 +63,7 @@ const COLUMN_NAMES = ['speed', 'mu_speed', 'distance', 'mu_distance', 'brake', '
 // The program's rule base, as the tests' oracle reads it from its header:
 // each variable's grid and its sets as the FIS file lists them, each rule's
 // set numbers, each rule's nine corners, and the pair of rule 1's peaks.
-const PROGRAM = oracle(sourceFile('src', 'fuzzy', 'braking_rules.h'), `{
+const PROGRAM = oracle(PROGRAM_HEADER, `{
   "variables": [{"name": v.name, "first": v.first, "last": v.last, "count": len(v.samples()),
                  "sets": [[n, [float(c) for c in t]] for n, t in zip(names, sets)]}
                 for v, (names, sets, _) in zip(e.rule_base.variables, e.named_sets())],
@@ -320,10 +326,10 @@ describe('the eight column files', () => {
     });
   });
 
-  test('of the variant rule base, read from the older address, are what the oracle gives for its header', async () => {
+  test('of the variant rule base, read from the older address, are what the oracle gives for its rules', async () => {
     const header = sourceFile('tests', 'variant', 'braking_rules.h');
     const { rules: variantRules, columns } = oracle(header,
-      '{"rules": [[float(c) for s in r.sets for c in s] for r in e.rule_base.rules], "columns": e.column_lines()}');
+      '{"rules": [[float(c) for s in r.sets for c in s] for r in e.rule_base.rules], "columns": older.column_lines()}');
     const rules = await fresh();
     assert.deepEqual(rules.loadOlderRules(variantRules.map((r) => r.join(',')).join(';')), { ok: true });
     assert.equal(rules.model().rules.length, 3);
@@ -340,8 +346,8 @@ describe('the difference from the program\'s rule base', () => {
 
   test('of the variant rule base is where the oracle\'s crisp brakes of the two differ', async () => {
     // Two crisp brakes differ where the program would write them apart.
-    const script = (header) => oracle(header, '[None if c is None else [float(c), e.text(c)] for c in (e.crisp(x, y) for x, y in e.input_pairs())]');
-    const programCrisp = script(sourceFile('src', 'fuzzy', 'braking_rules.h'));
+    const script = (header) => oracle(header, '[None if c is None else [float(c), older.text(c)] for c in (older.crisp(x, y) for x, y in older.input_pairs())]');
+    const programCrisp = script(PROGRAM_HEADER);
     const variantCrisp = script(sourceFile('tests', 'variant', 'braking_rules.h'));
     let differing = 0;
     let largest = 0;
@@ -615,10 +621,17 @@ describe('the methods, read by fuzzylite', { skip: fuzzyliteEvaluate === '' && '
       const rules = await withChoice(row);
       const rows = await evaluatedBy('fuzzylite', rules.fisText(), rules);
       const compared = assertAgrees(rules, rows, 'fuzzylite', FUZZYLITE_CRISP[row[5]]);
-      // Every pair where the module's output fires is compared, but for
-      // a mean of maximum of two runs (10 of the fan's 561) and a bisector.
-      const fires = rules.crisp().values.filter((c) => c !== null).length;
-      assert.equal(compared, { mom: fires - 10, bisector: 0 }[row[5]] ?? fires);
+      // Every pair where the module's output fires is compared, but for a
+      // mean of maximum of two runs (in the module's own aggregate: 10 of the
+      // fan's pairs on a grid of 11 by 51) and a bisector.
+      const crisp = rules.crisp().values;
+      const fires = crisp.filter((c) => c !== null).length;
+      const outputs = rules.shape().sampleCounts[2];
+      const total = rules.totalMui().text;
+      const twoRuns = crisp.filter((c, pair) => c !== null &&
+                                   !oneRunAtTheTop(total.slice(pair * outputs, (pair + 1) * outputs))).length;
+      assert.ok(row[5] !== 'mom' || twoRuns > 0, 'some pair has two runs at the top');
+      assert.equal(compared, { mom: fires - twoRuns, bisector: 0 }[row[5]] ?? fires);
     });
   }
 });
