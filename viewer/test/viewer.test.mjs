@@ -31,6 +31,12 @@ const SCREENSHOTS = env.FUZZYBRAKE_SCREENSHOTS;
 const GOLDEN_ROWS = readFileSync(join(env.FUZZYBRAKE_ORACLE, '..', 'golden', 'columns.txt'), 'utf8')
   .trim().split('\n').slice(1).map((line) => line.split(' '));
 const goldenAnswer = (point) => `Total_Mui = ${GOLDEN_ROWS.find((row) => row.slice(0, 3).join() === point.join())[7]}`;
+// The sample after `value` of a variable (by role) on the program's grid.
+const nextSample = (role, value) => {
+  const samples = [...new Set(GOLDEN_ROWS.map((row) => Number(row[role])))];
+  return samples[samples.indexOf(value) + 1];
+};
+const goldenTotal = (point) => goldenAnswer(point).replace('Total_Mui = ', '');
 const ANSWERS = [[20, 700, 4], [20, 700, 3], [24, 600, 4], [28, 500, 5], [0, 0, 0]]
   .map((point) => [point, goldenAnswer(point)]);
 
@@ -239,8 +245,8 @@ for (const { name, options } of BROWSERS) {
         const line = rows.find((x) => x.cells[0].textContent === r);
         return line.cells[header.indexOf(c)].textContent;
       }, row, column);
-      assert.equal(await cell('maps-table', '700', '20'), '1');
-      assert.equal(await cell('maps-table', '500', '28'), '0.5');  // rule 2 fires 1 x brake near 5 at 4, 0.5
+      assert.equal(await cell('maps-table', '700', '20'), goldenTotal([20, 700, 4]));
+      assert.equal(await cell('maps-table', '500', '28'), goldenTotal([28, 500, 4]));
       assert.equal(await cell('surface-table', '600', '24'), BOTH_FIRE.crisp);
       assert.equal(await cell('surface-table', '0', '0'), '');
     });
@@ -253,7 +259,7 @@ for (const { name, options } of BROWSERS) {
       await pointAndClick(page, 'map-total', where, [28, 500]);
       await page.waitForFunction(() => document.getElementById('speed').value === '28', { timeout: TIMEOUT });
       assert.equal(await value(page, 'distance'), '500');
-      assert.equal(await text(page, '#answer'), 'Total_Mui = 1');
+      assert.equal(await text(page, '#answer'), goldenAnswer([28, 500, 5]));
     });
 
     test('every control is reached with Tab and works with the arrow keys', async () => {
@@ -268,13 +274,16 @@ for (const { name, options } of BROWSERS) {
       }
       for (const id of controls) assert.ok(reached.has(id), `Tab reaches #${id}`);
       await (await control(page, 'speed')).focus();
+      // Down the speed list: the next sample; right in the maps' brake: the next brake.
       await page.keyboard.press('ArrowDown');
-      assert.equal(await value(page, 'speed'), '24');
-      assert.equal(await text(page, '#answer'), 'Total_Mui = 0.5');
+      const speed = nextSample(0, 20);
+      assert.equal(await value(page, 'speed'), String(speed));
+      assert.equal(await text(page, '#answer'), goldenAnswer([speed, 700, 4]));
       await (await control(page, 'brake shown in the maps')).focus();
       await page.keyboard.press('ArrowRight');
-      assert.equal(await value(page, 'brake'), '5');
-      assert.equal(await text(page, '#answer'), 'Total_Mui = 0.25');  // rule 1 0.5 x 0.5; rule 2 fires 0
+      const brake = nextSample(2, 4);
+      assert.equal(await value(page, 'brake'), String(brake));
+      assert.equal(await text(page, '#answer'), goldenAnswer([speed, 700, brake]));
     });
 
     test('the 3-D surface is drawn, turns by mouse and keys, and no canvas asks for WebGL', async () => {
