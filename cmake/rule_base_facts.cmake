@@ -7,6 +7,7 @@
 #   FUZZYBRAKE_GRID_WORDS ("speed 0 to 40 in steps of 4, distance ... and brake ...")
 #   FUZZYBRAKE_DIGITS, FUZZYBRAKE_DIGITS_WORD ("six")
 #   FUZZYBRAKE_VARIABLE_1..3 (the names), FUZZYBRAKE_SAMPLES_1..3 ("0, 4, 8 ... 40")
+#   FUZZYBRAKE_SAMPLE_COUNTS (each variable's count of samples, by role: "11;51;11")
 #   FUZZYBRAKE_PEAK_1..3 (the first rule's peaks, where its answer is 1)
 
 # A count as prose writes it: in words up to twelve, in digits above.
@@ -58,7 +59,9 @@ function(fuzzybrake_rule_base_facts header)
     set(FUZZYBRAKE_VARIABLE_${role} ${name} PARENT_SCOPE)
     set(FUZZYBRAKE_SAMPLES_${role} "${samples}" PARENT_SCOPE)
     list(APPEND grid "${name} ${first} to ${last} in steps of ${step}")
+    list(APPEND sample_counts ${count})
   endforeach()
+  set(FUZZYBRAKE_SAMPLE_COUNTS "${sample_counts}" PARENT_SCOPE)
   list(GET grid 0 g1)
   list(GET grid 1 g2)
   list(GET grid 2 g3)

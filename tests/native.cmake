@@ -1,6 +1,13 @@
 # The tests of a native build: each unit test on its own, the end-to-end
 # table, the fuzz corpus, and the optional groups, each with its option and
 # the Debian packages that it needs.
+
+# The tests' oracle reads the rule base the program was built with.
+if(FUZZYBRAKE_RULE_BASE)
+  set(rule_base_header ${FUZZYBRAKE_RULE_BASE})
+else()
+  set(rule_base_header ${PROJECT_SOURCE_DIR}/src/fuzzy/braking_rules.h)
+endif()
 if(TARGET fuzzybrake_unit_tests)
   include(GoogleTest)
   gtest_discover_tests(fuzzybrake_unit_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
@@ -116,17 +123,18 @@ else()
     target_link_libraries(fuzzylite_evaluate PRIVATE fuzzy ${FUZZYLITE_LIBRARY})
     add_test(NAME fis_file
       COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/fis_test.py
-              $<TARGET_FILE:fuzzybrake> ${plot_tool} ${FUZZYBRAKE_FIS_FILE} ${OCTAVE_EXECUTABLE}
+              $<TARGET_FILE:fuzzybrake> ${plot_tool} ${FUZZYBRAKE_FIS_FILE} ${rule_base_header} ${OCTAVE_EXECUTABLE}
               $<TARGET_FILE:fis_cases> $<TARGET_FILE:fuzzylite_evaluate>)
   endif()
   # A FIS file that Octave writes, read and evaluated by the model, against Octave's evalfis.
   if(FUZZYBRAKE_OCTAVE_HAS_FUZZY)
     add_executable(octave_model_check tools/octave_model_check.cc)
     target_link_libraries(octave_model_check PRIVATE fuzzybrake_app fuzzybrake_options)
+    string(REPLACE ";" "," sample_counts "${FUZZYBRAKE_SAMPLE_COUNTS}")
     add_test(NAME fis_model_octave
       COMMAND ${CMAKE_COMMAND} -DOCTAVE=${OCTAVE_EXECUTABLE} -DCHECK=$<TARGET_FILE:octave_model_check>
               -DTOOLS=${CMAKE_CURRENT_SOURCE_DIR}/tools
-              -DWORK=${CMAKE_CURRENT_BINARY_DIR}/fis_model_octave
+              -DWORK=${CMAKE_CURRENT_BINARY_DIR}/fis_model_octave -DSAMPLE_COUNTS=${sample_counts}
               -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/octave_model_check.cmake)
   endif()
 endif()
@@ -182,14 +190,8 @@ else()
               -DFUZZYBRAKE_WINDOWS_TESTS=OFF -DFUZZYBRAKE_FIS_TESTS=OFF)
     set_tests_properties(old_firefox_named_when_configuring PROPERTIES
       PASS_REGULAR_EXPRESSION "Tests left out: [^\n]*viewer \\(Firefox 140 is older than[^\n]*144")
-    # The tests' oracle reads the rule base the page was built with.
-    if(FUZZYBRAKE_RULE_BASE)
-      set(viewer_rule_base ${FUZZYBRAKE_RULE_BASE})
-    else()
-      set(viewer_rule_base ${PROJECT_SOURCE_DIR}/src/fuzzy/braking_rules.h)
-    endif()
     set_tests_properties(viewer PROPERTIES ENVIRONMENT
-      "FUZZYBRAKE_ORACLE=${CMAKE_CURRENT_SOURCE_DIR}/oracle;FUZZYBRAKE_RULE_BASE_HEADER=${viewer_rule_base};FUZZYBRAKE_VIEW_PAGE=${FUZZYBRAKE_VIEW_PAGE};CHROMIUM=${CHROMIUM_EXECUTABLE};FIREFOX=${FIREFOX_EXECUTABLE};PDFTOTEXT=${PDFTOTEXT_EXECUTABLE};FUZZYBRAKE_PROGRAM=$<TARGET_FILE:fuzzybrake>;FUZZYBRAKE_PLOT_TOOL=${plot_tool};FUZZYBRAKE_FIS=${FUZZYBRAKE_FIS_FILE};FUZZYBRAKE_PLOT_PYTHON=${FUZZYBRAKE_PLOT_PYTHON};FUZZYBRAKE_SCREENSHOTS=${CMAKE_BINARY_DIR}/viewer/screenshots;OCTAVE=$<$<BOOL:${FUZZYBRAKE_OCTAVE_HAS_FUZZY}>:${OCTAVE_EXECUTABLE}>;FUZZYBRAKE_EVALUATE_FIS=${CMAKE_CURRENT_SOURCE_DIR}/tools/evaluate_fis.m;FUZZYBRAKE_README_PICTURE=${PROJECT_SOURCE_DIR}/docs/viewer-explanation.png")
+      "FUZZYBRAKE_ORACLE=${CMAKE_CURRENT_SOURCE_DIR}/oracle;FUZZYBRAKE_RULE_BASE_HEADER=${rule_base_header};FUZZYBRAKE_VIEW_PAGE=${FUZZYBRAKE_VIEW_PAGE};CHROMIUM=${CHROMIUM_EXECUTABLE};FIREFOX=${FIREFOX_EXECUTABLE};PDFTOTEXT=${PDFTOTEXT_EXECUTABLE};FUZZYBRAKE_PROGRAM=$<TARGET_FILE:fuzzybrake>;FUZZYBRAKE_PLOT_TOOL=${plot_tool};FUZZYBRAKE_FIS=${FUZZYBRAKE_FIS_FILE};FUZZYBRAKE_PLOT_PYTHON=${FUZZYBRAKE_PLOT_PYTHON};FUZZYBRAKE_SCREENSHOTS=${CMAKE_BINARY_DIR}/viewer/screenshots;OCTAVE=$<$<BOOL:${FUZZYBRAKE_OCTAVE_HAS_FUZZY}>:${OCTAVE_EXECUTABLE}>;FUZZYBRAKE_EVALUATE_FIS=${CMAKE_CURRENT_SOURCE_DIR}/tools/evaluate_fis.m;FUZZYBRAKE_README_PICTURE=${PROJECT_SOURCE_DIR}/docs/viewer-explanation.png")
     # The README's picture taken anew from this build's page, into the source tree, to be looked at and committed.
     add_custom_target(readme_picture
       COMMAND ${CMAKE_COMMAND} -E env FUZZYBRAKE_VIEW_PAGE=${FUZZYBRAKE_VIEW_PAGE} CHROMIUM=${CHROMIUM_EXECUTABLE}

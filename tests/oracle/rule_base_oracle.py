@@ -171,25 +171,35 @@ class Evaluation:
 
     # -- the FIS file ------------------------------------------------------------
 
+    def named_sets(self):
+        """Each variable's sets as the FIS file lists them, by role: once
+        each, in the order the rules first pick them, named after their
+        peaks ('near20', 'near20_2' for a second set of that peak), as
+        (names, triangles, each rule's set number from 1)."""
+        named = []
+        for role in range(3):
+            sets, names = [], []
+            for rule in self.rule_base.rules:
+                if rule.sets[role] not in sets:
+                    name = "near" + exact_text(rule.sets[role][1])
+                    taken = sum(1 for other in names if names_clash(other, name))
+                    sets.append(rule.sets[role])
+                    names.append(name if taken == 0 else "%s_%d" % (name, taken + 1))
+            named.append((names, sets, [sets.index(rule.sets[role]) + 1 for rule in self.rule_base.rules]))
+        return named
+
     def fis_text(self) -> str:
         """The rule base as a FIS file for Octave and fuzzylite: each
-        variable's sets written once, named after their peaks ('near20',
-        'near20_2' for a second set of that peak), the program's methods,
+        variable's sets written once (named_sets), the program's methods,
         every number as it reads back to the same double."""
         rules = self.rule_base.rules
         lines = ["[System]", "Name='fuzzybrake'", "Type='mamdani'", "Version=2.0", "NumInputs=2", "NumOutputs=1",
                  "NumRules=%d" % len(rules), "AndMethod='min'", "OrMethod='max'", "ImpMethod='prod'",
                  "AggMethod='max'", "DefuzzMethod='centroid'"]
         numbers = []  # each rule's set numbers, by variable
-        for role, (section, variable) in enumerate(zip(("Input1", "Input2", "Output1"), self.rule_base.variables)):
-            sets, names = [], []
-            for rule in rules:
-                if rule.sets[role] not in sets:
-                    name = "near" + exact_text(rule.sets[role][1])
-                    taken = sum(1 for other in names if names_clash(other, name))
-                    sets.append(rule.sets[role])
-                    names.append(name if taken == 0 else "%s_%d" % (name, taken + 1))
-            numbers.append([sets.index(rule.sets[role]) + 1 for rule in rules])
+        for section, variable, (names, sets, picked) in zip(("Input1", "Input2", "Output1"), self.rule_base.variables,
+                                                             self.named_sets()):
+            numbers.append(picked)
             lines += ["", "[%s]" % section, "Name='%s'" % variable.name,
                       "Range=[%s %s]" % (exact_text(variable.first), exact_text(variable.last)),
                       "NumMFs=%d" % len(sets)]

@@ -1,23 +1,31 @@
-% Evaluates a FIS file on the (speed, distance) points of fuzzybrake's grid
-% with 11 output samples (brake 0 to 10), and writes one line per point:
-% speed, distance, the crisp output (NaN where no rule fires) and the 11
+% Evaluates a FIS file on a grid that its caller gives: FIRST_COUNT and
+% SECOND_COUNT points evenly over each input's range, and OUTPUT_COUNT output
+% samples (the program's sample counts, for its grid). Writes one line per
+% point: the two inputs, the crisp output (NaN where no rule fires) and the
 % aggregated output grades, each number with DIGITS significant digits (17,
-% enough to read back the same double, unless given: 6 writes them as the
-% program does).
-%   octave --no-gui --quiet evaluate_fis.m FIS_FILE OUTPUT_FILE [DIGITS]
+% enough to read back the same double, unless given: the program's digits
+% write them as the program does).
+%   octave --no-gui --quiet evaluate_fis.m FIS_FILE OUTPUT_FILE FIRST_COUNT SECOND_COUNT OUTPUT_COUNT [DIGITS]
 pkg load fuzzy-logic-toolkit
 arguments = argv();
+if numel(arguments) < 5
+  error('usage: evaluate_fis.m FIS_FILE OUTPUT_FILE FIRST_COUNT SECOND_COUNT OUTPUT_COUNT [DIGITS]');
+end
+counts = cellfun(@str2double, arguments(3:5));
 digits = 17;
-if numel(arguments) >= 3
-  digits = str2double(arguments{3});
+if numel(arguments) >= 6
+  digits = str2double(arguments{6});
 end
 number = sprintf(' %%.%dg', digits);
 fis = readfis(arguments{1});
+firsts = linspace(fis.input(1).range(1), fis.input(1).range(2), counts(1));
+seconds = linspace(fis.input(2).range(1), fis.input(2).range(2), counts(2));
 out = fopen(arguments{2}, 'w');
-for speed = 0:4:40
-  for distance = 0:20:1000
-    [crisp, rule_input, rule_output, aggregated] = evalfis([speed distance], fis, 11);
-    fprintf(out, '%d %d', speed, distance);
+for first = firsts
+  for second = seconds
+    [crisp, rule_input, rule_output, aggregated] = evalfis([first second], fis, counts(3));
+    fprintf(out, number(2:end), first);
+    fprintf(out, number, second);
     fprintf(out, number, crisp);
     fprintf(out, number, aggregated);
     fprintf(out, '\n');

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """share/fuzzybrake.fis in Octave's fuzzy-logic toolkit and in fuzzylite:
-evaluated at the 561 (speed, distance) points with 11 output samples, its
-aggregated output must equal fout8.txt at every grid point, and Octave's
+evaluated at the program's grid points (the rule-base header's, as the
+tests' oracle reads it), its aggregated output must equal fout8.txt at
+every grid point, and Octave's
 crisp output the control surface that fuzzybrake-plot writes; what Octave
 gives where the FIS file cannot say what the program does (where no rule
 fires, and with its own default count of output samples) must be what the
@@ -9,7 +10,7 @@ README says. The FIS files of other rule bases, such as the page writes for
 an edited one (fis_cases), must read in both as the rule base they were
 written from.
 
-    fis_test.py PROGRAM PLOT_TOOL FIS_FILE OCTAVE FIS_CASES FUZZYLITE_EVALUATE [unittest options]
+    fis_test.py PROGRAM PLOT_TOOL FIS_FILE RULE_BASE_HEADER OCTAVE FIS_CASES FUZZYLITE_EVALUATE [unittest options]
 
 Run it with the interpreter that has matplotlib and numpy.
 """
@@ -22,10 +23,16 @@ import sys
 import tempfile
 import unittest
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "oracle"))
+import rule_base_oracle  # noqa: E402
+
 PROGRAM = TOOL = FIS = OCTAVE = FIS_CASES = FUZZYLITE = ""  # set from the command line
-EVALUATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "evaluate_fis.m")
-# The files hold six significant digits; every grade on the grid is a
-# multiple of 0.05, so agreement to 1e-9 is agreement exactly.
+RULE_BASE = None  # the rule-base header's, read by the tests' oracle
+SAMPLE_COUNTS = ()  # each variable's, by role
+EVALUATE = os.path.join(HERE, "evaluate_fis.m")
+# Other rule bases' grades are written with 17 digits, which give back the
+# double; agreement to 1e-9 allows for the tools' own arithmetic.
 TOLERANCE = 1e-9
 
 
@@ -36,7 +43,8 @@ def evaluations(fis_files, folder):
     running = {}
     for fis in fis_files:
         out = os.path.join(folder, os.path.basename(fis) + ".octave")
-        running[fis, "Octave"] = (subprocess.Popen([OCTAVE, "--no-gui", "--quiet", "--norc", EVALUATE, fis, out],
+        running[fis, "Octave"] = (subprocess.Popen([OCTAVE, "--no-gui", "--quiet", "--norc", EVALUATE, fis, out]
+                                                   + [str(count) for count in SAMPLE_COUNTS],
                                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=folder), out)
         running[fis, "fuzzylite"] = (subprocess.Popen([FUZZYLITE, fis], stdout=subprocess.PIPE,
                                                       stderr=subprocess.PIPE), None)
@@ -61,16 +69,39 @@ def octave(*arguments, cwd=None):
     return done.stdout.decode()
 
 
-def assert_aggregated_output_is(test, rows, total_mui):
-    """Rows of a tool's evaluation against Total_Mui in grid order; names the first point that differs."""
+def near(value, expected):
+    return abs(float(value) - float(expected)) <= TOLERANCE
+
+
+def as_the_program_writes(value, expected):
+    """A tool's double, written with the rule base's digits as the program
+    writes its numbers, is the program's text."""
+    return "%.*g" % (RULE_BASE.digits, float(value)) == expected
+
+
+def assert_aggregated_output_is(test, rows, total_mui, same=near):
+    """Rows of a tool's evaluation against Total_Mui in grid order, each
+    grade held to its own by `same`; names the first point that differs."""
     if isinstance(rows, str):
         test.fail(rows)
-    test.assertEqual(len(rows), 561)
+    firsts, seconds, outputs = SAMPLE_COUNTS
+    test.assertEqual(len(rows), firsts * seconds)
     for k, row in enumerate(rows):
-        aggregated = [float(v) for v in row[3:]]
-        expected = total_mui[11 * k:11 * k + 11]
-        if len(aggregated) != 11 or any(abs(a - e) > TOLERANCE for a, e in zip(aggregated, expected)):
-            test.fail("at (speed %s, distance %s): %s where Total_Mui is %s" % (row[0], row[1], aggregated, expected))
+        aggregated = row[3:]
+        expected = total_mui[outputs * k:outputs * k + outputs]
+        if len(aggregated) != outputs or not all(same(a, e) for a, e in zip(aggregated, expected)):
+            test.fail("at (%s, %s): %s where Total_Mui is %s" % (row[0], row[1], aggregated, expected))
+
+
+def crisp_tolerance(crisp):
+    """How far the plot tool's crisp output may lie from a tool's exact one:
+    the tool takes the centroid of the grades as the files write them, each
+    within a relative 5e-d of its own (d the rule base's digits), which moves
+    a centroid by at most that share of the output's range; and writes it
+    with 12 digits."""
+    rounding = 5 * 10.0 ** -RULE_BASE.digits
+    output = RULE_BASE.variables[2]
+    return rounding / (1 - rounding) * (output.last - output.first) + 1e-11 * abs(crisp)
 
 
 class FisFileTest(unittest.TestCase):
@@ -82,31 +113,31 @@ class FisFileTest(unittest.TestCase):
             subprocess.run([sys.executable, TOOL, "--fis", FIS, run], capture_output=True, check=True)
             cls.evaluated = evaluations([FIS], run)
             with open(os.path.join(run, "fout8.txt")) as f:
-                cls.total_mui = [float(line) for line in f]
+                cls.total_mui = f.read().splitlines()
             with open(os.path.join(run, "plots", "control-surface.csv"), newline="") as f:
-                cls.surface = {(int(s), int(d)): b for s, d, b in list(csv.reader(f))[1:]}
+                cls.surface = {(float(x), float(y)): b for x, y, b in list(csv.reader(f))[1:]}
         cls.rows = cls.evaluated[FIS, "Octave"]
         if isinstance(cls.rows, str):
             raise AssertionError(cls.rows)
 
     def test_octave_evaluates_every_point(self):
-        self.assertEqual(len(self.rows), 561)
+        self.assertEqual(len(self.rows), SAMPLE_COUNTS[0] * SAMPLE_COUNTS[1])
 
     def test_aggregated_output_is_total_mui_in_octave_and_fuzzylite(self):
         for tool in ("Octave", "fuzzylite"):
             with self.subTest(tool):
-                assert_aggregated_output_is(self, self.evaluated[FIS, tool], self.total_mui)
+                assert_aggregated_output_is(self, self.evaluated[FIS, tool], self.total_mui, as_the_program_writes)
 
     def test_crisp_output_is_the_control_surface(self):
         for row in self.rows:
-            speed, distance, crisp = int(row[0]), int(row[1]), float(row[2])
-            with self.subTest(speed=speed, distance=distance):
-                table = self.surface.get((speed, distance))
+            first, second, crisp = float(row[0]), float(row[1]), float(row[2])
+            with self.subTest(first=first, second=second):
+                table = self.surface.get((first, second))
                 if math.isnan(crisp):
                     self.assertEqual(table, "")
                 else:
                     self.assertNotIn(table, (None, ""))
-                    self.assertAlmostEqual(float(table), crisp, delta=TOLERANCE)
+                    self.assertAlmostEqual(float(table), crisp, delta=crisp_tolerance(crisp))
 
     def test_what_octave_says_that_the_fis_file_cannot(self):
         # The README's figures: NaN where no rule fires, and at (24, 520) the
@@ -145,6 +176,8 @@ class OtherRuleBasesTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM, TOOL, FIS = (os.path.abspath(p) for p in sys.argv[1:4])
-    OCTAVE, FIS_CASES, FUZZYLITE = sys.argv[4:7]
-    unittest.main(argv=sys.argv[:1] + sys.argv[7:], verbosity=1)
+    PROGRAM, TOOL, FIS, HEADER = (os.path.abspath(p) for p in sys.argv[1:5])
+    OCTAVE, FIS_CASES, FUZZYLITE = sys.argv[5:8]
+    RULE_BASE = rule_base_oracle.read_header(HEADER)
+    SAMPLE_COUNTS = tuple(len(v.samples()) for v in RULE_BASE.variables)
+    unittest.main(argv=sys.argv[:1] + sys.argv[8:], verbosity=1)

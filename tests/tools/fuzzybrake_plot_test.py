@@ -42,8 +42,13 @@ CRISP = {point: "" if brake is None else "%.12g" % brake
          for point, brake in golden.crisp_brakes(written=True).items()
          if point in ((20, 700), (28, 500), (24, 600), (0, 0))}
 USERS_OWN = b"a picture of the user's own\n"
-POINTS = 6171
-SPEEDS, DISTANCES, BRAKES = range(0, 41, 4), range(0, 1001, 20), range(0, 11)
+# The program's grid and names, as the golden files have them: each
+# variable's samples by role as the files write them, the points in grid
+# order (the output fastest), the points of one first-input sample.
+PROGRAM_NAMES = tuple(golden.variable_names())
+SAMPLES = [list(dict.fromkeys(golden.column_lines()[n])) for n in (0, 2, 4)]
+POINTS = len(SAMPLES[0]) * len(SAMPLES[1]) * len(SAMPLES[2])
+BLOCK = POINTS // len(SAMPLES[0])
 
 
 def png_size(path):
@@ -105,34 +110,49 @@ def swapped(first, second, count=1):
     return change
 
 
-def from_renamed_run(name):
-    """The file `name` of a run of RENAMED in place of the real run's."""
-    return lambda folder: write_lines(os.path.join(folder, name),
-                                      [line.encode() for line in exact_run(RENAMED)[int(name[4]) - 1]])
+def between(a, b):
+    return "%.12g" % ((float(a) + float(b)) / 2)
 
+
+def from_finer_grid_run(name):
+    """The first-input file of a run whose first input has twice the samples
+    (one between each two of the program's), in place of the real run's."""
+    speeds = [SAMPLES[0][0]]
+    for a, b in zip(SAMPLES[0], SAMPLES[0][1:]):
+        speeds += [between(a, b), b]
+    return lambda folder: write_lines(os.path.join(folder, name),
+                                      [speed.encode() for speed in speeds for _ in range(BLOCK)])
+
+
+FINER_POINTS = (2 * len(SAMPLES[0]) - 1) * BLOCK
+# A speed one step past the grid's last.
+PAST_LAST = "%.12g" % (2 * float(SAMPLES[0][-1]) - float(SAMPLES[0][-2]))
 
 # Damage to the files, and the message that must name it.
 DAMAGES = [
     ("a missing file", lambda d: os.remove(os.path.join(d, "fout5.txt")), "%s/fout5.txt: missing"),
-    ("a file too short", lambda d: edit_lines(os.path.join(d, "fout6.txt"), lambda lines: lines[:6000]),
-     "%s/fout6.txt: 6000 lines where 6171 are due"),
+    ("a file too short", lambda d: edit_lines(os.path.join(d, "fout6.txt"), lambda lines: lines[:POINTS - BLOCK]),
+     "%%s/fout6.txt: %d lines where %d are due" % (POINTS - BLOCK, POINTS)),
     ("a line that is not a number", damage_line("fout4.txt", 17, b"abc"),
      '%s/fout4.txt: line 17: not a number: "abc"'),
-    ("an empty line", damage_line("fout7.txt", 6171, b""), '%s/fout7.txt: line 6171: not a number: ""'),
+    ("an empty line", damage_line("fout7.txt", POINTS, b""), '%%s/fout7.txt: line %d: not a number: ""' % POINTS),
     # Rule 1 does not fire at (0, 0, 0): the line's first 64 bytes are the 0 due.
     ("a line of more than 64 bytes that starts as a number", damage_line("fout7.txt", 1, b"0" * 64 + b"garbage"),
      '%s/fout7.txt: line 1: longer than 64 bytes: "' + "0" * 64 + '..."'),
     ("a negative distance", damage_line("fout3.txt", 12, b"-20"),
      '%s/fout3.txt: line 12: not a number: "-20"'),
     ("a grade above 1", damage_line("fout2.txt", 3, b"1.5"), "%s/fout2.txt: line 3: 1.5 is outside 0 to 1"),
-    ("a speed past the grid", damage_line("fout1.txt", 6171, b"44"),
-     "%s/fout1.txt: line 6171: 44 where the grid in grid order has 40"),
-    ("a coordinate out of grid order", damage_line("fout3.txt", 12, b"40"),
-     "%s/fout3.txt: line 12: 40 where the grid in grid order has 20"),
+    ("a speed past the grid", damage_line("fout1.txt", POINTS, PAST_LAST.encode()),
+     "%%s/fout1.txt: line %d: %s where the grid in grid order has %s" % (POINTS, PAST_LAST, SAMPLES[0][-1])),
+    # The first line of the second distance given the third's.
+    ("a coordinate out of grid order", damage_line("fout3.txt", len(SAMPLES[2]) + 1, SAMPLES[1][2].encode()),
+     "%%s/fout3.txt: line %d: %s where the grid in grid order has %s"
+     % (len(SAMPLES[2]) + 1, SAMPLES[1][2], SAMPLES[1][1])),
     ("a last line without its line end", lambda d: os.truncate(os.path.join(d, "fout8.txt"),
                                                                 os.path.getsize(os.path.join(d, "fout8.txt")) - 1),
-     "%s/fout8.txt: line 6171: no line end"),
-    ("a file of 200 MB", grow_by("fout4.txt", 100000000), "%s/fout4.txt: 100006171 lines where 6171 are due"),
+     "%%s/fout8.txt: line %d: no line end" % POINTS),
+    ("a file of 200 MB", grow_by("fout4.txt", 100000000),
+     "%%s/fout4.txt: %d lines where %d are due" % (100000000 + POINTS, POINTS)),
     ("a FIFO in place of a file", lambda d: (os.remove(os.path.join(d, "fout3.txt")),
                                              os.mkfifo(os.path.join(d, "fout3.txt"))),
      "%s/fout3.txt: a FIFO (named pipe), not a plain file"),
@@ -143,23 +163,25 @@ DAMAGES = [
                                                         os.symlink("gone.txt", os.path.join(d, "fout1.txt"))),
      "%s/fout1.txt: a link to nothing"),
     # The grid is the one the coordinate files hold: one that is not whole, or not in grid order, is refused.
-    ("a point missing", in_every_file(without_line(6)), "%s/fout5.txt: line 6: 6 where the grid in grid order has 5"),
-    ("the last point missing", in_every_file(without_line(6171)), "%s/fout1.txt: 6170 lines where 6171 are due"),
+    ("a point missing", in_every_file(without_line(6)),
+     "%%s/fout5.txt: line 6: %s where the grid in grid order has %s" % (SAMPLES[2][6], SAMPLES[2][5])),
+    ("the last point missing", in_every_file(without_line(POINTS)),
+     "%%s/fout1.txt: %d lines where %d are due" % (POINTS - 1, POINTS)),
     ("two points out of order", in_every_file(swapped(6, 7)),
-     "%s/fout5.txt: line 6: 6 where the grid in grid order has 5"),
-    ("two speeds' blocks out of order", in_every_file(swapped(1, 562, count=561)),
-     "%s/fout1.txt: line 1: 4 where the grid in grid order has 0"),
-    ("a speed between the grid's", damage_line("fout1.txt", 1, b"2"),
-     "%s/fout1.txt: line 1: 2 where the grid in grid order has 0"),
-    ("the speeds of a run on another grid", from_renamed_run("fout1.txt"),
-     "%s/fout3.txt: 6171 lines where 11781 are due"),
+     "%%s/fout5.txt: line 6: %s where the grid in grid order has %s" % (SAMPLES[2][6], SAMPLES[2][5])),
+    ("two speeds' blocks out of order", in_every_file(swapped(1, BLOCK + 1, count=BLOCK)),
+     "%%s/fout1.txt: line 1: %s where the grid in grid order has %s" % (SAMPLES[0][1], SAMPLES[0][0])),
+    ("a speed between the grid's", damage_line("fout1.txt", 1, between(*SAMPLES[0][:2]).encode()),
+     "%%s/fout1.txt: line 1: %s where the grid in grid order has %s" % (between(*SAMPLES[0][:2]), SAMPLES[0][0])),
+    ("the speeds of a run on a finer grid", from_finer_grid_run("fout1.txt"),
+     "%%s/fout3.txt: %d lines where %d are due" % (POINTS, FINER_POINTS)),
     # One sample gives a map no width: nothing would be drawn.
     ("a coordinate file of one value", lambda d: write_lines(os.path.join(d, "fout1.txt"), [b"20"] * POINTS),
      "%s/fout1.txt: every line holds 20, where a grid has two samples at least"),
     ("an empty coordinate file", lambda d: write_lines(os.path.join(d, "fout3.txt"), []),
      "%s/fout3.txt: no lines: a run's grid has a point at least"),
     ("a coordinate file longer than the largest grid drawn", grow_by("fout1.txt", 2000000),
-     "%s/fout1.txt: 2006171 lines, more than the 1048576 points of the largest grid drawn"),
+     "%%s/fout1.txt: %d lines, more than the 1048576 points of the largest grid drawn" % (2000000 + POINTS)),
 ]
 
 # The sets the FIS files of the tests draw on, for each variable its section,
@@ -174,6 +196,7 @@ FIXTURE_VARIABLES = [
                                        "near300": (100, 300, 500)}),
     ("Output1", "brake", (0, 10), {"near4": (2, 4, 6), "near5": (3, 5, 7), "near7": (5, 7, 9)}),
 ]
+FIXTURE_NAMES = tuple(variable[1] for variable in FIXTURE_VARIABLES)
 # Rule bases, each rule as the names of its speed, distance and brake sets.
 TWO_RULES = [("near20", "near700", "near4"), ("near28", "near500", "near5")]
 # Rule 3 shares rule 2's speed set.
@@ -263,16 +286,23 @@ def grade(corners, x):
     return (x - low) / (peak - low) if x <= peak else (high - x) / (high - peak)
 
 
-def with_rule1_grades(folder, rule=TWO_RULES[0], digits=6):
+def with_rule1_grades(folder, rule=TWO_RULES[0], digits=6, alone=False):
     """Writes the grades of `rule`'s sets at the grid points into fout2, fout4
     and fout6 with `digits` significant digits, so that the files are a run of
-    the fixtures' rule base."""
+    the fixtures' rule base; `alone`: of that rule alone, its output and
+    Total_Mui into fout7 and fout8 too, so that no file holds more digits."""
+    grades_by_role = []
     for column, (coordinates, grades) in enumerate((("fout1.txt", "fout2.txt"), ("fout3.txt", "fout4.txt"),
                                                     ("fout5.txt", "fout6.txt"))):
         corners = fixture_set(column, rule[column])
         values = [grade(corners, float(x)) for x in read_lines(os.path.join(folder, coordinates))]
+        grades_by_role.append(values)
         write_lines(os.path.join(folder, grades),
                     [b"%.*g" % (digits, v) for v in values])
+    if alone:
+        output = [b"%.*g" % (digits, min(a, b) * c) for a, b, c in zip(*grades_by_role)]
+        for name in ("fout7.txt", "fout8.txt"):
+            write_lines(os.path.join(folder, name), output)
 
 
 def line_of(text, piece):
@@ -302,7 +332,7 @@ FIS_DAMAGES = [
     ("a triangle's points out of order", replacing("[12 20 28]", "[20 12 28]"), "[20 12 28]",
      "speed near20: 20 12 28 are not in order (lower foot, peak, upper foot)"),
     ("a range that does not hold the grid", replacing("Range=[0 40]", "Range=[0 30]"), "Range=[0 30]",
-     "speed Range=[0 30] does not hold the grid's speed samples 0 to 40"),
+     "speed Range=[0 30] does not hold the grid's speed samples %s to %s" % (SAMPLES[0][0], SAMPLES[0][-1])),
     ("a range that overflows", replacing("Range=[0 40]", "Range=[0 1e999]"), "Range=[0 1e999]",
      'not a finite number: "1e999"'),
     # Rule 1's speed set: its grades are NaN past the peak, which no comparison with the files catches.
@@ -468,10 +498,10 @@ class PlotToolTest(unittest.TestCase):
         shutil.copytree(self.run_folder, folder, ignore=shutil.ignore_patterns("plots"))
         return folder
 
-    def assertOutputs(self, folder, done, crisp=CRISP, names=("speed", "distance", "brake")):
+    def assertOutputs(self, folder, done, crisp=CRISP, names=PROGRAM_NAMES):
         """What a successful run of the tool must leave: every output, large
         enough, the tables equal to the files and headed by the variables'
-        `names`, and the crisp output right."""
+        `names` (those of the FIS file it read), and the crisp output right."""
         self.assertEqual(done.returncode, 0, done.stderr.decode())
         self.assertEqual(done.stderr, b"")
         plots = os.path.join(folder, "plots")
@@ -537,14 +567,15 @@ class PlotToolTest(unittest.TestCase):
             # A rule base built with four significant digits, the fewest that
             # write distance 1000 whole: a grade 0.444444 is then 0.4444.
             rule = ("near21", "near700", "near4")
-            with_rule1_grades(folder, rule, digits=4)
+            with_rule1_grades(folder, rule, digits=4, alone=True)
             return ["--fis", self.write_fis("four-digits.fis", fis_text([rule]))]
 
         for label, prepare in (("CRLF line ends", crlf_line_ends), ("four significant digits", four_digits)):
             with self.subTest(label):
                 folder = self.copy_of_run("other-form")
                 arguments = prepare(folder)
-                self.assertOutputs(folder, run_tool([folder] + arguments), crisp={} if arguments else CRISP)
+                self.assertOutputs(folder, run_tool([folder] + arguments), crisp={} if arguments else CRISP,
+                                   names=FIXTURE_NAMES if arguments else PROGRAM_NAMES)
 
     def test_a_rule_base_of_other_names_grid_and_digits(self):
         """The grid comes from the files, the names from the FIS file: the
@@ -688,10 +719,10 @@ class PlotToolTest(unittest.TestCase):
                 folder = self.copy_of_run("sets")
                 with_rule1_grades(folder)
                 fis = self.write_fis("sets.fis", fis_text(rules, **form))
-                self.assertOutputs(folder, run_tool([folder, "--fis", fis]), crisp={})
+                self.assertOutputs(folder, run_tool([folder, "--fis", fis]), crisp={}, names=FIXTURE_NAMES)
                 title, axes = drawn_memberships(folder, fis)
                 self.assertIn("The sets of %s;" % titles[len(rules)], title)
-                self.assertEqual([axis[0] for axis in axes], ["speed", "distance", "brake"])
+                self.assertEqual([axis[0] for axis in axes], list(FIXTURE_NAMES))
                 for column, (variable, shown_range, lines) in enumerate(axes):
                     low, high = FIXTURE_VARIABLES[column][2]
                     self.assertEqual(shown_range, (low, high), variable)
@@ -722,7 +753,8 @@ class PlotToolTest(unittest.TestCase):
                 with_rule1_grades(folder)
                 with open(os.path.join(self.work, "octave.fis"), "w", encoding="utf-8", newline="") as f:
                     f.write(edit(good))
-                self.assertOutputs(folder, run_tool([folder, "--fis", f.name]), crisp={(24, 600): "4.5"})
+                # The crisp output is the run's: from its Total_Mui, which the fixture does not touch.
+                self.assertOutputs(folder, run_tool([folder, "--fis", f.name]), crisp=CRISP, names=FIXTURE_NAMES)
 
     def test_a_fis_file_that_is_not_the_runs_is_refused(self):
         # Rule 1 on other sets than those whose grades the files hold.
@@ -776,10 +808,11 @@ class PlotToolTest(unittest.TestCase):
     def test_a_relation_that_fires_at_one_brake_only(self):
         folder = self.copy_of_run("one-brake")
         for name in ("fout7.txt", "fout8.txt"):
-            # Grid order has brake fastest: line k is brake k % 11.
+            # Grid order has brake fastest: line k is the brake sample k % (their count).
             edit_lines(os.path.join(folder, name),
-                       lambda lines: [line if k % 11 == 4 else b"0" for k, line in enumerate(lines)])
-        self.assertOutputs(folder, run_tool([folder]), crisp={(20, 700): "4", (24, 600): "4", (0, 0): ""})
+                       lambda lines: [line if k % len(SAMPLES[2]) == 4 else b"0" for k, line in enumerate(lines)])
+        self.assertOutputs(folder, run_tool([folder]),
+                           crisp={(20, 700): SAMPLES[2][4], (24, 600): SAMPLES[2][4], (0, 0): ""})
 
     # -- damaged files and plots folders it cannot use ---------------------------
 

@@ -1,9 +1,9 @@
 // Reads a FIS file with the program's reader, evaluates it over its grid,
 // and compares each point with Octave's evalfis of the same file, as written
-// by tests/tools/evaluate_fis.m: the inputs, the aggregate at the 11 output
-// samples, and the crisp output where any rule fires (Octave's mean of
-// maximum gives the middle of the range where none does; there its aggregate
-// must be all 0).
+// by tests/tools/evaluate_fis.m with the model's sample counts: the inputs,
+// the aggregate at the output samples, and the crisp output where any rule
+// fires (Octave's mean of maximum gives the middle of the range where none
+// does; there its aggregate must be all 0).
 //   octave_model_check FIS_FILE OCTAVE_OUTPUT
 
 #include <cmath>

@@ -130,7 +130,8 @@ for (const { name, options } of BROWSERS) {
       const work = mkdtempSync(join(tmpdir(), 'fuzzybrake-fis-'));
       try {
         writeFileSync(join(work, 'edited.fis'), fis);
-        execFileSync(env.OCTAVE, ['--no-gui', '--quiet', '--norc', env.FUZZYBRAKE_EVALUATE_FIS, 'edited.fis', 'out.txt'],
+        execFileSync(env.OCTAVE, ['--no-gui', '--quiet', '--norc', env.FUZZYBRAKE_EVALUATE_FIS, 'edited.fis', 'out.txt',
+                                      ...[SPEEDS, DISTANCES, BRAKES].map((samples) => String(samples.length))],
                      { cwd: work, stdio: 'pipe' });
         const rows = readFileSync(join(work, 'out.txt'), 'utf8').trim().split('\n').map((l) => l.split(' ').map(Number));
         assert.equal(rows.length, SPEEDS.length * DISTANCES.length);

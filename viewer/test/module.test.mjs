@@ -38,13 +38,19 @@ function goldenColumns(file) {
   return Object.fromEntries(names.map((name, c) => [name, cells.map((row) => row[c])]));
 }
 
-// What the tests' oracle says of a rule-base header, as JSON.
+const PROGRAM_HEADER = sourceFile('src', 'fuzzy', 'braking_rules.h');
+
+// What the tests' oracle says of a rule-base header, as JSON: `e` its
+// evaluation, `older` that of its rules on the program's grid, as the older
+// address (the rules' corners alone) opens them.
 function oracle(header, expression) {
   const script = [
     'import json, sys',
     `sys.path.insert(0, ${JSON.stringify(sourceFile('tests', 'oracle'))})`,
-    'from rule_base_oracle import Evaluation, read_header',
+    'from rule_base_oracle import Evaluation, RuleBase, read_header',
     `e = Evaluation(read_header(${JSON.stringify(header)}))`,
+    `program = read_header(${JSON.stringify(PROGRAM_HEADER)})`,
+    'older = Evaluation(RuleBase(program.variables, e.rule_base.rules, program.digits))',
     `print(json.dumps(${expression}))`,
   ].join('\n');
   return JSON.parse(execFileSync(python, ['-c', script], { maxBuffer: 1 << 26 }).toString());
@@ -54,18 +60,32 @@ const lines = (text) => text.split('\n').slice(0, -1);
 // The golden columns of fout1.txt to fout8.txt.
 const COLUMN_NAMES = ['speed', 'mu_speed', 'distance', 'mu_distance', 'brake', 'mu_brake', 'rule1_output', 'total_mui'];
 
-// The program's rule base read from braking_rules.h by hand: six sets, two rules.
+// The program's rule base, as the tests' oracle reads it from its header:
+// each variable's grid and its sets as the FIS file lists them, each rule's
+// set numbers, each rule's nine corners, and the pair of rule 1's peaks.
+const PROGRAM = oracle(PROGRAM_HEADER, `{
+  "variables": [{"name": v.name, "first": v.first, "last": v.last, "count": len(v.samples()),
+                 "sets": [[n, [float(c) for c in t]] for n, t in zip(names, sets)]}
+                for v, (names, sets, _) in zip(e.rule_base.variables, e.named_sets())],
+  "rules": [list(picked) for picked in zip(*[picked for _, _, picked in e.named_sets()])],
+  "corners": [[float(c) for s in r.sets for c in s] for r in e.rule_base.rules],
+  "peakPair": e.input_pairs().index(tuple(e.rule_base.rules[0].sets[k][1] for k in (0, 1)))}`);
+const PROGRAM_COUNTS = PROGRAM.variables.map((v) => v.count);
+const PAIRS = PROGRAM_COUNTS[0] * PROGRAM_COUNTS[1];
+const POINTS = PAIRS * PROGRAM_COUNTS[2];
+// The program's rules in the older address form: each rule's nine corners.
+const PROGRAM_OLDER_RULES = PROGRAM.corners.map((corners) => corners.join(',')).join(';');
+
+// The program's rule base as the page's model: what the module must start with.
+const ROLES = ['first input', 'second input', 'output'];
 const PROGRAM_MODEL = {
   name: 'fuzzybrake',
-  variables: [
-    { role: 'first input', name: 'speed', range: [0, 40], step: null, grid: { first: 0, last: 40, count: 11 },
-      sets: [{ name: 'near20', corners: [12, 20, 28] }, { name: 'near28', corners: [20, 28, 36] }] },
-    { role: 'second input', name: 'distance', range: [0, 1000], step: null, grid: { first: 0, last: 1000, count: 51 },
-      sets: [{ name: 'near700', corners: [500, 700, 900] }, { name: 'near500', corners: [300, 500, 700] }] },
-    { role: 'output', name: 'brake', range: [0, 10], step: null, grid: { first: 0, last: 10, count: 11 },
-      sets: [{ name: 'near4', corners: [2, 4, 6] }, { name: 'near5', corners: [3, 5, 7] }] },
-  ],
-  rules: [{ sets: [0, 0, 0], weight: 1, connective: 'and' }, { sets: [1, 1, 1], weight: 1, connective: 'and' }],
+  variables: PROGRAM.variables.map((v, role) => ({
+    role: ROLES[role], name: v.name, range: [v.first, v.last], step: null,
+    grid: { first: v.first, last: v.last, count: v.count },
+    sets: v.sets.map(([name, corners]) => ({ name, corners })),
+  })),
+  rules: PROGRAM.rules.map((picked) => ({ sets: picked.map((n) => n - 1), weight: 1, connective: 'and' })),
   methods: { and: 'min', or: 'max', implication: 'product', aggregation: 'max', defuzzification: 'centroid' },
 };
 
@@ -84,7 +104,8 @@ describe('the model in force', () => {
     assert.deepEqual(rules.loadFis(readFileSync(sourceFile('tests', 'fuzz', 'fis-corpus', 'tipper'))), { ok: true });
     const model = rules.model();
     assert.deepEqual(model.variables.map((v) => [v.name, v.range, v.grid.count]),
-                     [['service', [0, 10], 11], ['food', [0, 10], 51], ['tip', [0, 30], 11]]);
+                     [['service', [0, 10], PROGRAM_COUNTS[0]], ['food', [0, 10], PROGRAM_COUNTS[1]],
+                      ['tip', [0, 30], PROGRAM_COUNTS[2]]]);
     assert.deepEqual(model.variables[1].sets, [{ name: 'bad', corners: [0, 0, 10] }, { name: 'tasty', corners: [0, 10, 10] }]);
     assert.deepEqual(model.rules, [{ sets: [0, 0, 0], weight: 1, connective: 'or' },
                                    { sets: [1, 1, 1], weight: 0.5, connective: 'and' }]);
@@ -157,17 +178,19 @@ describe('changes to the model in force', () => {
   before(async () => { rules = await fresh(); });
 
   test('a set moved is moved in every rule that picks it', async () => {
-    rules.loadProgram();
+    // Rules of their own on the program's grid: (12, 20, 28), (500, 700, 900), (2, 4, 6) and
+    // (20, 28, 36), (300, 500, 700), (3, 5, 7).
+    assert.deepEqual(rules.loadOlderRules('12,20,28,500,700,900,2,4,6;20,28,36,300,500,700,3,5,7'), { ok: true });
     // A third rule shares rule 1's speed set and rule 2's distance and brake sets.
     assert.deepEqual(rules.addRule({ sets: [0, 1, 1], weight: 0.5, connective: 'or' }), { ok: true });
     assert.deepEqual(rules.moveSet(0, 0, [16, 20, 24]), { ok: true });
-    // At speed 12 the moved set grades 0 where it graded 0 before too; at
-    // speed 16 it grades 0 (it was 0.5), at 20 still 1.
+    // At speed 16 the moved set grades 0 (it was 0.5), at 20 still 1.
+    const [speeds, distances] = [rules.samples(0).values, rules.samples(1).values];
     const grades = rules.setGrades(0, 0).values;
-    assert.deepEqual([grades[4], grades[5]], [0, 1]);
-    // Pair (speed 16, distance 600) is pair 4 * 51 + 30: rule 1 AND gives 0,
-    // rule 3 OR gives 0.5 * max(0, 0.5) = 0.25 (distance 600 grades 0.5 in near500).
-    const pair = 4 * 51 + 30;
+    assert.deepEqual([grades[speeds.indexOf(16)], grades[speeds.indexOf(20)]], [0, 1]);
+    // At (speed 16, distance 600) rule 1 AND gives 0, rule 3 OR gives
+    // 0.5 * max(0, 0.5) = 0.25 (distance 600 grades 0.5 in (300, 500, 700)).
+    const pair = speeds.indexOf(16) * distances.length + distances.indexOf(600);
     assert.equal(rules.firing(0).values[pair], 0);
     assert.equal(rules.firing(2).values[pair], 0.25);
     assert.equal(rules.firing(2).text[pair], '0.25');
@@ -216,13 +239,16 @@ describe('changes to the model in force', () => {
 
   test('a set that no rule picks is dropped, and the rules pick the same sets after it', () => {
     rules.loadProgram();
+    // Two sets after the program's distance sets: 'far', which no rule picks, and 'near 0', which rule 2 does.
+    const programs = PROGRAM_MODEL.variables[1].sets.map((set) => set.name);
+    const far = programs.length;
     assert.equal(rules.addSet(1, { name: 'far', corners: [600, 1000, 1000] }).ok, true);
     assert.equal(rules.addSet(1, { name: 'near 0', corners: [0, 0, 200] }).ok, true);
-    assert.equal(rules.changeRule(1, { sets: [1, 3, 1] }).ok, true);
-    assert.deepEqual(rules.dropSet(1, 2), { ok: true });
+    assert.equal(rules.changeRule(1, { sets: [1, far + 1, 1] }).ok, true);
+    assert.deepEqual(rules.dropSet(1, far), { ok: true });
     const model = rules.model();
-    assert.deepEqual(model.variables[1].sets.map((s) => s.name), ['near700', 'near500', 'near 0']);
-    assert.deepEqual(model.rules[1].sets, [1, 2, 1]);
+    assert.deepEqual(model.variables[1].sets.map((s) => s.name), [...programs, 'near 0']);
+    assert.deepEqual(model.rules[1].sets, [1, far, 1]);
   });
 
   test('the methods are set and read by name', () => {
@@ -261,22 +287,22 @@ describe('the evaluation of the model in force', () => {
     const rules = await fresh();
     const columns = goldenColumns('columns.txt');
     assert.deepEqual(rules.totalMui().text, columns.total_mui);
-    for (let r = 0; r < 2; ++r) assert.equal(rules.ruleOutput(r).values.length, 6171);
+    for (let r = 0; r < PROGRAM.rules.length; ++r) assert.equal(rules.ruleOutput(r).values.length, POINTS);
     // The golden crisp brake has more digits than the program writes.
     const golden = goldenColumns('crisp.txt').crisp_brake.map((t) => (t === '-' ? null : Number(t)));
     const crisp = rules.crisp().values;
-    assert.equal(crisp.length, 561);
+    assert.equal(crisp.length, PAIRS);
     golden.forEach((brake, pair) => {
       if (brake === null) assert.equal(crisp[pair], null, `pair ${pair}`);
       else assert.ok(Math.abs(crisp[pair] - brake) < 1e-10, `pair ${pair}: ${crisp[pair]} against ${brake}`);
     });
-    // Rule 1 fires fully at (20, 700), pair 5 * 51 + 35.
-    assert.equal(rules.firing(0).values[5 * 51 + 35], 1);
+    // Rule 1 fires fully at its peaks.
+    assert.equal(rules.firing(0).values[PROGRAM.peakPair], 1);
   });
 });
 
 describe('the program\'s own FIS file, opened', () => {
-  test('is the program\'s rule base: its model, its address and its eight column files at all 6171 points', async () => {
+  test('is the program\'s rule base: its model, its address and its eight column files at every grid point', async () => {
     const program = await fresh();
     const rules = await fresh();
     assert.equal(rules.setMethod('aggregation', 'sum').ok, true);
@@ -300,10 +326,10 @@ describe('the eight column files', () => {
     });
   });
 
-  test('of the variant rule base, read from the older address, are what the oracle gives for its header', async () => {
+  test('of the variant rule base, read from the older address, are what the oracle gives for its rules', async () => {
     const header = sourceFile('tests', 'variant', 'braking_rules.h');
     const { rules: variantRules, columns } = oracle(header,
-      '{"rules": [[float(c) for s in r.sets for c in s] for r in e.rule_base.rules], "columns": e.column_lines()}');
+      '{"rules": [[float(c) for s in r.sets for c in s] for r in e.rule_base.rules], "columns": older.column_lines()}');
     const rules = await fresh();
     assert.deepEqual(rules.loadOlderRules(variantRules.map((r) => r.join(',')).join(';')), { ok: true });
     assert.equal(rules.model().rules.length, 3);
@@ -315,13 +341,13 @@ describe('the difference from the program\'s rule base', () => {
   test('is none for the program\'s own', async () => {
     const rules = await fresh();
     const comparison = rules.comparison();
-    assert.deepEqual([comparison.differing, comparison.pairCount, comparison.largest, comparison.largestText], [0, 561, 0, '0']);
+    assert.deepEqual([comparison.differing, comparison.pairCount, comparison.largest, comparison.largestText], [0, PAIRS, 0, '0']);
   });
 
   test('of the variant rule base is where the oracle\'s crisp brakes of the two differ', async () => {
     // Two crisp brakes differ where the program would write them apart.
-    const script = (header) => oracle(header, '[None if c is None else [float(c), e.text(c)] for c in (e.crisp(x, y) for x, y in e.input_pairs())]');
-    const programCrisp = script(sourceFile('src', 'fuzzy', 'braking_rules.h'));
+    const script = (header) => oracle(header, '[None if c is None else [float(c), older.text(c)] for c in (older.crisp(x, y) for x, y in older.input_pairs())]');
+    const programCrisp = script(PROGRAM_HEADER);
     const variantCrisp = script(sourceFile('tests', 'variant', 'braking_rules.h'));
     let differing = 0;
     let largest = 0;
@@ -352,11 +378,14 @@ describe('the difference from the program\'s rule base', () => {
 });
 
 describe('the address\'s rule base', () => {
-  test('of the program is its short form, by hand', async () => {
+  test('of the program is its short form', async () => {
+    // Each variable as name(range) and its sets as name(corners), each rule
+    // as its set numbers (AND between the inputs, weight 1 unwritten), the methods.
+    const variables = PROGRAM_MODEL.variables.map((v) => `${v.name}(${v.range})` +
+                                                         v.sets.map((set) => `${set.name}(${set.corners})`).join(''));
+    const picks = PROGRAM_MODEL.rules.map(({ sets: [a, b, c] }) => `${a + 1}a${b + 1}.${c + 1}`).join(',');
     const rules = await fresh();
-    assert.equal(rules.addressText(),
-      'fuzzybrake;speed(0,40)near20(12,20,28)near28(20,28,36);distance(0,1000)near700(500,700,900)near500(300,500,700);' +
-      'brake(0,10)near4(2,4,6)near5(3,5,7);1a1.1,2a2.2;min.max.prod.max.centroid');
+    assert.equal(rules.addressText(), ['fuzzybrake', ...variables, picks, 'min.max.prod.max.centroid'].join(';'));
   });
 
   test('written after changes and read in a fresh module is the same rule base', async () => {
@@ -383,7 +412,7 @@ describe('the address\'s rule base', () => {
     }
     assert.equal(rules.loadAddress('fuzzybrake;speed(0,40)').ok, false);
     assert.equal(rules.addressText(), before);
-    assert.deepEqual(rules.loadOlderRules('12,20,28,500,700,900,2,4,6;20,28,36,300,500,700,3,5,7'), { ok: true });
+    assert.deepEqual(rules.loadOlderRules(PROGRAM_OLDER_RULES), { ok: true });
     assert.deepEqual(rules.model(), PROGRAM_MODEL);
   });
 });
@@ -394,12 +423,13 @@ const run = promisify(execFile);
 const tools = sourceFile('tests', 'tools');
 const fuzzyliteEvaluate = process.env.FUZZYLITE_EVALUATE ?? '';
 
-// FIS text evaluated by Octave's evalfis (evaluate_fis.m, with 11 output
-// samples) or by fuzzylite (fuzzylite_evaluate) on the grid of the page's
-// model: rows of texts, the two inputs, the crisp output and the aggregate at
-// each output sample, every number written by the tool with `digits`
-// significant digits, as the program writes them with its own.
-async function evaluatedBy(tool, fisText, digits) {
+// FIS text evaluated by Octave's evalfis (evaluate_fis.m) or by fuzzylite
+// (fuzzylite_evaluate) on the grid of the page's model `rules`: rows of
+// texts, the two inputs, the crisp output and the aggregate at each output
+// sample, every number written by the tool with the model's significant
+// digits, as the program writes them with its own.
+async function evaluatedBy(tool, fisText, rules) {
+  const digits = String(rules.digits);
   const work = mkdtempSync(path.join(tmpdir(), 'fuzzybrake-module-'));
   try {
     const fis = path.join(work, 'model.fis');
@@ -407,10 +437,11 @@ async function evaluatedBy(tool, fisText, digits) {
     let text;
     if (tool === 'Octave') {
       const out = path.join(work, 'evaluated.txt');
-      await run(octave, ['--no-gui', '--quiet', '--norc', '--path', tools, path.join(tools, 'evaluate_fis.m'), fis, out, String(digits)]);
+      await run(octave, ['--no-gui', '--quiet', '--norc', '--path', tools, path.join(tools, 'evaluate_fis.m'), fis, out,
+                     ...rules.shape().sampleCounts.map(String), digits]);
       text = readFileSync(out, 'utf8');
     } else {
-      text = (await run(fuzzyliteEvaluate, [fis, String(digits)], { maxBuffer: 1 << 24 })).stdout;
+      text = (await run(fuzzyliteEvaluate, [fis, digits], { maxBuffer: 1 << 24 })).stdout;
     }
     return lines(text).map((row) => row.split(' '));
   } finally {
@@ -499,8 +530,8 @@ describe('the methods, held to Octave', { skip: octave === '' && 'no Octave with
       // centroid is held to the module's where the aggregate is 0 at both ends.
       const sampled = ['centroid', 'bisector'].includes(defuzzification);
       const [own, bySamples] = await Promise.all([
-        evaluatedBy('Octave', forOctave(fis), rules.digits),
-        sampled && evaluatedBy('Octave', setMethodLine(forOctave(fis), 'DefuzzMethod', `sample_${defuzzification}`), rules.digits),
+        evaluatedBy('Octave', forOctave(fis), rules),
+        sampled && evaluatedBy('Octave', setMethodLine(forOctave(fis), 'DefuzzMethod', `sample_${defuzzification}`), rules),
       ]);
       if (sampled) assertAgrees(rules, bySamples, `Octave with sample_${defuzzification}`);
       const endsAre0 = (aggregate) => aggregate[0] === '0' && aggregate[aggregate.length - 1] === '0';
@@ -529,13 +560,19 @@ describe('the methods, held to Octave', { skip: octave === '' && 'no Octave with
     const fis = rules.fisText();
     const rule = fis.match(/\[Rules\]\n(.*\n)/)[1];
     const twice = fis.replace('NumRules=1', 'NumRules=2').replace(rule, rule + rule);
-    const [once, listedTwice] = await Promise.all([evaluatedBy('Octave', fis, rules.digits), evaluatedBy('Octave', twice, rules.digits)]);
+    const [once, listedTwice] = await Promise.all([evaluatedBy('Octave', fis, rules), evaluatedBy('Octave', twice, rules)]);
     assertAgrees(rules, listedTwice, 'Octave with the rule twice');
-    // Given once, at (20, 700), where the rule fires fully: 1 at every
-    // sample where the brake set (2, 4, 6) gives 0, 0.5, 1, 0.5, 0.
-    const pair = 5 * 51 + 35;
-    assert.deepEqual(rules.totalMui().text.slice(pair * 11, pair * 11 + 7), ['0', '0', '0', '0.5', '1', '0.5', '0']);
-    assert.deepEqual(once[pair], ['20', '700', '5', ...Array(11).fill('1')]);
+    // Given once, at rule 1's peaks, where the rule fires fully: Total_Mui
+    // is its brake set's grade at each sample, where Octave's aggregate is 1
+    // at every sample, and its centroid the middle of the output's range.
+    const pair = PROGRAM.peakPair;
+    const outputs = PROGRAM_COUNTS[2];
+    const atPair = (column) => column.slice(pair * outputs, (pair + 1) * outputs);
+    assert.deepEqual(atPair(rules.totalMui().text), atPair(goldenColumns('columns.txt').mu_brake));
+    const output = PROGRAM.variables[2];
+    const [firsts, seconds] = [rules.samples(0).text, rules.samples(1).text];
+    assert.deepEqual(once[pair], [firsts[Math.floor(pair / seconds.length)], seconds[pair % seconds.length],
+                                  String((output.first + output.last) / 2), ...Array(outputs).fill('1')]);
   });
 
   test('a FIS file that Octave writes opens as Octave evaluates it, in Octave\'s names of the methods too', async () => {
@@ -555,7 +592,7 @@ describe('the methods, held to Octave', { skip: octave === '' && 'no Octave with
         assert.deepEqual(rules.model().methods, read);
         assert.deepEqual(rules.model().variables.map((v) => v.sets.length), [3, 3, 3]);
         assert.equal(rules.model().rules.length, 9);
-        assertAgrees(rules, await evaluatedBy('Octave', text, rules.digits), 'Octave');
+        assertAgrees(rules, await evaluatedBy('Octave', text, rules), 'Octave');
       }));
     } finally {
       rmSync(work, { recursive: true, force: true });
@@ -582,12 +619,19 @@ describe('the methods, read by fuzzylite', { skip: fuzzyliteEvaluate === '' && '
   for (const row of METHOD_CHOICES) {
     test(rowName(row), async () => {
       const rules = await withChoice(row);
-      const rows = await evaluatedBy('fuzzylite', rules.fisText(), rules.digits);
+      const rows = await evaluatedBy('fuzzylite', rules.fisText(), rules);
       const compared = assertAgrees(rules, rows, 'fuzzylite', FUZZYLITE_CRISP[row[5]]);
-      // Every pair where the module's output fires is compared, but for
-      // a mean of maximum of two runs (10 of the fan's 561) and a bisector.
-      const fires = rules.crisp().values.filter((c) => c !== null).length;
-      assert.equal(compared, { mom: fires - 10, bisector: 0 }[row[5]] ?? fires);
+      // Every pair where the module's output fires is compared, but for a
+      // mean of maximum of two runs (in the module's own aggregate: 10 of the
+      // fan's pairs on a grid of 11 by 51) and a bisector.
+      const crisp = rules.crisp().values;
+      const fires = crisp.filter((c) => c !== null).length;
+      const outputs = rules.shape().sampleCounts[2];
+      const total = rules.totalMui().text;
+      const twoRuns = crisp.filter((c, pair) => c !== null &&
+                                   !oneRunAtTheTop(total.slice(pair * outputs, (pair + 1) * outputs))).length;
+      assert.ok(row[5] !== 'mom' || twoRuns > 0, 'some pair has two runs at the top');
+      assert.equal(compared, { mom: fires - twoRuns, bisector: 0 }[row[5]] ?? fires);
     });
   }
 });

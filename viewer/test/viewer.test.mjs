@@ -31,19 +31,41 @@ const SCREENSHOTS = env.FUZZYBRAKE_SCREENSHOTS;
 const GOLDEN_ROWS = readFileSync(join(env.FUZZYBRAKE_ORACLE, '..', 'golden', 'columns.txt'), 'utf8')
   .trim().split('\n').slice(1).map((line) => line.split(' '));
 const goldenAnswer = (point) => `Total_Mui = ${GOLDEN_ROWS.find((row) => row.slice(0, 3).join() === point.join())[7]}`;
+// The sample after `value` of a variable (by role) on the program's grid.
+const nextSample = (role, value) => {
+  const samples = [...new Set(GOLDEN_ROWS.map((row) => Number(row[role])))];
+  return samples[samples.indexOf(value) + 1];
+};
+const goldenTotal = (point) => goldenAnswer(point).replace('Total_Mui = ', '');
 const ANSWERS = [[20, 700, 4], [20, 700, 3], [24, 600, 4], [28, 500, 5], [0, 0, 0]]
   .map((point) => [point, goldenAnswer(point)]);
-const EXPLANATIONS = [
-  // Both rules fire 0.5; Total_Mui 0.25, 0.5, 0.5, 0.25 at brake 3 to 6: 6.75 / 1.5.
-  [[24, 600, 4], ['rule 1 fires 0.5: speed 0.5, distance 0.5', 'rule 2 fires 0.5: speed 0.5, distance 0.5',
-                  'crisp brake 4.5']],
-  // Rule 1 fires min(0.5, 0.1), rule 2 min(0.5, 0.9): outputs 0.05, 0.1, 0.05 at brake 3 to 5 and
-  // 0.25, 0.5, 0.25 at brake 4 to 6, so Total_Mui is 0.05, 0.25, 0.5, 0.25 at brake 3 to 6:
-  // 5.15 / 1.05 = 4.904762.
-  [[24, 520, 4], ['rule 1 fires 0.1: speed 0.5, distance 0.1', 'rule 2 fires 0.5: speed 0.5, distance 0.9',
-                  'crisp brake 4.90476']],
-  [[0, 0, 0], ['rule 1 fires 0:', 'rule 2 fires 0:', 'no rule fires']],
-];
+
+// What the tests' oracle says of the program's rule base at a few points,
+// as the program writes numbers: the answer, each rule's firing strength and
+// its inputs' grades, and the crisp brake (null where no rule fires).
+function oracleAt(points) {
+  const script = `
+import json, sys
+sys.path.insert(0, ${JSON.stringify(env.FUZZYBRAKE_ORACLE)})
+from rule_base_oracle import Evaluation, grade, read_header
+e = Evaluation(read_header(${JSON.stringify(env.FUZZYBRAKE_RULE_BASE_HEADER)}))
+def at(x, y, z):
+    crisp = e.crisp(x, y)
+    return {"answer": e.answer(x, y, z), "crisp": None if crisp is None else e.text(crisp),
+            "rules": [[e.text(v) for v in (e.firing(r, x, y), grade(r.sets[0], x), grade(r.sets[1], y))]
+                      for r in e.rule_base.rules]}
+print(json.dumps({"names": [v.name for v in e.rule_base.variables], "at": [at(*p) for p in ${JSON.stringify(points)}]}))`;
+  const said = JSON.parse(execFileSync(env.FUZZYBRAKE_PLOT_PYTHON || 'python3', ['-c', script]).toString());
+  return said.at.map((figures) => ({ ...figures, names: said.names }));
+}
+// Where both rules fire equally, where they fire apart, where none does.
+const [BOTH_FIRE, FIRE_APART, NONE_FIRES] = oracleAt([[24, 600, 4], [24, 520, 4], [0, 0, 0]]);
+const crispText = ({ crisp }) => (crisp === null ? 'no rule fires' : `crisp brake ${crisp}`);
+const EXPLANATIONS = [[[24, 600, 4], BOTH_FIRE], [[24, 520, 4], FIRE_APART], [[0, 0, 0], NONE_FIRES]]
+  .map(([point, figures]) => [point, [
+    ...figures.rules.map(([firing, first, second], k) => (firing === '0' ? `rule ${k + 1} fires 0:`
+      : `rule ${k + 1} fires ${firing}: ${figures.names[0]} ${first}, ${figures.names[1]} ${second}`)),
+    crispText(figures)]]);
 const SECTIONS = ['query', 'sets', 'maps', 'surface', 'downloads'];
 // Where people open the page: a phone, a laptop, a desktop and 200 % zoom on
 // the desktop (half the CSS pixels, twice the device pixels).
@@ -223,9 +245,9 @@ for (const { name, options } of BROWSERS) {
         const line = rows.find((x) => x.cells[0].textContent === r);
         return line.cells[header.indexOf(c)].textContent;
       }, row, column);
-      assert.equal(await cell('maps-table', '700', '20'), '1');
-      assert.equal(await cell('maps-table', '500', '28'), '0.5');  // rule 2 fires 1 x brake near 5 at 4, 0.5
-      assert.equal(await cell('surface-table', '600', '24'), '4.5');
+      assert.equal(await cell('maps-table', '700', '20'), goldenTotal([20, 700, 4]));
+      assert.equal(await cell('maps-table', '500', '28'), goldenTotal([28, 500, 4]));
+      assert.equal(await cell('surface-table', '600', '24'), BOTH_FIRE.crisp);
       assert.equal(await cell('surface-table', '0', '0'), '');
     });
 
@@ -237,7 +259,7 @@ for (const { name, options } of BROWSERS) {
       await pointAndClick(page, 'map-total', where, [28, 500]);
       await page.waitForFunction(() => document.getElementById('speed').value === '28', { timeout: TIMEOUT });
       assert.equal(await value(page, 'distance'), '500');
-      assert.equal(await text(page, '#answer'), 'Total_Mui = 1');
+      assert.equal(await text(page, '#answer'), goldenAnswer([28, 500, 5]));
     });
 
     test('every control is reached with Tab and works with the arrow keys', async () => {
@@ -252,13 +274,16 @@ for (const { name, options } of BROWSERS) {
       }
       for (const id of controls) assert.ok(reached.has(id), `Tab reaches #${id}`);
       await (await control(page, 'speed')).focus();
+      // Down the speed list: the next sample; right in the maps' brake: the next brake.
       await page.keyboard.press('ArrowDown');
-      assert.equal(await value(page, 'speed'), '24');
-      assert.equal(await text(page, '#answer'), 'Total_Mui = 0.5');
+      const speed = nextSample(0, 20);
+      assert.equal(await value(page, 'speed'), String(speed));
+      assert.equal(await text(page, '#answer'), goldenAnswer([speed, 700, 4]));
       await (await control(page, 'brake shown in the maps')).focus();
       await page.keyboard.press('ArrowRight');
-      assert.equal(await value(page, 'brake'), '5');
-      assert.equal(await text(page, '#answer'), 'Total_Mui = 0.25');  // rule 1 0.5 x 0.5; rule 2 fires 0
+      const brake = nextSample(2, 4);
+      assert.equal(await value(page, 'brake'), String(brake));
+      assert.equal(await text(page, '#answer'), goldenAnswer([speed, 700, brake]));
     });
 
     test('the 3-D surface is drawn, turns by mouse and keys, and no canvas asks for WebGL', async () => {
@@ -525,9 +550,13 @@ for (const { name, options } of BROWSERS) {
         }
       }
       const byChart = Object.fromEntries(after.map((f) => [f.chart, f]));
-      assert.match(byChart['why-rule-1'].name, /rule 1.*fires 0\.1/);
-      assert.match(byChart['map-total'].description, /speed 24, distance 520.* 0\.25/);
-      assert.match(byChart['surface-3d'].description, /crisp brake 4\.90476/);
+      const [firing] = FIRE_APART.rules[0];
+      assert.ok(/rule 1.*fires /.test(byChart['why-rule-1'].name) && byChart['why-rule-1'].name.includes(`fires ${firing}`),
+                byChart['why-rule-1'].name);
+      const answered = FIRE_APART.answer.replace('Total_Mui = ', '');
+      assert.ok(/speed 24, distance 520/.test(byChart['map-total'].description) &&
+                byChart['map-total'].description.includes(` ${answered}`), byChart['map-total'].description);
+      assert.ok(byChart['surface-3d'].description.includes(crispText(FIRE_APART)), byChart['surface-3d'].description);
     });
 
     test('screenshots of every section at 1280x800', async () => {
@@ -560,8 +589,8 @@ describe('in chromium without WebGL', { timeout: 2 * TIMEOUT }, () => {
     const { page, seen } = opened;
     assert.ok(await page.$$eval('#surface-3d svg path[data-quad]', (faces) => faces.length) > 0);
     await ask(page, [24, 520, 4]);
-    assert.equal(await text(page, '#answer'), 'Total_Mui = 0.25');
-    assert.ok((await text(page, '#why-text')).includes('crisp brake 4.90476'));
+    assert.equal(await text(page, '#answer'), FIRE_APART.answer);
+    assert.ok((await text(page, '#why-text')).includes(crispText(FIRE_APART)));
     assert.deepEqual([seen.outside, seen.consoleErrors, seen.pageErrors], [[], [], []]);
   });
 });
