@@ -50,7 +50,8 @@ std::string promptOf(const fuzzy::FuzzyVariable& variable) {
 }
 
 // The program's three prompts, as AppendPrompt below pins them for any variable.
-const std::string kPrompts = promptOf(fuzzy::kSpeed) + promptOf(fuzzy::kDistance) + promptOf(fuzzy::kBrake);
+const std::string kPrompts =
+    promptOf(fuzzy::kSpeed) + promptOf(fuzzy::kDistance) + promptOf(fuzzy::kBrake);
 
 // What the dialogue says of the program's variable that it could not read.
 std::string diagnostic(const fuzzy::FuzzyVariable& variable, const std::string& said) {

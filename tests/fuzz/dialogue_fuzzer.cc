@@ -70,7 +70,8 @@ std::size_t numberEnd(const std::uint8_t* data, std::size_t size, std::size_t at
 }
 
 Expected expectedDialogue(const std::uint8_t* data, std::size_t size) {
-  static const char* const kNames[] = {fuzzy::kSpeed.name, fuzzy::kDistance.name, fuzzy::kBrake.name};
+  static const char* const kNames[] = {fuzzy::kSpeed.name, fuzzy::kDistance.name,
+                                       fuzzy::kBrake.name};
   Expected expected;
   double* values[] = {&expected.query.speed, &expected.query.distance, &expected.query.brake};
   std::size_t p = 0;

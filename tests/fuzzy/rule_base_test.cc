@@ -267,8 +267,9 @@ TEST_F(EvaluatedRuleBase, BothRulesFireOnEighteenRecordsAtSpeed24) {
       {660, 5, 0.25, 0.2, 0.25}, {680, 4, 0.5, 0.05, 0.5}, {680, 5, 0.25, 0.1, 0.25},
   };
   int bothFire = 0;
-  ASSERT_TRUE(forEachHandPoint([&](int i) { bothFire += rule1()[i].muRule != 0 && rule2()[i].muRule != 0; }))
-      << kNotOnTheHandGrid;
+  ASSERT_TRUE(forEachHandPoint([&](int i) {
+    bothFire += rule1()[i].muRule != 0 && rule2()[i].muRule != 0;
+  })) << kNotOnTheHandGrid;
   EXPECT_EQ(bothFire, 18);
   for (const Case& c : cases) {
     const int i = gridIndex(24, c.distance, c.brake);
@@ -289,7 +290,8 @@ TEST_F(EvaluatedRuleBase, CrispBrakeIsTheCentroidOverTheBrakeSamples) {
   const Case cases[] = {{20, 700, true, 4}, {24, 600, true, 4.5}, {24, 520, true, 5.15 / 1.05},
                         {28, 500, true, 5}, {0, 0, false, 0},     {40, 1000, false, 0}};
   // The centroid is over every brake sample of the program's grid.
-  ASSERT_TRUE(SampleGrid::brake.first == kHandBrake.first && SampleGrid::brake.step == kHandBrake.step &&
+  ASSERT_TRUE(SampleGrid::brake.first == kHandBrake.first &&
+              SampleGrid::brake.step == kHandBrake.step &&
               SampleGrid::brake.last == kHandBrake.last)
       << kNotOnTheHandGrid;
   for (const Case& c : cases) {

@@ -42,8 +42,7 @@ int main(int argc, char** argv) {
   fuzzy::ModelGrid grids[fuzzy::kModelVariableCount];
   fl::Variable* variables[] = {inputs[0], inputs[1], output};
   for (int v = 0; v < fuzzy::kModelVariableCount; ++v) {
-    grids[v] = {variables[v]->getMinimum(), variables[v]->getMaximum(),
-                kProgramSampleCounts[v]};
+    grids[v] = {variables[v]->getMinimum(), variables[v]->getMaximum(), kProgramSampleCounts[v]};
   }
   const fuzzy::ModelGrid& out = grids[fuzzy::kOutput];
   const double halfSample = (out.last - out.first) / (out.count - 1) / 2;

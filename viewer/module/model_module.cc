@@ -72,8 +72,8 @@ RealLineCache lineCache;
 
 // One point's explanation (modelExplainPoint()): each rule's three numbers,
 // then each output sample's rule outputs and aggregate, then two crisp values.
-constexpr int kMaxPointValues = fuzzy::kMaxModelRules * 3 +
-                                fuzzy::kMaxModelSamples * (fuzzy::kMaxModelRules + 1) + 2;
+constexpr int kMaxPointValues =
+    fuzzy::kMaxModelRules * 3 + fuzzy::kMaxModelSamples * (fuzzy::kMaxModelRules + 1) + 2;
 // The fine grid of the output over which the continuous crisp value is taken.
 constexpr int kFineSamples = 20001;
 double pointValues[kMaxPointValues];
@@ -569,7 +569,8 @@ EMSCRIPTEN_KEEPALIVE int modelExplainPoint(double first, double second) {
   auto aggregateAt = [&](double value, double* ruleOutputs) {
     double total = 0;
     for (int r = 0; r < model.ruleCount; ++r) {
-      const double grade = setGradeAt(fuzzy::kOutput, model.rules[r].setIndex[fuzzy::kOutput], value);
+      const double grade =
+          setGradeAt(fuzzy::kOutput, model.rules[r].setIndex[fuzzy::kOutput], value);
       const double output = fuzzy::applyImplication(methods.implication, strengths[r], grade);
       if (ruleOutputs != nullptr) ruleOutputs[r] = output;
       total = r == 0 ? output : fuzzy::applyAggregation(methods.aggregation, total, output);
@@ -582,8 +583,10 @@ EMSCRIPTEN_KEEPALIVE int modelExplainPoint(double first, double second) {
     out += model.ruleCount + 1;
   }
   // The aggregates again, side by side, for the defuzzification.
-  for (int k = 0; k < outputs; ++k) fineGrades[k] = totals[k * (model.ruleCount + 1) + model.ruleCount];
-  const fuzzy::CrispValue crisp = fuzzy::defuzzify(methods.defuzzification, outputSamples, fineGrades, outputs);
+  for (int k = 0; k < outputs; ++k)
+    fineGrades[k] = totals[k * (model.ruleCount + 1) + model.ruleCount];
+  const fuzzy::CrispValue crisp =
+      fuzzy::defuzzify(methods.defuzzification, outputSamples, fineGrades, outputs);
   *out++ = crisp.fires ? crisp.value : NAN;
   const fuzzy::ModelGrid fine{outputSamples[0], outputSamples[outputs - 1], kFineSamples};
   for (int k = 0; k < kFineSamples; ++k) {
@@ -610,8 +613,9 @@ EMSCRIPTEN_KEEPALIVE const double* modelWrittenCrisp() {
       *formatReal(totals[static_cast<std::size_t>(pair) * outputs + k], text) = '\0';
       fineGrades[k] = std::strtod(text, nullptr);
     }
-    const fuzzy::CrispValue crisp = fuzzy::defuzzify(inForce.model.methods.defuzzification,
-                                                     evaluation->samples(fuzzy::kOutput), fineGrades, outputs);
+    const fuzzy::CrispValue crisp =
+        fuzzy::defuzzify(inForce.model.methods.defuzzification, evaluation->samples(fuzzy::kOutput),
+                         fineGrades, outputs);
     writtenCrispValues[pair] = crisp.fires ? crisp.value : NAN;
   }
   return writtenCrispValues;
