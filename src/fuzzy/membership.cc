@@ -340,6 +340,7 @@ SetCheck checkSet(const MembershipSet& set) {
   if (wanted < 0 ? set.parameterCount < 4 || set.parameterCount > kMaxSetParameters ||
                        set.parameterCount % 2 != 0
                  : set.parameterCount != wanted) {
+    static_assert(kMaxDiscretePoints == 16, "the words below say 16 points");
     return refuse(-1, wanted < 0 ? "needs 2 to 16 points, an x and a y each"
                                  : "has not the number of parameters of its shape");
   }

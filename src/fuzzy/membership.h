@@ -17,6 +17,8 @@
 //  - a NaN grades NaN in both dialects (fuzzylite's); Octave's min and max
 //    pass over a NaN, so its grade of NaN is whichever branch remains: 1 for
 //    trimf, trapmf, dsigmf and smf, 0 for pimf and zmf.
+// Octave has no rampmf, rectmf, cosinemf, concavemf, spikemf or
+// discretemf: fuzzylite's definitions serve in both dialects.
 // Octave refuses some sets that fuzzylite and this library take (see
 // octaveTakes): an upright edge of trimf or trapmf, gbellmf with a slope that
 // is not an integer, and the height that fuzzylite writes as one parameter
@@ -105,6 +107,10 @@ bool octaveTakes(const MembershipSet& set);
 // s-norms for OR and aggregation. Octave and fuzzylite agree on every one
 // both have, but that fuzzylite takes numbers within 1e-6 as equal where a
 // norm tests a grade (drastic, Hamacher, nilpotent ones); `dialect` picks.
+// Of three grades or more, Octave's AND and OR take the drastic norms of the
+// whole vector at once (drastic_product is the minimum wherever one grade is
+// 1), not one pair after another as the norm is defined and fuzzylite does:
+// drastic_product(0.5, 0.5, 1) is 0.5 to Octave, 0 to fuzzylite.
 // The minimum and the maximum are fuzzyMin and fuzzyMax (operators.h).
 double algebraicProduct(double a, double b, GradeDialect dialect);
 double boundedDifference(double a, double b, GradeDialect dialect);
