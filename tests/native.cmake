@@ -125,6 +125,22 @@ else()
       COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/fis_test.py
               $<TARGET_FILE:fuzzybrake> ${plot_tool} ${FUZZYBRAKE_FIS_FILE} ${rule_base_header} ${OCTAVE_EXECUTABLE}
               $<TARGET_FILE:fis_cases> $<TARGET_FILE:fuzzylite_evaluate>)
+    # Every shape and norm of the library, graded by Octave and by fuzzylite.
+    if(have_gtest)
+      add_executable(shape_points tools/shape_points.cc)
+      target_link_libraries(shape_points PRIVATE fuzzy fuzzybrake_options)
+      add_executable(fuzzylite_shape_grades tools/fuzzylite_shape_grades.cc)
+      target_include_directories(fuzzylite_shape_grades PRIVATE ${FUZZYLITE_INCLUDE_DIR})
+      target_link_libraries(fuzzylite_shape_grades PRIVATE ${FUZZYLITE_LIBRARY})
+      add_executable(membership_tools_test fuzzy/membership_tools_test.cc)
+      target_link_libraries(membership_tools_test PRIVATE fuzzy fuzzybrake_options GTest::gtest)
+      add_test(NAME membership_tools
+        COMMAND ${CMAKE_COMMAND} -DOCTAVE=${OCTAVE_EXECUTABLE} -DPOINTS=$<TARGET_FILE:shape_points>
+                -DFUZZYLITE=$<TARGET_FILE:fuzzylite_shape_grades> -DCHECK=$<TARGET_FILE:membership_tools_test>
+                -DTOOLS=${CMAKE_CURRENT_SOURCE_DIR}/tools -DCASES=${CMAKE_CURRENT_SOURCE_DIR}/fuzzy/shape_cases.txt
+                -DWORK=${CMAKE_CURRENT_BINARY_DIR}/membership_tools
+                -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/membership_tools.cmake)
+    endif()
   endif()
   # A FIS file that Octave writes, read and evaluated by the model, against Octave's evalfis.
   if(FUZZYBRAKE_OCTAVE_HAS_FUZZY)

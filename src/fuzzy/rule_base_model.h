@@ -9,6 +9,7 @@
 
 #include <cstddef>
 
+#include "fuzzy/membership.h"
 #include "fuzzy/triangular_set.h"
 
 namespace fuzzy {
@@ -21,9 +22,7 @@ inline constexpr int kMaxModelRules = 64;            // rules of the rule base
 inline constexpr int kMaxNameLength = 32;            // characters of a name, the NUL not counted
 inline constexpr int kMaxModelSamples = 1001;        // samples of one variable's grid
 inline constexpr int kMaxModelGridPoints = 1 << 16;  // samples of the three together
-// Every range end and set corner lies within this of 0: the differences of
-// two of them are then exact enough and never overflow.
-inline constexpr double kMaxModelMagnitude = 1e9;
+// Every range end and set corner lies within kMaxModelMagnitude (membership.h) of 0.
 
 // A variable's place in the rule base.
 enum VariableRole { kFirstInput = 0, kSecondInput = 1, kOutput = 2 };
