@@ -22,12 +22,10 @@ import os
 import re
 import shutil
 import signal
-import stat
 import struct
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 import zipfile
 from unittest import mock
