@@ -187,6 +187,11 @@ DAMAGES = [
      % (3 * BLOCK + 1, between(*SAMPLES[0][:2]), SAMPLES[0][3])),
     ("the speeds of a run on a finer grid", from_finer_grid_run("fout1.txt"),
      "%%s/fout3.txt: %d lines where %d are due" % (POINTS, FINER_POINTS)),
+    # As the page writes a grid of 100 to 100.001 with 6 digits: 100, 100, ..., 100.001.
+    ("two speeds written alike", lambda d: edit_lines(os.path.join(d, "fout1.txt"), lambda lines: [
+        SAMPLES[0][0].encode() if k < 2 * BLOCK else line for k, line in enumerate(lines)]),
+     "%%s/fout1.txt: %s is on %d lines, where a sample of the grid is on %d: 2 samples written alike, "
+     "with too few significant digits to tell them apart" % (SAMPLES[0][0], 2 * BLOCK, BLOCK)),
     # One sample gives a map no width: nothing would be drawn.
     ("a coordinate file of one value", lambda d: write_lines(os.path.join(d, "fout1.txt"), [b"20"] * POINTS),
      "%s/fout1.txt: every line holds 20, where a grid has two samples at least"),
