@@ -88,9 +88,15 @@ if(NOT FUZZYBRAKE_PLOT_TESTS)
 elseif(NOT FUZZYBRAKE_PLOT_PYTHON)
   list(APPEND left_out "plotting tool (${no_plot_python})")
 else()
+  # With the page built, the files it writes for other rule bases too.
+  set(plot_page_arguments)
+  if(FUZZYBRAKE_VIEWER AND FUZZYBRAKE_VIEWER_FOLDER)
+    set(plot_page_arguments --page ${FUZZYBRAKE_VIEWER_FOLDER} ${NODE_EXECUTABLE})
+  endif()
   add_test(NAME plot_tool
     COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/fuzzybrake_plot_test.py
-            $<TARGET_FILE:fuzzybrake> ${plot_tool} ${PROJECT_VERSION} --fis ${FUZZYBRAKE_FIS_FILE})
+            $<TARGET_FILE:fuzzybrake> ${plot_tool} ${PROJECT_VERSION} --fis ${FUZZYBRAKE_FIS_FILE}
+            ${plot_page_arguments})
 endif()
 
 # The FIS file, evaluated by Octave's fuzzy-logic toolkit.

@@ -2,11 +2,15 @@
 """fuzzybrake-plot on the files of a real run, on damaged copies of them,
 on valid relations of unusual shape, and with a plots folder it cannot use.
 
-    fuzzybrake_plot_test.py PROGRAM PLOT_TOOL VERSION [--fis FIS_FILE] [unittest options]
+    fuzzybrake_plot_test.py PROGRAM PLOT_TOOL VERSION [--fis FIS_FILE]
+                            [--page VIEWER_FOLDER NODE] [unittest options]
 
 Run it with the interpreter that has matplotlib and numpy; the tool runs
 under the same one. FIS_FILE is the rule base the tool is to find by itself
 (default: where the tool looks for it, beside it or in ../share/).
+VIEWER_FOLDER is the build's viewer folder (the page's scripts and its
+module), which NODE runs to make the files the page writes for a rule base;
+without it those cases are skipped.
 """
 
 import contextlib
@@ -15,21 +19,21 @@ import importlib.machinery
 import importlib.util
 import io
 import os
+import re
 import shutil
 import signal
-import stat
 import struct
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
+import zipfile
 from unittest import mock
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "oracle"))
 import golden  # noqa: E402  (the expected outputs, under tests/golden/)
 
-PROGRAM = TOOL = VERSION = FIS = ""  # set from the command line
+PROGRAM = TOOL = VERSION = FIS = VIEWER = NODE = ""  # set from the command line
 OUTPUTS = ["memberships.png", "rule1-output.png", "total-mui.png", "control-surface.png",
            "grid.csv", "control-surface.csv"]
 # The file behind each column of grid.csv.
@@ -139,8 +143,11 @@ DAMAGES = [
     # Rule 1 does not fire at (0, 0, 0): the line's first 64 bytes are the 0 due.
     ("a line of more than 64 bytes that starts as a number", damage_line("fout7.txt", 1, b"0" * 64 + b"garbage"),
      '%s/fout7.txt: line 1: longer than 64 bytes: "' + "0" * 64 + '..."'),
+    # A negative coordinate is a number (a grid may have them), but not this grid's.
     ("a negative distance", damage_line("fout3.txt", 12, b"-20"),
-     '%s/fout3.txt: line 12: not a number: "-20"'),
+     "%%s/fout3.txt: line 12: -20 where the grid in grid order has %s" % SAMPLES[1][1]),
+    ("a number in a form the program never writes", damage_line("fout4.txt", 17, b"+1e-5"),
+     '%s/fout4.txt: line 17: not a number: "+1e-5"'),
     ("a grade above 1", damage_line("fout2.txt", 3, b"1.5"), "%s/fout2.txt: line 3: 1.5 is outside 0 to 1"),
     ("a speed past the grid", damage_line("fout1.txt", POINTS, PAST_LAST.encode()),
      "%%s/fout1.txt: line %d: %s where the grid in grid order has %s" % (POINTS, PAST_LAST, SAMPLES[0][-1])),
@@ -173,8 +180,18 @@ DAMAGES = [
      "%%s/fout1.txt: line 1: %s where the grid in grid order has %s" % (SAMPLES[0][1], SAMPLES[0][0])),
     ("a speed between the grid's", damage_line("fout1.txt", 1, between(*SAMPLES[0][:2]).encode()),
      "%%s/fout1.txt: line 1: %s where the grid in grid order has %s" % (between(*SAMPLES[0][:2]), SAMPLES[0][0])),
+    # Named at its own line, not where the grid it would add a sample to first differs.
+    ("a speed between the grid's, in the fourth speed's block",
+     damage_line("fout1.txt", 3 * BLOCK + 1, between(*SAMPLES[0][:2]).encode()),
+     "%%s/fout1.txt: line %d: %s where the grid in grid order has %s"
+     % (3 * BLOCK + 1, between(*SAMPLES[0][:2]), SAMPLES[0][3])),
     ("the speeds of a run on a finer grid", from_finer_grid_run("fout1.txt"),
      "%%s/fout3.txt: %d lines where %d are due" % (POINTS, FINER_POINTS)),
+    # As the page writes a grid of 100 to 100.001 with 6 digits: 100, 100, ..., 100.001.
+    ("two speeds written alike", lambda d: edit_lines(os.path.join(d, "fout1.txt"), lambda lines: [
+        SAMPLES[0][0].encode() if k < 2 * BLOCK else line for k, line in enumerate(lines)]),
+     "%%s/fout1.txt: %s is on %d lines, where a sample of the grid is on %d: 2 samples written alike, "
+     "with too few significant digits to tell them apart" % (SAMPLES[0][0], 2 * BLOCK, BLOCK)),
     # One sample gives a map no width: nothing would be drawn.
     ("a coordinate file of one value", lambda d: write_lines(os.path.join(d, "fout1.txt"), [b"20"] * POINTS),
      "%s/fout1.txt: every line holds 20, where a grid has two samples at least"),
@@ -204,13 +221,14 @@ THREE_RULES = TWO_RULES + [("near28", "near300", "near7")]
 ONE_RULE = TWO_RULES[:1]
 
 
-def fis_text(rules, reverse_sets=False, spaced=False, line_end="\n", variables=FIXTURE_VARIABLES):
+def fis_text(rules, reverse_sets=False, spaced=False, line_end="\n", variables=FIXTURE_VARIABLES,
+             aggregation="max", defuzzification="centroid"):
     """A FIS file of `rules` on `variables`: each variable's sets in the order the rules
     first use them (or the reverse), in Octave's spaced form if `spaced`."""
     equals, colon, comma = (" = ", " : ", ", ") if spaced else ("=", ":", ",")
     lines = ["[System]", "Name='fixture'", "Type='mamdani'", "Version=2.0", "NumInputs=2",
              "NumOutputs=1", "NumRules=%d" % len(rules), "AndMethod='min'", "OrMethod='max'",
-             "ImpMethod='prod'", "AggMethod='max'", "DefuzzMethod='centroid'"]
+             "ImpMethod='prod'", "AggMethod='%s'" % aggregation, "DefuzzMethod='%s'" % defuzzification]
     lines = [line.replace("=", equals) for line in lines]
     indexes = []
     for column, (section, variable, (low, high), sets) in enumerate(variables):
@@ -218,9 +236,11 @@ def fis_text(rules, reverse_sets=False, spaced=False, line_end="\n", variables=F
         if reverse_sets:
             used.reverse()
         indexes.append({name: k for k, name in enumerate(used, start=1)})
-        lines += ["", "[%s]" % section, "Name%s'%s'" % (equals, variable), "Range%s[%g %g]" % (equals, low, high),
+        number = rule_base_oracle.exact_text
+        lines += ["", "[%s]" % section, "Name%s'%s'" % (equals, variable),
+                  "Range%s[%s %s]" % (equals, number(low), number(high)),
                   "NumMFs%s%d" % (equals, len(used))]
-        lines += ["MF%d%s'%s'%s'trimf'%s[%s]" % (k, equals, name, colon, comma, " ".join("%g" % v for v in sets[name]))
+        lines += ["MF%d%s'%s'%s'trimf'%s[%s]" % (k, equals, name, colon, comma, " ".join(number(v) for v in sets[name]))
                   for k, name in enumerate(used, start=1)]
     lines += ["", "[Rules]"]
     lines += ["%d %d, %d (1) : 1" % tuple(indexes[column][name] for column, name in enumerate(rule))
@@ -274,6 +294,126 @@ def write_run(folder, rule_base):
         write_lines(os.path.join(folder, "fout%d.txt" % n), [line.encode() for line in column])
 
 
+def write_summed_run(folder, rule_base):
+    """The run of `rule_base` with sum aggregation: Total_Mui the sum of the
+    rules' outputs, as the oracle gives them, written with its digits."""
+    write_run(folder, rule_base)
+    evaluation = evaluated(rule_base)[0]
+    write_lines(os.path.join(folder, "fout8.txt"),
+                [evaluation.text(sum(evaluation.outputs(*point))).encode() for point in evaluation.grid_points()])
+
+
+def exact_crisp(method, positions, grades):
+    """The crisp output of the grades at the positions, both the texts the
+    files hold, worked out here in exact decimals (no float rounding decides
+    a tie); None where no rule fires."""
+    positions = [Fraction(text) for text in positions]
+    grades = [Fraction(text) for text in grades]
+    weight = sum(grades)
+    if weight == 0:
+        return None
+    if method == "centroid":
+        return sum(z * g for z, g in zip(positions, grades)) / weight
+    if method == "bisector":
+        return next(z for k, z in enumerate(positions) if 2 * sum(grades[:k + 1]) >= weight)
+    at_largest = [z for z, g in zip(positions, grades) if g == max(grades)]
+    return {"som": at_largest[0], "lom": at_largest[-1]}.get(method, sum(at_largest) / len(at_largest))
+
+
+def exact_surface(folder, method):
+    """{(first, second) as texts: the crisp output as the tool writes it (12
+    digits, empty where no rule fires)}, from the files in `folder`."""
+    columns = [read_column(folder, "fout%d.txt" % n) for n in (1, 3, 5, 8)]
+    outputs = list(dict.fromkeys(columns[2]))
+    surface = {}
+    for start in range(0, len(columns[0]), len(outputs)):
+        crisp = exact_crisp(method, outputs, columns[3][start:start + len(outputs)])
+        surface[(columns[0][start], columns[1][start])] = "" if crisp is None else "%.12g" % crisp
+    return surface
+
+
+def written_surface(folder):
+    with open(os.path.join(folder, "plots", "control-surface.csv"), newline="") as f:
+        return {(first, second): crisp for first, second, crisp in list(csv.reader(f))[1:]}
+
+
+# Rule bases whose runs the program or the page writes in forms that the tool
+# once refused: negative coordinates, numbers written with an exponent, and
+# Total_Mui above 1 where the rules' outputs are summed.
+NEGATIVE = {
+    "variables": [("Input1", "velocity", (-20, 20), {"minus4": (-12, -4, 4), "near4": (-4, 4, 12)}),
+                  ("Input2", "gap", (-500, 500), {"minus100": (-300, -100, 100), "near100": (-100, 100, 300)}),
+                  ("Output1", "pressure", (-5, 5), {"minus1": (-3, -1, 1), "near2": (0, 2, 4)})],
+    "steps": (4, 20, 1),
+    "rules": [("minus4", "minus100", "minus1"), ("near4", "near100", "near2")],
+    "digits": 6,
+}
+# A foot just below a sample: a grade of 1.24998e-05 there, and Total_Mui as small.
+TINY_GRADES = dict(NEGATIVE, variables=[
+    ("Input1", "speed", (0, 40), {"near20": (3.9998, 20, 28), "near28": (20, 28, 36)}),
+    ("Input2", "distance", (0, 1000), {"near700": (500, 700, 900), "near500": (300, 500, 700)}),
+    ("Output1", "brake", (0, 10), {"near4": (2, 4, 6), "near5": (3, 5, 7)})],
+    steps=(4, 20, 1), rules=TWO_RULES)
+# Coordinates of seven digits written with six: 1.2e+06.
+WIDE = dict(NEGATIVE, variables=[
+    ("Input1", "force", (0, 2000000), {"near1e6": (400000, 1000000, 1600000)}),
+    ("Input2", "distance", (0, 1000), {"near700": (500, 700, 900)}),
+    ("Output1", "brake", (0, 10), {"near4": (2, 4, 6)})],
+    steps=(200000, 20, 1), rules=[("near1e6", "near700", "near4")])
+# Two rules that fire together in full: their sum is 1.5 at (20, 700, 4).
+SUMMED = dict(NEGATIVE, variables=[
+    ("Input1", "speed", (0, 40), {"near20": (12, 20, 28), "near24": (16, 24, 32)}),
+    ("Input2", "distance", (0, 1000), {"near700": (500, 700, 900), "near640": (440, 640, 840)}),
+    ("Output1", "brake", (0, 10), {"near4": (2, 4, 6)})],
+    steps=(4, 20, 1), rules=[("near20", "near700", "near4"), ("near24", "near640", "near4")])
+
+# The page's files for a FIS file, made by its own scripts and module in
+# Node: the zip of the eight column files, the FIS file it writes, and its
+# two tables. Arguments: the viewer folder, the FIS file, the folder to write.
+PAGE_FILES_SCRIPT = """
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+const [viewer, fisFile, out] = process.argv.slice(2);
+const from = (file) => import(pathToFileURL(join(viewer, 'page', file)).href);
+const { loadModel } = await from('data.js');
+const { controlSurfaceCsv, gridCsv } = await from('query.js');
+const { columnFilesZip } = await from('downloads.js');
+const model = await loadModel(readFileSync(join(viewer, 'rule_base.wasm')).toString('base64'));
+const loaded = model.rules.loadFis(readFileSync(fisFile));
+if (!loaded.ok) throw new Error(loaded.message);
+const relation = model.relation(model.rules.addressText());
+writeFileSync(join(out, 'fuzzybrake-columns.zip'), columnFilesZip(model.rules.columnFiles()));
+writeFileSync(join(out, 'page.fis'), model.rules.fisText());
+writeFileSync(join(out, 'grid.csv'), gridCsv(relation));
+writeFileSync(join(out, 'control-surface.csv'), controlSurfaceCsv(relation));
+"""
+
+
+def page_files(work, fis, folder):
+    """Writes into `folder` the column files of the page's zip for the FIS
+    text `fis`, the page's FIS file of it (page.fis) and the page's tables
+    (page-grid.csv, page-control-surface.csv)."""
+    if not (VIEWER and NODE):
+        raise unittest.SkipTest("no page: give --page VIEWER_FOLDER NODE")
+    script = os.path.join(work, "page_files.mjs")
+    with open(script, "w") as f:
+        f.write(PAGE_FILES_SCRIPT)
+    shutil.rmtree(folder, ignore_errors=True)
+    made = os.path.join(work, "page-made")
+    shutil.rmtree(made, ignore_errors=True)
+    os.makedirs(made)
+    with open(os.path.join(work, "page-input.fis"), "w", newline="") as f:
+        f.write(fis)
+    done = subprocess.run([NODE, script, VIEWER, f.name, made], capture_output=True)
+    assert done.returncode == 0, "the page's files: " + done.stderr.decode()
+    with zipfile.ZipFile(os.path.join(made, "fuzzybrake-columns.zip")) as archive:
+        archive.extractall(folder)
+    shutil.copy(os.path.join(made, "page.fis"), os.path.join(folder, "page.fis"))
+    for name in ("grid.csv", "control-surface.csv"):
+        shutil.copy(os.path.join(made, name), os.path.join(folder, "page-" + name))
+
+
 def fixture_set(column, name):
     return FIXTURE_VARIABLES[column][3][name]
 
@@ -306,8 +446,9 @@ def with_rule1_grades(folder, rule=TWO_RULES[0], digits=6, alone=False):
 
 
 def line_of(text, piece):
-    """The number of the first line of `text` that holds `piece`, lines ending at \\n as editors count them."""
-    return next(n for n, line in enumerate(text.split("\n"), start=1) if piece in line)
+    """The number of the first line of `text` that holds `piece`, lines
+    ending at LF, CR LF or CR as editors count them."""
+    return next(n for n, line in enumerate(re.split("\r\n|\r|\n", text), start=1) if piece in line)
 
 
 def replacing(old, new, count=1):
@@ -363,6 +504,16 @@ FIS_DAMAGES = [
      "1 input and 1 output, where a run's files hold 2 inputs and 1 output"),
     ("a line that is no key and value", replacing("Type='mamdani'", "Type"), "Type",
      'not a "Key=value" line: Type'),
+    # Quoted to its start, not whole.
+    ("a long line that is no key and value", replacing("Type='mamdani'", "Type" + "x" * 200), "Typexxx",
+     'not a "Key=value" line: Type' + "x" * 56 + "..."),
+    ("a fault in a file of CR line ends alone",
+     lambda text: text.replace("\n", "\r").replace("(1)", "(1.0.)", 1), "(1.0.)", 'not a number: "1.0."'),
+    # No picture can show it: matplotlib draws a box and warns on the error stream.
+    ("a NUL in a name", replacing("Name='speed'", "Name='sp\x00eed'"), "Name='sp",
+     "[Input1] Name 'sp\\x00eed' holds the control character U+0000, which no picture can show"),
+    ("a defuzzification the tool does not know", replacing("DefuzzMethod='centroid'", "DefuzzMethod='wtaver'"),
+     "wtaver", "DefuzzMethod='wtaver' is not one the tool knows: centroid, bisector, mom, som, lom"),
     # A form feed and a line separator end no line, in an editor as in Octave.
     ("a fault after a comment with a form feed and U+2028",
      lambda text: text.replace("[Rules]", "% page\x0c two\u2028of the rules\n[Rules]").replace("(1)", "(1.0.)", 1),
@@ -387,6 +538,36 @@ def run_tool_measured(arguments):
         out.seek(0)
         err.seek(0)
         return subprocess.CompletedProcess(process.args, process.returncode, out.read(), err.read()), usage.ru_maxrss
+
+
+# The signals the tool ends by, cleaning up first.
+ENDING_SIGNALS = ["SIGINT", "SIGTERM", "SIGHUP"]
+
+
+def spawn_tool(arguments, blocked=(), close_output=False):
+    """Starts the tool with its ending signals at their default disposition
+    (these tests may run where they are ignored, as a script's background
+    job), `blocked` held from its first instruction, and standard output
+    closed if `close_output`; gives its process id and the files that take
+    its output and error stream."""
+    out, err = tempfile.TemporaryFile(), tempfile.TemporaryFile()
+    actions = [(os.POSIX_SPAWN_CLOSE, 1) if close_output else (os.POSIX_SPAWN_DUP2, out.fileno(), 1),
+               (os.POSIX_SPAWN_DUP2, err.fileno(), 2)]
+    numbers = [getattr(signal, name) for name in ENDING_SIGNALS]
+    mask = signal.pthread_sigmask(signal.SIG_BLOCK, [])
+    pid = os.posix_spawn(sys.executable, [sys.executable, TOOL] + arguments, dict(os.environ),
+                         file_actions=actions, setsigdef=numbers, setsigmask=set(mask) | set(blocked))
+    return pid, out, err
+
+
+def ended(pid, out, err):
+    """What the tool that spawn_tool started ends with: its status (minus the
+    signal that ended it), its output and its error stream."""
+    _, status = os.waitpid(pid, 0)
+    with out, err:
+        out.seek(0)
+        err.seek(0)
+        return os.waitstatus_to_exitcode(status), out.read(), err.read()
 
 
 def read_column(folder, name):
@@ -527,7 +708,7 @@ class PlotToolTest(unittest.TestCase):
         # A row for each point of the inputs' grid, in grid order.
         self.assertEqual(surface[1:], [[x, y, surface[k][2]] for k, (x, y) in
                                        enumerate(dict.fromkeys(zip(columns[0], columns[1])), start=1)])
-        brakes = {(int(s), int(d)): b for s, d, b in surface[1:]}
+        brakes = {(float(s), float(d)): b for s, d, b in surface[1:]}
         for point, expected in crisp.items():
             self.assertEqual(brakes.get(point), expected, "crisp brake at %s" % (point,))
         return brakes
@@ -619,6 +800,114 @@ class PlotToolTest(unittest.TestCase):
         self.assertRefused(run_tool([folder, "--fis", fis]), "%s/fout1.txt: 11780 lines where 11781 are due" % folder,
                            folder)
 
+    def assertSurface(self, folder, method):
+        """control-surface.csv holds at every point the crisp output of the
+        files' Total_Mui by `method`, as the exact evaluation gives it."""
+        written, expected = written_surface(folder), exact_surface(folder, method)
+        self.assertEqual(sorted(written), sorted(expected))
+        for point, text in expected.items():
+            if method == "centroid" and text:
+                # A quotient: the tool's double may differ in the last of the 12 digits.
+                self.assertAlmostEqual(float(written[point]), float(text), delta=1e-11 * abs(float(text)), msg=point)
+            else:
+                self.assertEqual(written[point], text, point)
+
+    def test_runs_of_every_grid_and_aggregation_are_read_and_drawn(self):
+        # Each case with the file and the text in it that shows what it is.
+        cases = [
+            ("negative coordinates", NEGATIVE, write_run, "max", "fout1.txt", lambda text: text.startswith("-")),
+            ("grades and Total_Mui below 1e-4, written with an exponent", TINY_GRADES, write_run, "max", "fout8.txt",
+             lambda text: "e-" in text),
+            ("coordinates written with an exponent", WIDE, write_run, "max", "fout1.txt", lambda text: "e+" in text),
+            ("Total_Mui above 1, the rules' outputs summed", SUMMED, write_summed_run, "sum", "fout8.txt",
+             lambda text: float(text) > 1),
+        ]
+        for label, rule_base, write, aggregation, name, shows in cases:
+            with self.subTest(label):
+                folder = os.path.join(self.work, "forms")
+                shutil.rmtree(folder, ignore_errors=True)
+                write(folder, rule_base)
+                self.assertTrue(any(shows(text) for text in read_column(folder, name)), "the fixture shows it")
+                fis = self.write_fis("forms.fis", fis_text(rule_base["rules"], variables=rule_base["variables"],
+                                                           aggregation=aggregation))
+                names = tuple(variable[1] for variable in rule_base["variables"])
+                self.assertOutputs(folder, run_tool([folder, "--fis", fis]), crisp={}, names=names)
+                self.assertSurface(folder, "centroid")
+        # Past what a sum of the rules' outputs can give, Total_Mui is damage.
+        edit_lines(os.path.join(folder, "fout8.txt"), replace_line(3, b"2.5"))
+        self.assertRefused(run_tool([folder, "--fis", fis]),
+                           "%s/fout8.txt: line 3: 2.5 is outside 0 to 2, the most that %s's sum of rules 1 and 2 gives"
+                           % (folder, fis), folder)
+
+    def test_the_crisp_output_is_the_fis_files_defuzzification(self):
+        """Against an exact evaluation of the files' Total_Mui. In TIES both
+        rules fire alike, so that the grades at the output samples are f/2, f,
+        f, f/2: half the total is reached exactly at the second, which float
+        sums of f = 0.3 (0.15 + 0.3 is not half of 0.9 in doubles) put past it."""
+        ties = dict(NEGATIVE, variables=FIXTURE_VARIABLES, steps=(4, 20, 1),
+                    rules=[("near20", "near700", "near4"), ("near20", "near700", "near5")])
+        for method in ("centroid", "bisector", "mom", "som", "lom"):
+            with self.subTest("the program's run", method=method):
+                folder = self.copy_of_run("methods")
+                fis = self.write_fis("methods.fis", golden.read(golden.FIS).replace(
+                    "DefuzzMethod='centroid'", "DefuzzMethod='%s'" % method))
+                self.assertOutputs(folder, run_tool([folder, "--fis", fis]), crisp={})
+                self.assertSurface(folder, method)
+            with self.subTest("two rules that fire alike", method=method):
+                folder = os.path.join(self.work, "ties")
+                shutil.rmtree(folder, ignore_errors=True)
+                write_run(folder, ties)
+                fis = self.write_fis("ties.fis", fis_text(ties["rules"], defuzzification=method))
+                self.assertOutputs(folder, run_tool([folder, "--fis", fis]), crisp={}, names=FIXTURE_NAMES)
+                self.assertSurface(folder, method)
+
+    def test_the_pages_files_of_any_rule_base_are_read_and_its_tables_are_the_tools(self):
+        """The zip of column files and the FIS file that the page writes for
+        a rule base, drawn: grid.csv and control-surface.csv are the page's,
+        byte for byte."""
+        program = golden.read(golden.FIS)
+        # A tenth of the program's distance range, in thousandths: distances written as 2e-05 in the files.
+        tiny = [list(variable) for variable in NEGATIVE["variables"]]
+        tiny[1] = ("Input2", "gap", (0, 0.001), {"near0.0005": (0, 0.0005, 0.001), "near0.0004": (0, 0.0004, 0.0009)})
+        # An output range of ten thirds: its samples are written rounded (0.333333).
+        thirds = [list(variable) for variable in FIXTURE_VARIABLES]
+        thirds[2] = ("Output1", "brake", (0, 10 / 3), {"near4": (0.5, 1.5, 2.5), "near5": (1, 2, 3)})
+        cases = [("the program's rule base, by the %s" % method,
+                  program.replace("DefuzzMethod='centroid'", "DefuzzMethod='%s'" % method), True)
+                 for method in ("centroid", "bisector", "mom", "som", "lom")]
+        cases += [
+            ("negative ranges, the outputs summed, the centroid",
+             fis_text(NEGATIVE["rules"], variables=NEGATIVE["variables"], aggregation="sum"), True),
+            ("negative ranges, the probabilistic sum (Octave's algebraic_sum), the mean of maximum",
+             fis_text(NEGATIVE["rules"], variables=NEGATIVE["variables"], aggregation="algebraic_sum",
+                      defuzzification="mom"), True),
+            # The page's table writes these coordinates in JavaScript's form
+            # (0.00014000000000000001) where its zip's files write %g's
+            # (0.00014), which the tool's table repeats: only the crisp output is compared.
+            ("a range of a thousandth, the largest of maximum",
+             fis_text([("minus4", "near0.0005", "minus1"), ("near4", "near0.0004", "near2")], variables=tiny,
+                      defuzzification="lom"), False),
+            ("an output range of ten thirds, the centroid", fis_text(TWO_RULES, variables=thirds), True),
+            ("an output range of ten thirds, the bisector", fis_text(TWO_RULES, variables=thirds,
+                                                                      defuzzification="bisector"), True),
+        ]
+        for label, fis, as_text in cases:
+            with self.subTest(label):
+                folder = os.path.join(self.work, "page")
+                page_files(self.work, fis, folder)
+                done = run_tool([folder, "--fis", os.path.join(folder, "page.fis")])
+                self.assertEqual((done.returncode, done.stderr.decode()), (0, ""))
+                for name in ("grid.csv", "control-surface.csv"):
+                    with open(os.path.join(folder, "plots", name), "rb") as tool, \
+                            open(os.path.join(folder, "page-" + name), "rb") as page:
+                        tools, pages = tool.read().split(b"\r\n"), page.read().split(b"\r\n")
+                    if not as_text and name == "control-surface.csv":
+                        def crisp(rows):
+                            return [row.split(b",")[2] for row in rows]
+                        self.assertEqual((tools[0], crisp(tools[1:-1])), (pages[0], crisp(pages[1:-1])), name)
+                    else:
+                        self.assertEqual(tools, pages, name)
+
     def test_the_files_digits_set_how_near_rule_1s_grades_must_be(self):
         # 8 digits tell apart a set whose peak moved by 1e-4: 2/9 and 2/9.0001
         # differ in the sixth digit. Files of 4 digits would hide it.
@@ -642,19 +931,24 @@ class PlotToolTest(unittest.TestCase):
             return writer
 
         cases = [("a pipe nobody reads", closed_pipe, "Broken pipe"),
-                 ("a full device", lambda: os.open("/dev/full", os.O_WRONLY), "No space left on device")]
+                 ("a full device", lambda: os.open("/dev/full", os.O_WRONLY), "No space left on device"),
+                 ("standard output closed (>&-)", None, "Bad file descriptor")]
         for label, open_output, reason in cases:
             with self.subTest(label):
                 if label == "a full device" and not os.path.exists("/dev/full"):
                     self.skipTest("no /dev/full here")
                 folder = self.copy_of_run("gone")
-                output = open_output()
-                try:
-                    done = subprocess.run([sys.executable, TOOL, folder], stdout=output, stderr=subprocess.PIPE)
-                finally:
-                    os.close(output)
-                self.assertEqual(done.returncode, 1)
-                self.assertEqual(done.stderr.decode(), "fuzzybrake-plot: cannot write standard output: %s\n" % reason)
+                if open_output is None:
+                    status, _, err = ended(*spawn_tool([folder], close_output=True))
+                else:
+                    output = open_output()
+                    try:
+                        done = subprocess.run([sys.executable, TOOL, folder], stdout=output, stderr=subprocess.PIPE)
+                    finally:
+                        os.close(output)
+                    status, err = done.returncode, done.stderr
+                self.assertEqual(status, 1)
+                self.assertEqual(err.decode(), "fuzzybrake-plot: cannot write standard output: %s\n" % reason)
                 for name in OUTPUTS:
                     self.assertTrue(os.path.isfile(os.path.join(folder, "plots", name)), name + " missing")
 
@@ -709,6 +1003,7 @@ class PlotToolTest(unittest.TestCase):
             ("two rules", TWO_RULES, {}),
             ("the sets listed in reverse order", TWO_RULES, {"reverse_sets": True}),
             ("spaces around = and :, CRLF line ends", TWO_RULES, {"spaced": True, "line_end": "\r\n"}),
+            ("CR line ends alone, as an old Mac editor writes them", TWO_RULES, {"line_end": "\r"}),
             ("three rules, two sharing a set", THREE_RULES, {}),
             ("three rules, their sets in reverse order, spaced", THREE_RULES, {"reverse_sets": True, "spaced": True}),
             ("one rule", ONE_RULE, {}),
@@ -795,6 +1090,18 @@ class PlotToolTest(unittest.TestCase):
                                "%s: a FIFO (named pipe), not a plain file" % fifo, folder)
         finally:
             os.remove(fifo)
+        # A plain file that opens and cannot be read is the FIS file's fault, not plots/'s.
+        if os.path.exists("/proc/self/mem"):
+            self.assertRefused(run_tool([folder, "--fis", "/proc/self/mem"], timeout=60),
+                               "/proc/self/mem: cannot read: Input/output error", folder)
+            self.assertFalse(os.path.exists(os.path.join(folder, "plots")))
+
+    def test_a_name_of_a_character_the_font_lacks_is_drawn_without_a_warning(self):
+        folder = self.copy_of_run("glyph")
+        with_rule1_grades(folder)
+        fis = self.write_fis("glyph.fis", fis_text(TWO_RULES).replace("'near700'", "'near700 \U0001F697'"))
+        # assertOutputs holds the error stream empty.
+        self.assertOutputs(folder, run_tool([folder, "--fis", fis]), crisp={}, names=FIXTURE_NAMES)
 
     # -- valid relations of unusual shape --------------------------------------
 
@@ -881,32 +1188,60 @@ class PlotToolTest(unittest.TestCase):
                     self.assertEqual((after[name].st_ino, after[name].st_mtime_ns),
                                      (status.st_ino, status.st_mtime_ns), name)
 
-    @unittest.skipUnless(os.name == "posix", "signals are POSIX's")
-    def test_a_signal_while_drawing_leaves_the_plots_folder_as_it_was(self):
-        for name in ("SIGINT", "SIGTERM", "SIGHUP"):
+    @unittest.skipUnless(hasattr(os, "posix_spawn"), "signals are POSIX's")
+    def test_a_signal_at_start_ends_the_tool_before_it_writes(self):
+        # The signal is sent as soon as the tool runs, held from its first
+        # instruction: it comes before and while matplotlib is imported, at
+        # every moment the tool holds it, and is taken once it may be.
+        for name in ENDING_SIGNALS:
             with self.subTest(name):
                 number = getattr(signal, name)
-                folder = self.copy_of_run("signalled")
-                plots = os.path.join(folder, "plots")
-                os.mkdir(plots)
-                with open(os.path.join(plots, "mine.png"), "wb") as f:
-                    f.write(USERS_OWN)
-                # The tool leaves a signal ignored that it was started with
-                # ignored, as these tests may be (a script's background job).
-                process = subprocess.Popen([sys.executable, TOOL, folder], stdout=subprocess.PIPE,
-                                           stderr=subprocess.PIPE,
-                                           preexec_fn=lambda: signal.signal(number, signal.SIG_DFL))
-                # The signal once the tool has begun to draw: its staging folder is there.
-                deadline = time.monotonic() + 300
-                while not any(entry.startswith(".staging-") for entry in os.listdir(plots)):
-                    self.assertIsNone(process.poll(), "the tool ended before it drew")
-                    self.assertLess(time.monotonic(), deadline, "no staging folder in 300 s")
-                    time.sleep(0.005)
-                process.send_signal(number)
-                out, err = process.communicate(timeout=300)
+                folder = self.copy_of_run("signalled-at-start")
+                pid, out, err = spawn_tool([folder], blocked=[number])
+                os.kill(pid, number)
                 # Ended by the signal, as a shell and make expect, without a word.
-                self.assertEqual((process.returncode, out, err.decode()), (-number, b"", ""))
-                self.assertEqual(os.listdir(plots), ["mine.png"])
+                self.assertEqual(ended(pid, out, err), (-number, b"", b""))
+                self.assertFalse(os.path.exists(os.path.join(folder, "plots")))
+
+    @unittest.skipUnless(hasattr(os, "posix_spawn"), "signals are POSIX's")
+    def test_a_signal_while_drawing_leaves_the_plots_folder_as_it_was(self):
+        def stagings(plots):
+            return [os.path.join(plots, entry) for entry in os.listdir(plots) if entry.startswith(".staging-")]
+
+        # Each moment: what shows it has come, and whether the folder holds a
+        # file of the user's own before (else the tool makes it).
+        moments = [
+            ("as the tool makes plots/", lambda plots: os.path.isdir(plots), False),
+            ("once its staging folder is there", lambda plots: stagings(plots), True),
+            ("once a picture is in its staging folder",
+             lambda plots: any(name.endswith(".png") for staging in stagings(plots) for name in os.listdir(staging)),
+             True),
+        ]
+        for moment, come, users_own in moments:
+            for name in ENDING_SIGNALS:
+                with self.subTest(moment=moment, signal=name):
+                    number = getattr(signal, name)
+                    folder = self.copy_of_run("signalled")
+                    plots = os.path.join(folder, "plots")
+                    if users_own:
+                        os.mkdir(plots)
+                        with open(os.path.join(plots, "mine.png"), "wb") as f:
+                            f.write(USERS_OWN)
+                    pid, out, err = spawn_tool([folder])
+                    while True:
+                        try:
+                            if come(plots):
+                                break
+                        except FileNotFoundError:
+                            pass  # a folder removed as it was looked into
+                        self.assertEqual(os.waitpid(pid, os.WNOHANG), (0, 0), "the tool ended before that moment")
+                        os.sched_yield()
+                    os.kill(pid, number)
+                    self.assertEqual(ended(pid, out, err), (-number, b"", b""))
+                    if users_own:
+                        self.assertEqual(os.listdir(plots), ["mine.png"])
+                    else:
+                        self.assertFalse(os.path.exists(plots))
 
     @unittest.skipUnless(sys.platform.startswith("linux"), "a display is named by DISPLAY on Linux")
     def test_show_without_a_display_says_so(self):
@@ -927,4 +1262,6 @@ if __name__ == "__main__":
     rest = sys.argv[4:]
     if rest[:1] == ["--fis"]:
         FIS, rest = os.path.abspath(rest[1]), rest[2:]
+    if rest[:1] == ["--page"]:
+        VIEWER, NODE, rest = os.path.abspath(rest[1]), rest[2], rest[3:]
     unittest.main(argv=sys.argv[:1] + rest, verbosity=2)

@@ -600,22 +600,29 @@ EMSCRIPTEN_KEEPALIVE int modelExplainPoint(double first, double second) {
 }
 EMSCRIPTEN_KEEPALIVE const double* modelPointValues() { return pointValues; }
 
+// A number as the program's files hold it: its text read back.
+static double asWritten(double value) {
+  char text[kMaxRealTextLength + 1];
+  *formatReal(value, text) = '\0';
+  return std::strtod(text, nullptr);
+}
+
 // The crisp output at each pair as fuzzybrake-plot takes it from the
 // program's files: by the model's defuzzification of Total_Mui as written,
-// its text read back; NaN where no rule fires.
+// over the output samples as written (0.333333 for a third), each text read
+// back; NaN where no rule fires.
 EMSCRIPTEN_KEEPALIVE const double* modelWrittenCrisp() {
   const fuzzy::ModelShape& shape = evaluation->shape();
   const int outputs = shape.sampleCounts[fuzzy::kOutput];
   const double* totals = evaluation->totalMui();
+  for (int k = 0; k < outputs; ++k)
+    finePositions[k] = asWritten(evaluation->samples(fuzzy::kOutput)[k]);
   for (int pair = 0; pair < shape.pairCount; ++pair) {
     for (int k = 0; k < outputs; ++k) {
-      char text[kMaxRealTextLength + 1];
-      *formatReal(totals[static_cast<std::size_t>(pair) * outputs + k], text) = '\0';
-      fineGrades[k] = std::strtod(text, nullptr);
+      fineGrades[k] = asWritten(totals[static_cast<std::size_t>(pair) * outputs + k]);
     }
     const fuzzy::CrispValue crisp =
-        fuzzy::defuzzify(inForce.model.methods.defuzzification, evaluation->samples(fuzzy::kOutput),
-                         fineGrades, outputs);
+        fuzzy::defuzzify(inForce.model.methods.defuzzification, finePositions, fineGrades, outputs);
     writtenCrispValues[pair] = crisp.fires ? crisp.value : NAN;
   }
   return writtenCrispValues;
