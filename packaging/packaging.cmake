@@ -172,7 +172,7 @@ set(CPACK_PACKAGE_CONTACT "${FUZZYBRAKE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # Debian shows the description as it stands: lines of at most 80 characters.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "fuzzybrake evaluates a ${FUZZYBRAKE_RULE_COUNT_WORDS} fuzzy relation between the speed of a"
+  "fuzzybrake evaluates ${FUZZYBRAKE_A_RULE_COUNT_WORDS} fuzzy relation between the speed of a"
   "vehicle, its distance to an obstacle and a brake setting on a fixed grid of"
   "${FUZZYBRAKE_GRID_POINTS} points. It answers one point query typed at three prompts and leaves"
   "the whole evaluation behind as eight one-column text files, ready for"

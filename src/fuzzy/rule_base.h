@@ -2,8 +2,10 @@
 #define FUZZYBRAKE_FUZZY_RULE_BASE_H_
 
 #include <array>
+#include <cstddef>
 
 #include "fuzzy/operators.h"
+#include "fuzzy/plain_name.h"
 #include "fuzzy/rule_base_types.h"
 
 // The rule base itself; a build may swap in another one to test that
@@ -16,6 +18,56 @@
 #endif
 
 namespace fuzzy {
+
+// Each variable's grid and name, refused in one line that names the variable.
+// A name is written into the FIS file between quotes and read there by
+// fuzzylite, which keeps only its letters, digits, '_' and '.'.
+constexpr std::size_t nameLength(const char* name) {
+  std::size_t length = 0;
+  while (name[length] != '\0') ++length;
+  return length;
+}
+constexpr bool hasOnlyPlainCharacters(const char* name) {
+  for (; *name != '\0'; ++name) {
+    if (!isPlainCharacter(*name)) return false;
+  }
+  return true;
+}
+#define FUZZYBRAKE_CHECK_VARIABLE(variable)                                                      \
+  static_assert(variable.axis.stepIsPositive(), #variable ": the grid's step must be above 0");  \
+  static_assert(!variable.axis.stepIsPositive() || variable.axis.last != variable.axis.first,    \
+                #variable ": the grid has one sample (first and last are one); it needs two");   \
+  static_assert(!variable.axis.stepIsPositive() || variable.axis.last >= variable.axis.first,    \
+                #variable ": the grid's last sample is below its first");                        \
+  static_assert(!variable.axis.lastIsAboveFirst() || variable.axis.rangeFitsAnInt(),             \
+                #variable ": the grid's range, last minus first, is beyond an int");             \
+  static_assert(!variable.axis.stepIsPositive() || !variable.axis.lastIsAboveFirst() ||          \
+                    !variable.axis.rangeFitsAnInt() || variable.axis.stepDividesRange(),         \
+                #variable                                                                        \
+                ": the grid's step does not divide last minus first, so the last is no sample"); \
+  static_assert(nameLength(variable.name) > 0, #variable ": the name is empty");                 \
+  static_assert(nameLength(variable.name) <= std::size_t{kMaxNameLength},                        \
+                #variable ": the name is longer than 32 characters");                            \
+  static_assert(hasOnlyPlainCharacters(variable.name), #variable                                 \
+                ": the name has a character other than ASCII letters, digits, "                  \
+                "spaces and _-.+");                                                              \
+  static_assert(                                                                                 \
+      nameLength(variable.name) == 0 ||                                                          \
+          (variable.name[0] != ' ' && variable.name[nameLength(variable.name) - 1] != ' '),      \
+      #variable ": the name starts or ends with a space")
+FUZZYBRAKE_CHECK_VARIABLE(kSpeed);
+FUZZYBRAKE_CHECK_VARIABLE(kDistance);
+FUZZYBRAKE_CHECK_VARIABLE(kBrake);
+#undef FUZZYBRAKE_CHECK_VARIABLE
+static_assert(!namesClash(kSpeed.name, kDistance.name),
+              "kSpeed and kDistance: one name for two variables (fuzzylite reads only letters, "
+              "digits, _ and .)");
+static_assert(!namesClash(kSpeed.name, kBrake.name),
+              "kSpeed and kBrake: one name for two variables (fuzzylite reads only letters, "
+              "digits, _ and .)");
+static_assert(!namesClash(kDistance.name, kBrake.name),
+              "kDistance and kBrake: one name for two variables (fuzzylite reads only letters, "
+              "digits, _ and .)");
 
 inline constexpr int kRuleCount = static_cast<int>(sizeof kRules / sizeof kRules[0]);
 
@@ -90,10 +142,9 @@ inline constexpr int kGridPointCount = SampleGrid::pointCount;
 
 // The grid index of the sample point (speed, distance, brake), all on the grid.
 constexpr int gridIndex(int speed, int distance, int brake) {
-  return SampleGrid::speedStride * ((speed - SampleGrid::speed.first) / SampleGrid::speed.step) +
-         SampleGrid::distanceStride *
-             ((distance - SampleGrid::distance.first) / SampleGrid::distance.step) +
-         SampleGrid::brakeStride * ((brake - SampleGrid::brake.first) / SampleGrid::brake.step);
+  return SampleGrid::speedStride * SampleGrid::speed.indexOf(speed) +
+         SampleGrid::distanceStride * SampleGrid::distance.indexOf(distance) +
+         SampleGrid::brakeStride * SampleGrid::brake.indexOf(brake);
 }
 
 // One sample point as seen by one rule.
