@@ -7,7 +7,9 @@
 # from, whose header must be its own.
 #
 # Sets in the caller's scope:
-#   FUZZYBRAKE_RULE_BASE_FACTS (the JSON file, in the build folder)
+#   FUZZYBRAKE_RULE_BASE_FACTS (the JSON file, in the build folder; a cross
+#     build: the native build's, unset where that has none yet)
+#   FUZZYBRAKE_RULE_BASE_HEADER, FUZZYBRAKE_RULE_BASE_HEADER_SHA256 (the header read)
 #   FUZZYBRAKE_RULE_COUNT, FUZZYBRAKE_RULE_COUNT_WORDS ("two-rule", "a two-rule" in _A_)
 #   FUZZYBRAKE_GRID_POINTS (6171)
 #   FUZZYBRAKE_GRID_WORDS ("speed 0 to 40 in steps of 4, distance ... and brake ...")
@@ -101,13 +103,16 @@ function(fuzzybrake_rule_base_facts header)
                ${header} ${rule_base_sources} ${PROJECT_SOURCE_DIR}/generators/rule_base_facts.cc)
   set(facts_file ${CMAKE_BINARY_DIR}/rule_base_facts.json)
   file(SHA256 ${header} header_sha256)
+  set(FUZZYBRAKE_RULE_BASE_HEADER ${header} PARENT_SCOPE)
+  set(FUZZYBRAKE_RULE_BASE_HEADER_SHA256 ${header_sha256} PARENT_SCOPE)
   if(CMAKE_CROSSCOMPILING)
     # The native build's facts, if it has them yet: a zip of one rule base
     # only, the exe of this header beside the FIS file and pictures of that one.
     if(NOT FUZZYBRAKE_NATIVE_BUILD_DIR OR NOT EXISTS ${FUZZYBRAKE_NATIVE_BUILD_DIR}/rule_base_facts.json)
       return()
     endif()
-    file(READ ${FUZZYBRAKE_NATIVE_BUILD_DIR}/rule_base_facts.json facts)
+    set(facts_file ${FUZZYBRAKE_NATIVE_BUILD_DIR}/rule_base_facts.json)
+    file(READ ${facts_file} facts)
     string(JSON native_header GET "${facts}" header)
     string(JSON native_sha256 GET "${facts}" header_sha256)
     if(NOT native_sha256 STREQUAL header_sha256)
@@ -124,8 +129,6 @@ FIS file and pictures; build natively from ${header}, or cross-build from ${nati
     file(CONFIGURE OUTPUT ${facts_file} CONTENT "${facts}\n")
   endif()
   set(FUZZYBRAKE_RULE_BASE_FACTS ${facts_file} PARENT_SCOPE)
-  set(FUZZYBRAKE_RULE_BASE_HEADER ${header} PARENT_SCOPE)
-  set(FUZZYBRAKE_RULE_BASE_HEADER_SHA256 ${header_sha256} PARENT_SCOPE)
 
   set(grid "")
   set(sample_counts "")

@@ -257,4 +257,5 @@ else()
   endforeach()
 endif()
 
+include(cross_rule_base.cmake)
 include(windows.cmake)
