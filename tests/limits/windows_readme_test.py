@@ -44,6 +44,7 @@ class WindowsReadmeTest(unittest.TestCase):
         self.assertIn("commands that %s at that %s and %s." % (names[2], names[0], names[1]), words)
         self.assertIn("Total_Mui over %s and %s, one map per %s value" % tuple(names), words)
         self.assertIn("one line per point of the grid (%s, %s, %s)" % tuple(names), words)
+        self.assertIn("control-surface.png (the %s that the rule base commands)" % names[2], words)
 
 
 if __name__ == "__main__":
