@@ -36,7 +36,6 @@ endfunction()
 # "an 800-rule", "a speed", "an interval".
 function(with_article word result)
   string(TOLOWER "${word}" lower)
-  string(LENGTH "${lower}" length)
   set(article a)
   if(lower MATCHES "^(one|eu|uni|use|usu|ure)")
     # Said with a consonant first.
@@ -113,9 +112,11 @@ function(fuzzybrake_rule_base_facts header)
     endif()
     set(facts_file ${FUZZYBRAKE_NATIVE_BUILD_DIR}/rule_base_facts.json)
     file(READ ${facts_file} facts)
-    string(JSON native_header GET "${facts}" header)
-    string(JSON native_sha256 GET "${facts}" header_sha256)
-    if(NOT native_sha256 STREQUAL header_sha256)
+    string(JSON native_header ERROR_VARIABLE no_header GET "${facts}" header)
+    string(JSON native_sha256 ERROR_VARIABLE no_sha256 GET "${facts}" header_sha256)
+    if(no_header OR no_sha256)
+      message(FATAL_ERROR "  ${facts_file}: no header named; configure the native build again")
+    elseif(NOT native_sha256 STREQUAL header_sha256)
       message(FATAL_ERROR "  FUZZYBRAKE_NATIVE_BUILD_DIR=${FUZZYBRAKE_NATIVE_BUILD_DIR} is a build of \
 ${native_header}, this one of ${header}: the zip would pack one rule base's program beside the other's \
 FIS file and pictures; build natively from ${header}, or cross-build from ${native_header}")

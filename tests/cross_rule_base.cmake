@@ -21,11 +21,12 @@ add_test(NAME windows_zip_of_two_rule_bases_refused
 set_tests_properties(windows_zip_of_two_rule_bases_refused PROPERTIES LABELS build
   PASS_REGULAR_EXPRESSION "is a build of ${FUZZYBRAKE_RULE_BASE_HEADER}, this one of ${renamed}: the zip would pack")
 
-# The README of the zip of a renamed rule base speaks of its variables.
+# The README of the zip of a renamed rule base speaks of its variables; the
+# zip is refused once its native build is configured with another header.
 if(Python3_Interpreter_FOUND)
-  add_test(NAME windows_readme_of_renamed_rule_base
-    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/limits/windows_readme_test.py
+  add_test(NAME windows_zip_of_renamed_rule_base
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/limits/cross_rule_base_test.py
             --source ${PROJECT_SOURCE_DIR} --work ${cross_work}/renamed --cmake ${CMAKE_COMMAND}
             --toolchain ${toolchain} ${renamed})
-  set_tests_properties(windows_readme_of_renamed_rule_base PROPERTIES LABELS build)
+  set_tests_properties(windows_zip_of_renamed_rule_base PROPERTIES LABELS build TIMEOUT 600)
 endif()
