@@ -138,6 +138,21 @@ this build with -DFUZZYBRAKE_NATIVE_BUILD_DIR=$PWD/build")
     install(CODE "message(FATAL_ERROR \"The Windows package takes the FIS file and a run's pictures from a \
 native build, and no FUZZYBRAKE_NATIVE_BUILD_DIR names one: ${first_step}\")")
   else()
+    # The native build may have been configured with another header since
+    # this one was: the zip holds one rule base, or none.
+    set(native_facts ${FUZZYBRAKE_NATIVE_BUILD_DIR}/rule_base_facts.json)
+    install(CODE "if(NOT EXISTS \"${native_facts}\")
+  message(FATAL_ERROR \"The Windows package takes the facts of its rule base from the native build in \
+FUZZYBRAKE_NATIVE_BUILD_DIR, which has no ${native_facts}: ${first_step}\")
+endif()
+file(READ \"${native_facts}\" facts)
+string(JSON native_header GET \"\${facts}\" header)
+string(JSON native_sha256 GET \"\${facts}\" header_sha256)
+if(NOT native_sha256 STREQUAL \"${FUZZYBRAKE_RULE_BASE_HEADER_SHA256}\")
+  message(FATAL_ERROR \"FUZZYBRAKE_NATIVE_BUILD_DIR=${FUZZYBRAKE_NATIVE_BUILD_DIR} is now a build of \${native_header}, \
+this one of ${FUZZYBRAKE_RULE_BASE_HEADER}: the zip would pack one rule base's program beside the other's FIS file \
+and pictures; configure both from one header\")
+endif()")
     install(CODE "foreach(made \"${FUZZYBRAKE_FIS_FILE}\" \"${FUZZYBRAKE_PICTURES_DIR}\")
   if(NOT EXISTS \"\${made}\")
     message(FATAL_ERROR \"The Windows package takes the FIS file and a run's pictures from the native build \
@@ -172,7 +187,7 @@ set(CPACK_PACKAGE_CONTACT "${FUZZYBRAKE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # Debian shows the description as it stands: lines of at most 80 characters.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "fuzzybrake evaluates a ${FUZZYBRAKE_RULE_COUNT_WORDS} fuzzy relation between the speed of a"
+  "fuzzybrake evaluates ${FUZZYBRAKE_A_RULE_COUNT_WORDS} fuzzy relation between the speed of a"
   "vehicle, its distance to an obstacle and a brake setting on a fixed grid of"
   "${FUZZYBRAKE_GRID_POINTS} points. It answers one point query typed at three prompts and leaves"
   "the whole evaluation behind as eight one-column text files, ready for"

@@ -2,12 +2,9 @@
 # table, the fuzz corpus, and the optional groups, each with its option and
 # the Debian packages that it needs.
 
-# The tests' oracle reads the rule base the program was built with.
-if(FUZZYBRAKE_RULE_BASE)
-  set(rule_base_header ${FUZZYBRAKE_RULE_BASE})
-else()
-  set(rule_base_header ${PROJECT_SOURCE_DIR}/src/fuzzy/braking_rules.h)
-endif()
+# The tests' oracle reads the rule base the program was built with, in the
+# facts that configuring wrote of its header.
+set(rule_base_header ${FUZZYBRAKE_RULE_BASE_FACTS})
 if(TARGET fuzzybrake_unit_tests)
   include(GoogleTest)
   gtest_discover_tests(fuzzybrake_unit_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
@@ -64,6 +61,19 @@ add_refused_rule_base_test(rule_base_with_too_few_digits_refused two_digits.h
 if(FUZZYBRAKE_VIEW_PAGE)
   add_refused_rule_base_test(rule_base_of_more_rules_than_the_page_holds_refused nine_rules.h
     "the viewer page holds at most 8 rules" ${EMCC_EXECUTABLE} viewer/module/rule_base_module.cc)
+endif()
+# Every header of tests/limits/ configured and built as a user does: each held
+# to the one line it is refused in, or taken whole.
+if(Python3_Interpreter_FOUND)
+  file(GLOB limit_headers RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/limits ${CMAKE_CURRENT_SOURCE_DIR}/limits/*.h)
+  foreach(header IN LISTS limit_headers)
+    string(REGEX REPLACE "\\.h$" "" case ${header})
+    add_test(NAME rule_base_limit_${case}
+      COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/limits/user_build_test.py
+              --source ${PROJECT_SOURCE_DIR} --work ${CMAKE_CURRENT_BINARY_DIR}/limits --cmake ${CMAKE_COMMAND}
+              --generator ${CMAKE_GENERATOR} --cxx ${CMAKE_CXX_COMPILER} ${header})
+    set_tests_properties(rule_base_limit_${case} PROPERTIES LABELS build TIMEOUT 600)
+  endforeach()
 endif()
 foreach(no_file folder missing)
   set(path ${CMAKE_CURRENT_SOURCE_DIR}/limits)
@@ -269,4 +279,5 @@ else()
   endforeach()
 endif()
 
+include(cross_rule_base.cmake)
 include(windows.cmake)

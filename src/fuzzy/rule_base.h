@@ -2,8 +2,10 @@
 #define FUZZYBRAKE_FUZZY_RULE_BASE_H_
 
 #include <array>
+#include <cstddef>
 
 #include "fuzzy/operators.h"
+#include "fuzzy/plain_name.h"
 #include "fuzzy/rule_base_types.h"
 
 // The rule base itself; a build may swap in another one to test that
@@ -16,6 +18,80 @@
 #endif
 
 namespace fuzzy {
+
+// Each variable's grid and name, refused in one line that names the variable.
+// A name is written into the FIS file between quotes and read there by
+// fuzzylite, which keeps only its letters, digits, '_' and '.'.
+enum class VariableFault {
+  kNone,
+  kStepNotPositive,
+  kOneSample,
+  kLastBelowFirst,
+  kRangeBeyondAnInt,
+  kStepDoesNotDivide,
+  kEmptyName,
+  kLongName,
+  kCharacterNotPlain,
+  kSpaceAtAnEnd,
+};
+
+constexpr std::size_t nameLength(const char* name) {
+  std::size_t length = 0;
+  while (name[length] != '\0') ++length;
+  return length;
+}
+
+// The first fault of the variable, in the order of the list: one refusal each.
+constexpr VariableFault faultOf(const FuzzyVariable& variable) {
+  const SampleAxis& axis = variable.axis;
+  if (!axis.stepIsPositive()) return VariableFault::kStepNotPositive;
+  if (axis.last == axis.first) return VariableFault::kOneSample;
+  if (!axis.lastIsAboveFirst()) return VariableFault::kLastBelowFirst;
+  if (!axis.rangeFitsAnInt()) return VariableFault::kRangeBeyondAnInt;
+  if (!axis.stepDividesRange()) return VariableFault::kStepDoesNotDivide;
+  const std::size_t length = nameLength(variable.name);
+  if (length == 0) return VariableFault::kEmptyName;
+  if (length > static_cast<std::size_t>(kMaxNameLength)) return VariableFault::kLongName;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (!isPlainCharacter(variable.name[i])) return VariableFault::kCharacterNotPlain;
+  }
+  if (variable.name[0] == ' ' || variable.name[length - 1] == ' ') {
+    return VariableFault::kSpaceAtAnEnd;
+  }
+  return VariableFault::kNone;
+}
+
+#define FUZZYBRAKE_CHECK_VARIABLE(variable)                                                       \
+  static_assert(faultOf(variable) != VariableFault::kStepNotPositive,                             \
+                #variable ": the grid's step must be above 0");                                   \
+  static_assert(faultOf(variable) != VariableFault::kOneSample,                                   \
+                #variable ": the grid has one sample (first and last are one); it needs two");    \
+  static_assert(faultOf(variable) != VariableFault::kLastBelowFirst,                              \
+                #variable ": the grid's last sample is below its first");                         \
+  static_assert(faultOf(variable) != VariableFault::kRangeBeyondAnInt,                            \
+                #variable ": the grid's range, last minus first, is beyond an int");              \
+  static_assert(faultOf(variable) != VariableFault::kStepDoesNotDivide, #variable                 \
+                ": the grid's step does not divide last minus first, so the last is no sample");  \
+  static_assert(faultOf(variable) != VariableFault::kEmptyName, #variable ": the name is empty"); \
+  static_assert(faultOf(variable) != VariableFault::kLongName,                                    \
+                #variable ": the name is longer than 32 characters");                             \
+  static_assert(faultOf(variable) != VariableFault::kCharacterNotPlain, #variable                 \
+                ": the name has a character other than ASCII letters, digits, spaces and _-.+");  \
+  static_assert(faultOf(variable) != VariableFault::kSpaceAtAnEnd,                                \
+                #variable ": the name starts or ends with a space")
+FUZZYBRAKE_CHECK_VARIABLE(kSpeed);
+FUZZYBRAKE_CHECK_VARIABLE(kDistance);
+FUZZYBRAKE_CHECK_VARIABLE(kBrake);
+#undef FUZZYBRAKE_CHECK_VARIABLE
+static_assert(!namesClash(kSpeed.name, kDistance.name),
+              "kSpeed and kDistance: one name for two variables (fuzzylite reads only letters, "
+              "digits, _ and .)");
+static_assert(!namesClash(kSpeed.name, kBrake.name),
+              "kSpeed and kBrake: one name for two variables (fuzzylite reads only letters, "
+              "digits, _ and .)");
+static_assert(!namesClash(kDistance.name, kBrake.name),
+              "kDistance and kBrake: one name for two variables (fuzzylite reads only letters, "
+              "digits, _ and .)");
 
 inline constexpr int kRuleCount = static_cast<int>(sizeof kRules / sizeof kRules[0]);
 
@@ -90,10 +166,9 @@ inline constexpr int kGridPointCount = SampleGrid::pointCount;
 
 // The grid index of the sample point (speed, distance, brake), all on the grid.
 constexpr int gridIndex(int speed, int distance, int brake) {
-  return SampleGrid::speedStride * ((speed - SampleGrid::speed.first) / SampleGrid::speed.step) +
-         SampleGrid::distanceStride *
-             ((distance - SampleGrid::distance.first) / SampleGrid::distance.step) +
-         SampleGrid::brakeStride * ((brake - SampleGrid::brake.first) / SampleGrid::brake.step);
+  return SampleGrid::speedStride * SampleGrid::speed.indexOf(speed) +
+         SampleGrid::distanceStride * SampleGrid::distance.indexOf(distance) +
+         SampleGrid::brakeStride * SampleGrid::brake.indexOf(brake);
 }
 
 // One sample point as seen by one rule.

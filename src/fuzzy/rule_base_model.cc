@@ -10,11 +10,6 @@ namespace fuzzy {
 
 namespace {
 
-bool isPlainCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-         c == '_' || c == '-' || c == '.' || c == '+';
-}
-
 bool isBounded(double x) { return std::isfinite(x) && std::fabs(x) <= kMaxModelMagnitude; }
 
 bool isUsableShape(const TriangularSet& set) {
@@ -31,11 +26,6 @@ bool isStoredName(const ModelName& name) {
   const void* end = std::memchr(name.text, '\0', sizeof name.text);
   return end != nullptr && isPlainName(name.text, static_cast<const char*>(end) -
                                                       static_cast<const char*>(name.text));
-}
-
-bool keptInAName(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '.';
 }
 
 bool sameName(const ModelName& a, const ModelName& b) {
@@ -78,24 +68,6 @@ ModelCheck checkVariable(const ModelVariable& variable, int role) {
 }
 
 }  // namespace
-
-bool isPlainName(const char* text, std::size_t length) {
-  if (length < 1 || length > static_cast<std::size_t>(kMaxNameLength)) return false;
-  if (text[0] == ' ' || text[length - 1] == ' ') return false;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (!isPlainCharacter(text[i])) return false;
-  }
-  return true;
-}
-
-bool namesClash(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    while (*a != '\0' && !keptInAName(*a)) ++a;
-    while (*b != '\0' && !keptInAName(*b)) ++b;
-    if (*a == '\0' || *b == '\0') return *a == *b;
-    if (*a != *b) return false;
-  }
-}
 
 bool setModelName(ModelName& name, const char* text, std::size_t length) {
   if (!isPlainName(text, length)) return false;

@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "fuzzy/membership.h"
+#include "fuzzy/plain_name.h"
 #include "fuzzy/triangular_set.h"
 
 namespace fuzzy {
@@ -19,7 +20,6 @@ namespace fuzzy {
 inline constexpr int kModelVariableCount = 3;
 inline constexpr int kMaxModelSets = 32;             // sets of one variable
 inline constexpr int kMaxModelRules = 64;            // rules of the rule base
-inline constexpr int kMaxNameLength = 32;            // characters of a name, the NUL not counted
 inline constexpr int kMaxModelSamples = 1001;        // samples of one variable's grid
 inline constexpr int kMaxModelGridPoints = 1 << 16;  // samples of the three together
 // Every range end and set corner lies within kMaxModelMagnitude (membership.h) of 0.
@@ -32,15 +32,8 @@ struct ModelName {
   char text[kMaxNameLength + 1];
 };
 
-// A name the file and the page can both show as it is: 1 to kMaxNameLength
-// ASCII letters, digits, spaces and "_-.+", neither starting nor ending with a
-// space. No quote, no markup.
-bool isPlainName(const char* text, std::size_t length);
-
-// Whether two names would name one set in a tool that keeps only the
-// letters, digits, '_' and '.' of a name, as fuzzylite does ('near-5' and
-// 'near5' are one name there): set names must differ so within a variable.
-bool namesClash(const char* a, const char* b);
+// isPlainName and namesClash (plain_name.h) hold every name; set names must
+// not clash within a variable.
 
 // Copies a plain name into `name`; false, and `name` left alone, when it is not one.
 bool setModelName(ModelName& name, const char* text, std::size_t length);

@@ -2,14 +2,21 @@
 rational grades of triangular sets, AND as the minimum, a rule's output as
 its output grade times its firing strength, Total_Mui as the largest
 output, each number rounded once to a double and written with the rule
-base's significant digits. The rule base itself is read from a rule-base
-header (src/fuzzy/braking_rules.h, or a variant of it), so that a change to
-the header reaches the expected values of every test, and the golden files
-under tests/golden/ show what it changed.
+base's significant digits. The rule base itself is that of a rule-base
+header (src/fuzzy/braking_rules.h, or a variant of it) as the compiler reads
+it, through the facts that generators/rule_base_facts.cc built from it
+writes, so that a change to the header reaches the expected values of every
+test, and the golden files under tests/golden/ show what it changed.
 """
 
-import re
-from dataclasses import dataclass
+import glob
+import hashlib
+import json
+import os
+import shlex
+import subprocess
+import tempfile
+from dataclasses import dataclass, field
 from fractions import Fraction
 from typing import List, Optional, Tuple
 
@@ -17,6 +24,8 @@ Triangle = Tuple[Fraction, Fraction, Fraction]  # lower foot, peak, upper foot
 # The identifiers of the three variables in a header, by role: first input,
 # second input, output.
 VARIABLE_IDENTIFIERS = ("kSpeed", "kDistance", "kBrake")
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+FACTS_SOURCE = os.path.join(ROOT, "generators", "rule_base_facts.cc")
 
 
 @dataclass(frozen=True)
@@ -33,7 +42,8 @@ class Variable:
 @dataclass(frozen=True)
 class Rule:
     sets: Tuple[Triangle, Triangle, Triangle]  # first input's, second input's, output's
-    set_identifiers: Tuple[str, str, str]
+    # What a test calls the three sets; the compiled header keeps no names of sets.
+    set_identifiers: Tuple[str, str, str] = field(default=("", "", ""), compare=False)
 
 
 @dataclass(frozen=True)
@@ -44,48 +54,65 @@ class RuleBase:
 
 
 class HeaderError(Exception):
-    """The header does not define a rule base in the form this reader knows."""
+    """The compiler refuses the header, or the facts made of it cannot be read."""
 
 
-def _strip_comments(text):
-    return re.sub(r"//[^\n]*|/\*.*?\*/", "", text, flags=re.S)
+def _compiler():
+    return shlex.split(os.environ.get("CXX") or "c++")
 
 
-def _number(text):
-    # The double that the compiler makes of the literal, exactly.
-    return Fraction(float(text.strip()))
+def _facts_json(header):
+    """The header's facts as the compiler reads it: generators/rule_base_facts.cc
+    built from it and run, its JSON kept in a cache keyed by every source."""
+    key = hashlib.sha256()
+    for path in [os.path.abspath(header), FACTS_SOURCE] + sorted(glob.glob(os.path.join(ROOT, "src", "fuzzy", "*.h"))):
+        key.update(path.encode() + b"\0")
+        with open(path, "rb") as f:
+            key.update(f.read())
+    key.update(" ".join(_compiler()).encode())
+    cache = os.path.join(tempfile.gettempdir(), "fuzzybrake-rule-base-facts-%d" % os.getuid())
+    os.makedirs(cache, exist_ok=True)
+    kept = os.path.join(cache, key.hexdigest() + ".json")
+    if os.path.exists(kept):
+        with open(kept, encoding="utf-8") as f:
+            return f.read()
+    with tempfile.TemporaryDirectory(dir=cache) as work:
+        program = os.path.join(work, "rule_base_facts")
+        quoted = os.path.abspath(header).replace("\\", "\\\\").replace('"', '\\"')
+        built = subprocess.run(_compiler() + ["-std=c++17", "-I", os.path.join(ROOT, "src"),
+                                              '-DFUZZYBRAKE_RULE_BASE_FILE="%s"' % quoted, FACTS_SOURCE, "-o", program],
+                               capture_output=True, text=True)
+        if built.returncode != 0:
+            errors = [line for line in built.stderr.splitlines() if "error" in line] or [built.stderr.strip()]
+            raise HeaderError("%s: %s" % (header, errors[0]))
+        ran = subprocess.run([program], capture_output=True, text=True)
+        if ran.returncode != 0:
+            raise HeaderError("%s: the facts program failed (%d): %s" % (header, ran.returncode, ran.stderr))
+        with open(os.path.join(work, "facts.json"), "w", encoding="utf-8") as f:
+            f.write(ran.stdout)
+        os.replace(os.path.join(work, "facts.json"), kept)
+    return ran.stdout
+
+
+def read_facts(text, where="the facts") -> RuleBase:
+    """A rule base from the JSON that generators/rule_base_facts.cc writes."""
+    try:
+        facts = json.loads(text)
+        variables = tuple(Variable(v["name"], v["first"], v["step"], v["last"]) for v in facts["variables"])
+        rules = tuple(Rule(tuple(tuple(Fraction(corner) for corner in triangle) for triangle in rule))
+                      for rule in facts["rules"])
+        return RuleBase(variables, rules, facts["digits"])
+    except (ValueError, KeyError, TypeError) as e:
+        raise HeaderError("%s: not the rule-base facts: %s" % (where, e)) from e
 
 
 def read_header(path) -> RuleBase:
-    with open(path, encoding="utf-8") as f:
-        text = _strip_comments(f.read())
-    variables = {}
-    for identifier, name, first, step, last in re.findall(
-            r'FuzzyVariable\s+(\w+)\s*\{\s*"([^"]*)"\s*,\s*\{\s*(-?\d+)\s*,\s*(-?\d+)\s*,\s*(-?\d+)\s*\}\s*\}', text):
-        variables[identifier] = Variable(name, int(first), int(step), int(last))
-    missing = [v for v in VARIABLE_IDENTIFIERS if v not in variables]
-    if missing:
-        raise HeaderError("%s: no variable %s" % (path, ", ".join(missing)))
-    sets = {}
-    for identifier, corners in re.findall(r"TriangularSet\s+(\w+)\s*\{([^}]*)\}", text):
-        values = corners.split(",")
-        if len(values) != 3:
-            raise HeaderError("%s: set %s has not three corners" % (path, identifier))
-        sets[identifier] = tuple(_number(v) for v in values)
-    listed = re.search(r"FuzzyRule\s+kRules\s*\[\s*\]\s*=\s*\{(.*?)\}\s*;", text, flags=re.S)
-    if not listed:
-        raise HeaderError("%s: no kRules[]" % path)
-    rules = []
-    for entry in re.findall(r"\{([^}]*)\}", listed.group(1)):
-        names = tuple(n.strip() for n in entry.split(","))
-        unknown = [n for n in names if n not in sets]
-        if len(names) != 3 or unknown:
-            raise HeaderError("%s: the rule {%s} does not name three sets" % (path, entry.strip()))
-        rules.append(Rule(tuple(sets[n] for n in names), names))
-    digits = re.search(r"kSignificantDigits\s*=\s*(\d+)", text)
-    if not digits:
-        raise HeaderError("%s: no kSignificantDigits" % path)
-    return RuleBase(tuple(variables[v] for v in VARIABLE_IDENTIFIERS), tuple(rules), int(digits.group(1)))
+    """The rule base of a rule-base header, as the compiler reads it, or of
+    the facts file (rule_base_facts.json) that a build wrote of its header."""
+    if path.endswith(".json"):
+        with open(path, encoding="utf-8") as f:
+            return read_facts(f.read(), path)
+    return read_facts(_facts_json(path), path)
 
 
 def grade(triangle: Triangle, x) -> Fraction:

@@ -90,6 +90,10 @@ def in_build(*path):
     return os.path.join(options.build, *path)
 
 
+def with_article(word):
+    return ("an " if word[0] in "aeiou8" and not word.startswith("one") else "a ") + word
+
+
 def run_program(folder, typed):
     done = run([in_build("fuzzybrake")], input=typed.encode(), cwd=folder, check=True)
     return done.stdout.decode()
@@ -143,10 +147,11 @@ class ProgramTest(SameBytes, unittest.TestCase):
 
     def test_man_page_and_package_speak_of_the_variant(self):
         """What the documents say of the rule base is made from its header."""
-        words = ["one", "two", "three", "four", "five"]
+        words = "one two three four five six seven eight nine ten eleven twelve".split()
         with open(in_build("CPackConfig.cmake"), encoding="utf-8") as f:
-            self.assertIn("a %s-rule fuzzy relation" % words[len(variant.rules) - 1], f.read())
+            self.assertIn("evaluates %s-rule fuzzy relation" % with_article(words[len(variant.rules) - 1]), f.read())
         variables = variant.evaluation.rule_base.variables
+        names = [v.name for v in variables]
         with open(in_build("packaging", "fuzzybrake.1"), encoding="utf-8") as f:
             page = f.read()
         self.assertIn("evaluated at %d grid points" % len(variant.grid_points()), page)
@@ -154,6 +159,20 @@ class ProgramTest(SameBytes, unittest.TestCase):
             self.assertIn(prompt, page)
         self.assertIn("%s %s to %s in steps of %s" % (variables[0].name, variables[0].first, variables[0].last,
                                                     variables[0].step), page)
+        # Every sentence that names a variable names the variant's.
+        self.assertIn("asks for %s, %s and %s value" % tuple(with_article(n) for n in names), page)
+        self.assertIn('.B "fuzzybrake: %s: not a number"' % names[0], page)
+        self.assertIn("one line per grid point, %s varying slowest and %s fastest" % (names[0], names[2]), page)
+        for name in names:
+            self.assertIn("the %s of the grid point" % name, page)
+            self.assertIn("its grade in the first rule\\(aqs %s set" % name, page)
+        # The example query is what the program answers there, where some rule fires.
+        example = page[page.index("$ \\fBfuzzybrake\\fP\n"):].split("\n")[1:8]
+        typed = [line[len("\\fB"):-len("\\fP")] for line in example[1:6:2]]
+        with tempfile.TemporaryDirectory(dir=built["work"]) as folder:
+            said = run_program(folder, " ".join(typed) + " x\n")
+        self.assertEqual(said.splitlines(), example[0:6:2] + [example[6]])
+        self.assertNotEqual(example[6], "Total_Mui = 0")
 
 
 class FisFileTest(unittest.TestCase):

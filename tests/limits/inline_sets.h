@@ -1,0 +1,18 @@
+#ifndef FUZZYBRAKE_TESTS_LIMITS_INLINE_SETS_H_
+#define FUZZYBRAKE_TESTS_LIMITS_INLINE_SETS_H_
+
+// One rule, its three sets written inline.
+
+#include "fuzzy/rule_base_types.h"
+
+namespace fuzzy {
+
+inline constexpr FuzzyVariable kSpeed{"speed", {0, 4, 40}};
+inline constexpr FuzzyVariable kDistance{"distance", {0, 20, 1000}};
+inline constexpr FuzzyVariable kBrake{"brake", {0, 1, 10}};
+inline constexpr FuzzyRule kRules[] = {{{12, 20, 28}, {500, 700, 900}, {2, 4, 6}}};
+inline constexpr int kSignificantDigits = 6;
+
+}  // namespace fuzzy
+
+#endif  // FUZZYBRAKE_TESTS_LIMITS_INLINE_SETS_H_
