@@ -6,7 +6,7 @@
 
 import { scaleLinear } from 'd3-scale';
 import {
-  CHOSEN_COLOUR, GRADE_TICKS, clippedGroup, drawAxis, makeFrame, padded, pointerIn, ruleColour, setOutline, span,
+  CHOSEN_COLOUR, GRADE_TICKS, clippedGroup, drawAxis, holdTouch, makeFrame, padded, pointerIn, ruleColour, setOutline, span,
 } from './chart_frame.js';
 
 const HEIGHT = 260;
@@ -73,6 +73,7 @@ export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
           .attr('stroke-width', 2);
         handle.append('circle').attr('r', HANDLE_REACH).attr('fill', 'transparent');
         handle.on('pointerdown', (event) => drag(event, handle, s, k));
+        holdTouch(handle.node());
       });
     });
     legend.replaceChildren(...sets.map((set, s) => {

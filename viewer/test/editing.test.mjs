@@ -18,7 +18,8 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe } from 'node:test';
 import {
-  BROWSERS, TIMEOUT, ask, control, framesPassed, offeredDownload, openPage, pageDrawn, tabInFront, test,
+  BROWSERS, PAGE_URL, TIMEOUT, ask, control, framesPassed, offeredDownload, openPage, pageDrawn, scrollSettled, tabInFront,
+  test,
 } from './browser.mjs';
 import { instantiateModule, modelOf } from '../page/model.js';
 
@@ -396,6 +397,71 @@ for (const { name, options } of BROWSERS) {
       assert.ok(Math.abs(speed - 23) < 0.5, `the speed dragged to ${speed}`);
       assert.match(await text(page, '#between-text'), new RegExp(`^at speed ${speed}, distance `));
       assert.equal(await text(page, '#answer'), 'Total_Mui = 1', 'the grid query stays');
+    });
+
+    test('on a phone, a finger drags a set\'s corner and the rule viewer\'s band to where it ends, and the page does not scroll', async () => {
+      const tab = await tabInFront(opened.browser, { blank: false });
+      try {
+        await tab.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+        await tab.goto(PAGE_URL);
+        await pageDrawn(tab);
+        await tab.evaluate(() => {
+          window.cancelledPointers = 0;
+          window.addEventListener('pointercancel', () => { window.cancelledPointers += 1; }, true);
+        });
+        // A finger from `from` to `to` in ten moves. The page has not scrolled where it kept its scroll (what
+        // grew above the chart, the banner or the words, pushed the chart down) or where the chart `id` kept
+        // its place on screen (the browser's scroll anchoring took that growth up).
+        const drag = async (id, from, to) => {
+          const top = () => tab.$eval(id, (chart) => [scrollY, chart.getBoundingClientRect().top]);
+          const before = await top();
+          await tab.touchscreen.touchStart(from.x, from.y);
+          for (let step = 1; step <= 10; ++step) {
+            await tab.touchscreen.touchMove(from.x + (to.x - from.x) * step / 10, from.y + (to.y - from.y) * step / 10);
+          }
+          await tab.touchscreen.touchEnd();
+          await scrollSettled(tab);
+          return { before, after: await top() };
+        };
+        const field = (id) => tab.$eval(id, (input) => Number(input.value));
+        // Distance set 2's peak, halfway to its upper foot; within two pixels and a tenth of a grid step.
+        await tab.$eval('#set-distance', (chart) => chart.scrollIntoView({ block: 'center' }));
+        await scrollSettled(tab);
+        const [peak, upper] = [await field('#set-1-1-peak'), await field('#set-1-1-upper-foot')];
+        const target = (peak + upper) / 2;
+        const [from, to, further] = await Promise.all([peak, target, target + 100].map((v) => setsPoint(tab, 'distance', [v, 1])));
+        const distanceSlack = 2 * 100 / (further.x - to.x) + (DISTANCES[1] - DISTANCES[0]) / 10;
+        const corner = await drag('#set-distance', from, to);
+        const moved = await field('#set-1-1-peak');
+        assert.ok(Math.abs(moved - target) <= distanceSlack, `the peak dragged to ${target} is at ${moved}`);
+        const scrolled = ({ before, after }) => before.every((v, k) => Math.abs(after[k] - v) >= 1);
+        assert.ok(!scrolled(corner), `the page and the sets chart moved, from ${corner.before} to ${corner.after} px`);
+        // Rule 1's chosen speed, by its band, eight speeds up.
+        await tab.$eval('#why-rule-1', (chart) => chart.scrollIntoView({ block: 'center' }));
+        await scrollSettled(tab);
+        const speedAt = (speed) => tab.$eval('#why-rule-1', (chart, speed) => {
+          const centre = (label) => {
+            const box = [...chart.querySelectorAll('.subplot.xy .xtick text')].find((t) => t.textContent === label)
+              .getBoundingClientRect();
+            return box.left + box.width / 2;
+          };
+          const ticks = [...chart.querySelectorAll('.subplot.xy .xtick text')].map((t) => t.textContent);
+          const [first, last] = [ticks[0], ticks.at(-1)];
+          const band = chart.querySelector('.chosen-band').getBoundingClientRect();
+          return { x: centre(first) + (centre(last) - centre(first)) * (speed - first) / (last - first),
+                   y: band.top + band.height / 2 };
+        }, speed);
+        const speed = Number(await tab.$eval('#speed', (select) => select.value));
+        const [bandFrom, bandTo, beyond] = await Promise.all([speed, speed + 8, speed + 9].map(speedAt));
+        const band = await drag('#why-rule-1', bandFrom, bandTo);
+        const asked = await field('#at-speed');
+        assert.ok(Math.abs(asked - (speed + 8)) <= 2 / (beyond.x - bandTo.x), `the speed dragged to ${speed + 8} is ${asked}`);
+        assert.ok(!scrolled(band), `the page and rule 1's chart moved, from ${band.before} to ${band.after} px`);
+        assert.equal(await tab.evaluate(() => window.cancelledPointers), 0, 'a drag taken by the browser');
+      } finally {
+        await tab.close();
+        await opened.page.bringToFront();
+      }
     });
 
     test('where the rules that fire meet no brake sample, the page says so in words', async () => {
