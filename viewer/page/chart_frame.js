@@ -141,6 +141,10 @@ export function holdTouch(node) {
   node.addEventListener('touchstart', (event) => event.preventDefault(), { passive: false });
 }
 
+// A number for each drag, from its press to its release, for the page to tell one from the next.
+let gestures = 0;
+export const nextGesture = () => ++gestures;
+
 // The pointer's place in the SVG's own units.
 export function pointerIn(svgNode, event) {
   const box = svgNode.getBoundingClientRect();

@@ -80,7 +80,7 @@ async function start() {
 
   const charts = makeCharts({
     onChoose: ({ s, d }) => act('chooseGridPoint', { s, d }),
-    onSetMoved: (role, { set, points }) => act('moveSet', role, set, points),
+    onSetMoved: (role, { set, points, gesture }) => act('moveSet', role, set, points, gesture),
     // The chosen speed or distance dragged or moved by a key in a rule's chart.
     onChosenLine: (role, value) => act('askBetween', role === 'speed' ? 's' : 'd', Number(value.toPrecision(4))),
   });

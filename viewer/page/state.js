@@ -17,6 +17,8 @@
 //                    ({ to, rule, serial }), or null
 //   link             the last copy of a link to this view ({ copied, serial }), or null
 //   addressNote      why the address could not be read, or null
+//   drag             the drag of a set's corner last seen ({ gesture, before,
+//                    past, future }: the rule base and history before it), or null
 //
 // The variables are keyed by role (data.js): s the first input, d the
 // second, b the output, whatever the rule base calls them.
@@ -41,7 +43,7 @@ export function initialState(relation, ruleBase) {
   return {
     ...Object.fromEntries(KEYS.map((key, v) => [key, onGrid(axes[ROLES[v]], FIRST_POINT[key])])), at: null,
     ruleBase, past: [], future: [], pending: [], fileNote: null,
-    wholeBrakeRange: false, turning: false, focus: null, link: null, addressNote: null,
+    wholeBrakeRange: false, turning: false, focus: null, link: null, addressNote: null, drag: null,
   };
 }
 
@@ -128,12 +130,21 @@ export function makeActions(host, relationFor) {
       edit(state, (rules) => rules.moveSet(v, s, corners), { key: `set-${v}-${s}`, typed }),
 
     // A set's corners dragged in its chart, brought to a tenth of the
-    // variable's grid step; a set that cannot be used is refused.
-    moveSet(state, role, s, corners) {
+    // variable's grid step; a set that cannot be used is refused. Every move
+    // of one drag (`gesture`) is in force as it comes, and the whole drag is
+    // one step to undo: back to the rule base before it.
+    moveSet(state, role, s, corners, gesture = null) {
       const values = axesOf(state)[role];
       const step = (values[1] - values[0]) / 10;
       const placed = corners.map((x) => Number((Math.round(x / step) * step).toPrecision(6)));
-      return edit(state, (rules) => rules.moveSet(ROLES.indexOf(role), s, placed), { key: `set-${ROLES.indexOf(role)}-${s}` });
+      const v = ROLES.indexOf(role);
+      const next = edit(state, (rules) => rules.moveSet(v, s, placed), { key: `set-${v}-${s}` });
+      if (gesture === null) return next;
+      const drag = state.drag?.gesture === gesture ? state.drag
+        : { gesture, before: state.ruleBase, past: state.past, future: state.future };
+      const moved = next.ruleBase !== drag.before;
+      return { ...next, drag, past: moved ? [...drag.past, drag.before].slice(-MAX_UNDO) : drag.past,
+               future: moved ? [] : drag.future };
     },
 
     renameSet: (state, v, s, name) =>

@@ -198,6 +198,58 @@ for (const { name, options } of BROWSERS) {
       await setField(page, fieldName(2, 'distance', 'peak'), 460);
     });
 
+    test('while a set\'s corner is dragged, before it is let go, every view shows the rule base as the same edit typed does', async () => {
+      const tab = await tabInFront(opened.browser, { blank: false });
+      try {
+        await tab.setViewport({ width: 1280, height: 800 });
+        await tab.goto(PAGE_URL);
+        await pageDrawn(tab);
+        const field = (id) => tab.$eval(id, (input) => Number(input.value));
+        // Distance set 2's peak to halfway to its upper foot, asked where rule 2 then fires fully.
+        const [peak, upper] = [await field('#set-1-1-peak'), await field('#set-1-1-upper-foot')];
+        const target = (peak + upper) / 2;
+        await ask(tab, [await field('#set-0-1-peak'), target, await field('#set-2-1-peak')]);
+        // Every view but the tables (written in the frame after), once the address is written.
+        const views = async () => {
+          await tab.waitForSelector('body[data-address=written]');
+          return tab.evaluate(() => {
+            const ids = ['answer', 'answer-whose', 'answer-edited', 'why-text', 'between-text', 'viewer-point', 'rule-base',
+                         'edited', 'difference-words', 'page-title', 'crisp-method', 'map-total-key', 'map-rule1-key'];
+            return {
+              texts: Object.fromEntries(ids.map((id) => [id, document.getElementById(id).textContent])),
+              banner: document.getElementById('edited').hidden,
+              figures: [...document.querySelectorAll('figure')]
+                .map((figure) => ['figcaption', '.sr-only'].map((part) => figure.querySelector(part).textContent).join('\n')),
+              charts: [...document.querySelectorAll('.chart svg')]
+                .map((svg) => svg.outerHTML.replace(/fuzzybrake-clip-\d+/g, 'clip')),
+              fields: [...document.querySelectorAll('#rule-editors input, #rule-editors select')].map((f) => f.value),
+              address: location.hash,
+            };
+          });
+        };
+        const program = await views();
+        await tab.$eval('#set-distance', (chart) => chart.scrollIntoView({ block: 'center' }));
+        const [from, to] = await Promise.all([peak, target].map((v) => setsPoint(tab, 'distance', [v, 1])));
+        await tab.mouse.move(from.x, from.y);
+        await tab.mouse.down();
+        await tab.mouse.move(to.x, to.y, { steps: 8 });
+        await framesPassed(tab, 2);
+        const dragged = await views();
+        await tab.mouse.up();
+        const moved = await field('#set-1-1-peak');
+        assert.notEqual(dragged.texts.answer, program.texts.answer, 'the answer follows the drag');
+        // One drag, one step to undo; then the same peak typed.
+        await (await tab.waitForSelector('#undo')).click();
+        assert.deepEqual(await views(), program, 'undone');
+        await setField(tab, fieldName(2, 'distance', 'peak'), moved);
+        const typed = await views();
+        for (const key of Object.keys(typed)) assert.deepEqual(dragged[key], typed[key], `${key} during the drag`);
+      } finally {
+        await tab.close();
+        await opened.page.bringToFront();
+      }
+    });
+
     test('a third rule added shows in the explanation, and dropped again goes', async () => {
       const { page } = opened;
       await (await page.waitForSelector('#add-rule')).click();
