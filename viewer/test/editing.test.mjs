@@ -18,8 +18,8 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe } from 'node:test';
 import {
-  BROWSERS, PAGE_URL, TIMEOUT, ask, control, framesPassed, offeredDownload, openPage, pageDrawn, scrollSettled, tabInFront,
-  test,
+  BROWSERS, PAGE_URL, TIMEOUT, ask, control, framesPassed, offeredDownload, offeredFile, openPage, pageDrawn, scrollSettled,
+  tabInFront, test,
 } from './browser.mjs';
 import { instantiateModule, modelOf } from '../page/model.js';
 
@@ -654,7 +654,13 @@ describe('hostile addresses, in chromium and firefox', { timeout: 8 * TIMEOUT },
 
 // -- the field's model: named sets that rules share, the methods, FIS files, undo and redo --
 
-const MODULE_WASM = readFileSync(join(dirname(fileURLToPath(import.meta.url)), '..', 'rule_base.wasm'));
+const HERE = dirname(fileURLToPath(import.meta.url));
+const MODULE_WASM = readFileSync(join(HERE, '..', 'rule_base.wasm'));
+// A FIS file of its own: the program's variables and grid, sets of other names, twelve rules.
+const OWN_FIS = join(HERE, 'stopping-table.fis');
+const fisRuleCount = (text) => Number(/NumRules=(\d+)/.exec(text)[1]);
+const fisSetNames = (text) => text.split(/\n\s*\n/).filter((block) => /^\[(Input|Output)\d+\]/.test(block))
+  .flatMap((block) => [...block.matchAll(/^MF\d+='([^']*)'/gm)].map(([, set]) => `${/^Name='([^']*)'/m.exec(block)[1]} ${set}`));
 const CORPUS = join(env.FUZZYBRAKE_ORACLE, '..', 'fuzz', 'fis-corpus');
 const PROGRAM_FIS = readFileSync(env.FUZZYBRAKE_FIS, 'utf8');
 // The module in Node, with the model in force as `setUp(rules)` leaves it.
@@ -843,7 +849,7 @@ for (const { name, options } of BROWSERS) {
       await openFile(page, fan);
       assert.match(await text(page, '#page-title'), /^fan: fan from temperature and light/);
       assert.match(await page.title(), /^fan:/);
-      assert.match(await text(page, '#edited-what'), /a rule base of its own: fan, temperature and light to fan, 9 rules/);
+      assert.match(await text(page, '#edited'), /a rule base of its own: fan, temperature and light to fan, 9 rules, from octave-fan/);
       assert.equal(await text(page, 'label[for=speed]'), 'temperature');
       const rules = await moduleModel((r) => r.loadFis(readFileSync(fan)));
       for (const [label, value] of [['temperature', 20], ['light', 500], ['fan', 5]]) {
@@ -865,7 +871,8 @@ for (const { name, options } of BROWSERS) {
         const found = [];
         const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
         for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-          if (!node.parentElement.closest('script') && programNames.test(node.data)) {
+          // But in the comparison with the program's rule base, which names the program's.
+          if (!node.parentElement.closest('script, #comparison') && programNames.test(node.data)) {
             found.push(`${node.parentElement.closest('[id]')?.id}: ${node.data.trim().slice(0, 80)}`);
           }
         }
@@ -927,7 +934,7 @@ for (const { name, options } of BROWSERS) {
       await (await control(page, 'aggregation')).select('probor');
       const before = { address: await fragment(page), answers: await answers(page) };
       const exported = join(work, 'exported.fis');
-      writeFileSync(exported, await offeredDownload(page, 'Download the rule base as fan.fis'));
+      writeFileSync(exported, await offeredDownload(page, 'Download the rule base as octave-fan.fis'));
       for (const how of ['chooser', 'drop']) {
         await press(page, 'back to the program\'s rule base');
         assert.match(await openFile(page, exported, how), /exported\.fis is the rule base in force/, how);
@@ -992,6 +999,54 @@ for (const { name, options } of BROWSERS) {
       assert.equal(await fragment(page), views[0]);
       await press(page, 'undo');
       assert.equal(await fragment(page), views[2]);
+    });
+
+    test('a FIS file of its own is said to be one once, with its file name, the explanation on the first screen, the comparison with the program\'s a click away', async () => {
+      const page = await fresh();
+      await openFile(page, OWN_FIS);
+      const name = OWN_FIS.split('/').at(-1);
+      const banner = await text(page, '#edited');
+      assert.match(banner, /a rule base of its own/);
+      assert.ok(banner.includes(`from ${name}`), banner);
+      await page.evaluate(() => window.scrollTo(0, 0));
+      const said = await page.evaluate(() => document.body.innerText);
+      assert.equal(said.match(/of its own/g).length, 1, 'said once');
+      assert.doesNotMatch(said, /renamed|added|dropped/);
+      const why = await page.$eval('#why-text', (element) => [element.getBoundingClientRect().top, innerHeight]);
+      assert.ok(why[0] < why[1], `the explanation at ${why[0]} px of a window of ${why[1]}`);
+      // A click away: what differs from the program's rule base, every set of the program's and every rule more.
+      await (await page.waitForSelector('::-p-text(how it differs from the program)')).click();
+      const compared = await page.$eval('#comparison', (element) => element.innerText);
+      for (const set of fisSetNames(PROGRAM_FIS)) assert.ok(compared.includes(set), `${set} in ${compared}`);
+      const own = readFileSync(OWN_FIS, 'utf8');
+      for (let r = fisRuleCount(PROGRAM_FIS) + 1; r <= fisRuleCount(own); ++r) assert.match(compared, new RegExp(`rule ${r} added`));
+    });
+
+    test('the FIS file of a rule base opened from a file is offered by that file\'s name, the program\'s by its own', async () => {
+      const page = await fresh();
+      await openFile(page, OWN_FIS);
+      const name = OWN_FIS.split('/').at(-1);
+      const offered = await offeredFile(page, `Download the rule base as ${name}`);
+      assert.equal(offered.name, name);
+      assert.match(offered.bytes.toString(), /Name='stopping'/);
+      await press(page, 'back to the program\'s rule base');
+      assert.equal((await offeredFile(page, 'Download the rule base as fuzzybrake.fis')).name, 'fuzzybrake.fis');
+    });
+
+    test('at a phone\'s width the banner keeps the words of what differs, on little of the screen', async () => {
+      const tab = await tabInFront(opened.browser, { blank: false });
+      try {
+        await tab.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+        await tab.goto(PAGE_URL);
+        await pageDrawn(tab);
+        await setField(tab, 'distance near500 peak', 460);
+        const banner = await tab.$eval('#edited', (element) => [element.innerText, element.getBoundingClientRect().height, innerHeight]);
+        assert.match(banner[0], /distance near500: 300, 460, 700/);
+        assert.ok(banner[1] <= banner[2] / 5, `the banner ${banner[1]} px high of ${banner[2]}`);
+      } finally {
+        await tab.close();
+        await opened.page.bringToFront();
+      }
     });
 
     test('a 5 x 5 table of rules stays legible: each rule\'s chart at its size, the viewer scrolling in a box', async () => {
