@@ -105,6 +105,22 @@ const text = (page, selector) => page.$eval(selector, (element) => element.textC
 const shown = (page, selector) => page.$eval(selector, (element) => !element.hidden && element.offsetParent !== null);
 const ruleLines = async (page) => (await text(page, '#why-text')).split('\n').filter((l) => /^rule \d+ fires/.test(l));
 
+// A phone's screen.
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+// A tab of its own at `viewport`, the page opened afresh in it, for `use(tab)`; then back to `opened`'s page.
+async function inTab(opened, viewport, use) {
+  const tab = await tabInFront(opened.browser, { blank: false });
+  try {
+    await tab.setViewport(viewport);
+    await tab.goto(PAGE_URL);
+    await pageDrawn(tab);
+    return await use(tab);
+  } finally {
+    await tab.close();
+    await opened.page.bringToFront();
+  }
+}
+
 for (const { name, options } of BROWSERS) {
   describe(`another rule base, in ${name}`, { timeout: 6 * TIMEOUT }, () => {
     let opened;
@@ -199,11 +215,7 @@ for (const { name, options } of BROWSERS) {
     });
 
     test('while a set\'s corner is dragged, before it is let go, every view shows the rule base as the same edit typed does', async () => {
-      const tab = await tabInFront(opened.browser, { blank: false });
-      try {
-        await tab.setViewport({ width: 1280, height: 800 });
-        await tab.goto(PAGE_URL);
-        await pageDrawn(tab);
+      await inTab(opened, { width: 1280, height: 800 }, async (tab) => {
         const field = (id) => tab.$eval(id, (input) => Number(input.value));
         // Distance set 2's peak to halfway to its upper foot, asked where rule 2 then fires fully.
         const [peak, upper] = [await field('#set-1-1-peak'), await field('#set-1-1-upper-foot')];
@@ -244,10 +256,7 @@ for (const { name, options } of BROWSERS) {
         await setField(tab, fieldName(2, 'distance', 'peak'), moved);
         const typed = await views();
         for (const key of Object.keys(typed)) assert.deepEqual(dragged[key], typed[key], `${key} during the drag`);
-      } finally {
-        await tab.close();
-        await opened.page.bringToFront();
-      }
+      });
     });
 
     test('a third rule added shows in the explanation, and dropped again goes', async () => {
@@ -452,68 +461,61 @@ for (const { name, options } of BROWSERS) {
     });
 
     test('on a phone, a finger drags a set\'s corner and the rule viewer\'s band to where it ends, and the page does not scroll', async () => {
-      const tab = await tabInFront(opened.browser, { blank: false });
-      try {
-        await tab.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
-        await tab.goto(PAGE_URL);
-        await pageDrawn(tab);
+      await inTab(opened, PHONE, async (tab) => {
         await tab.evaluate(() => {
           window.cancelledPointers = 0;
           window.addEventListener('pointercancel', () => { window.cancelledPointers += 1; }, true);
-        });
-        // A finger from `from` to `to` in ten moves. The page has not scrolled where it kept its scroll (what
-        // grew above the chart, the banner or the words, pushed the chart down) or where the chart `id` kept
-        // its place on screen (the browser's scroll anchoring took that growth up).
-        const drag = async (id, from, to) => {
-          const top = () => tab.$eval(id, (chart) => [scrollY, chart.getBoundingClientRect().top]);
-          const before = await top();
-          await tab.touchscreen.touchStart(from.x, from.y);
-          for (let step = 1; step <= 10; ++step) {
-            await tab.touchscreen.touchMove(from.x + (to.x - from.x) * step / 10, from.y + (to.y - from.y) * step / 10);
-          }
-          await tab.touchscreen.touchEnd();
-          await scrollSettled(tab);
-          return { before, after: await top() };
+      });
+      // A finger from `from` to `to` in ten moves. The page has not scrolled where it kept its scroll (what
+      // grew above the chart, the banner or the words, pushed the chart down) or where the chart `id` kept
+      // its place on screen (the browser's scroll anchoring took that growth up).
+      const drag = async (id, from, to) => {
+        const top = () => tab.$eval(id, (chart) => [scrollY, chart.getBoundingClientRect().top]);
+        const before = await top();
+        await tab.touchscreen.touchStart(from.x, from.y);
+        for (let step = 1; step <= 10; ++step) {
+          await tab.touchscreen.touchMove(from.x + (to.x - from.x) * step / 10, from.y + (to.y - from.y) * step / 10);
+        }
+        await tab.touchscreen.touchEnd();
+        await scrollSettled(tab);
+        return { before, after: await top() };
+      };
+      const field = (id) => tab.$eval(id, (input) => Number(input.value));
+      // Distance set 2's peak, halfway to its upper foot; within two pixels and a tenth of a grid step.
+      await tab.$eval('#set-distance', (chart) => chart.scrollIntoView({ block: 'center' }));
+      await scrollSettled(tab);
+      const [peak, upper] = [await field('#set-1-1-peak'), await field('#set-1-1-upper-foot')];
+      const target = (peak + upper) / 2;
+      const [from, to, further] = await Promise.all([peak, target, target + 100].map((v) => setsPoint(tab, 'distance', [v, 1])));
+      const distanceSlack = 2 * 100 / (further.x - to.x) + (DISTANCES[1] - DISTANCES[0]) / 10;
+      const corner = await drag('#set-distance', from, to);
+      const moved = await field('#set-1-1-peak');
+      assert.ok(Math.abs(moved - target) <= distanceSlack, `the peak dragged to ${target} is at ${moved}`);
+      const scrolled = ({ before, after }) => before.every((v, k) => Math.abs(after[k] - v) >= 1);
+      assert.ok(!scrolled(corner), `the page and the sets chart moved, from ${corner.before} to ${corner.after} px`);
+      // Rule 1's chosen speed, by its band, eight speeds up.
+      await tab.$eval('#why-rule-1', (chart) => chart.scrollIntoView({ block: 'center' }));
+      await scrollSettled(tab);
+      const speedAt = (speed) => tab.$eval('#why-rule-1', (chart, speed) => {
+        const centre = (label) => {
+          const box = [...chart.querySelectorAll('.subplot.xy .xtick text')].find((t) => t.textContent === label)
+            .getBoundingClientRect();
+          return box.left + box.width / 2;
         };
-        const field = (id) => tab.$eval(id, (input) => Number(input.value));
-        // Distance set 2's peak, halfway to its upper foot; within two pixels and a tenth of a grid step.
-        await tab.$eval('#set-distance', (chart) => chart.scrollIntoView({ block: 'center' }));
-        await scrollSettled(tab);
-        const [peak, upper] = [await field('#set-1-1-peak'), await field('#set-1-1-upper-foot')];
-        const target = (peak + upper) / 2;
-        const [from, to, further] = await Promise.all([peak, target, target + 100].map((v) => setsPoint(tab, 'distance', [v, 1])));
-        const distanceSlack = 2 * 100 / (further.x - to.x) + (DISTANCES[1] - DISTANCES[0]) / 10;
-        const corner = await drag('#set-distance', from, to);
-        const moved = await field('#set-1-1-peak');
-        assert.ok(Math.abs(moved - target) <= distanceSlack, `the peak dragged to ${target} is at ${moved}`);
-        const scrolled = ({ before, after }) => before.every((v, k) => Math.abs(after[k] - v) >= 1);
-        assert.ok(!scrolled(corner), `the page and the sets chart moved, from ${corner.before} to ${corner.after} px`);
-        // Rule 1's chosen speed, by its band, eight speeds up.
-        await tab.$eval('#why-rule-1', (chart) => chart.scrollIntoView({ block: 'center' }));
-        await scrollSettled(tab);
-        const speedAt = (speed) => tab.$eval('#why-rule-1', (chart, speed) => {
-          const centre = (label) => {
-            const box = [...chart.querySelectorAll('.subplot.xy .xtick text')].find((t) => t.textContent === label)
-              .getBoundingClientRect();
-            return box.left + box.width / 2;
-          };
-          const ticks = [...chart.querySelectorAll('.subplot.xy .xtick text')].map((t) => t.textContent);
-          const [first, last] = [ticks[0], ticks.at(-1)];
-          const band = chart.querySelector('.chosen-band').getBoundingClientRect();
-          return { x: centre(first) + (centre(last) - centre(first)) * (speed - first) / (last - first),
-                   y: band.top + band.height / 2 };
-        }, speed);
-        const speed = Number(await tab.$eval('#speed', (select) => select.value));
-        const [bandFrom, bandTo, beyond] = await Promise.all([speed, speed + 8, speed + 9].map(speedAt));
-        const band = await drag('#why-rule-1', bandFrom, bandTo);
-        const asked = await field('#at-speed');
-        assert.ok(Math.abs(asked - (speed + 8)) <= 2 / (beyond.x - bandTo.x), `the speed dragged to ${speed + 8} is ${asked}`);
-        assert.ok(!scrolled(band), `the page and rule 1's chart moved, from ${band.before} to ${band.after} px`);
-        assert.equal(await tab.evaluate(() => window.cancelledPointers), 0, 'a drag taken by the browser');
-      } finally {
-        await tab.close();
-        await opened.page.bringToFront();
-      }
+        const ticks = [...chart.querySelectorAll('.subplot.xy .xtick text')].map((t) => t.textContent);
+        const [first, last] = [ticks[0], ticks.at(-1)];
+        const band = chart.querySelector('.chosen-band').getBoundingClientRect();
+        return { x: centre(first) + (centre(last) - centre(first)) * (speed - first) / (last - first),
+                 y: band.top + band.height / 2 };
+      }, speed);
+      const speed = Number(await tab.$eval('#speed', (select) => select.value));
+      const [bandFrom, bandTo, beyond] = await Promise.all([speed, speed + 8, speed + 9].map(speedAt));
+      const band = await drag('#why-rule-1', bandFrom, bandTo);
+      const asked = await field('#at-speed');
+      assert.ok(Math.abs(asked - (speed + 8)) <= 2 / (beyond.x - bandTo.x), `the speed dragged to ${speed + 8} is ${asked}`);
+      assert.ok(!scrolled(band), `the page and rule 1's chart moved, from ${band.before} to ${band.after} px`);
+      assert.equal(await tab.evaluate(() => window.cancelledPointers), 0, 'a drag taken by the browser');
+      });
     });
 
     test('where the rules that fire meet no brake sample, the page says so in words', async () => {
@@ -1034,19 +1036,21 @@ for (const { name, options } of BROWSERS) {
     });
 
     test('at a phone\'s width the banner keeps the words of what differs, on little of the screen', async () => {
-      const tab = await tabInFront(opened.browser, { blank: false });
-      try {
-        await tab.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
-        await tab.goto(PAGE_URL);
-        await pageDrawn(tab);
+      await inTab(opened, PHONE, async (tab) => {
         await setField(tab, 'distance near500 peak', 460);
-        const banner = await tab.$eval('#edited', (element) => [element.innerText, element.getBoundingClientRect().height, innerHeight]);
-        assert.match(banner[0], /distance near500: 300, 460, 700/);
+        // What differs, from its first words, cut short where the line ends: the words to its first number in sight.
+        const banner = await tab.$eval('#edited', (element) => {
+          const words = document.getElementById('edited-what').firstChild;
+          const range = document.createRange();
+          range.setStart(words, 0);
+          range.setEnd(words, words.data.indexOf(':') + 5);
+          const [seen, box] = [range.getBoundingClientRect(), element.getBoundingClientRect()];
+          const inside = seen.width > 0 && seen.left >= box.left && seen.right <= box.right && seen.bottom <= box.bottom;
+          return [inside ? range.toString() : '', box.height, innerHeight];
+        });
+        assert.equal(banner[0], 'distance near500: 300');
         assert.ok(banner[1] <= banner[2] / 5, `the banner ${banner[1]} px high of ${banner[2]}`);
-      } finally {
-        await tab.close();
-        await opened.page.bringToFront();
-      }
+      });
     });
 
     test('a 5 x 5 table of rules stays legible: each rule\'s chart at its size, the viewer scrolling in a box', async () => {
