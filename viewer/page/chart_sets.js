@@ -6,7 +6,8 @@
 
 import { scaleLinear } from 'd3-scale';
 import {
-  CHOSEN_COLOUR, GRADE_TICKS, clippedGroup, drawAxis, holdTouch, makeFrame, nextGesture, padded, pointerIn, ruleColour, setOutline, span,
+  CHOSEN_COLOUR, GRADE_TICKS, clippedGroup, drawAxis, holdTouch, makeFrame, nextGesture, padded, pointerIn, ruleColour,
+  setOutline, span,
 } from './chart_frame.js';
 
 const HEIGHT = 260;
@@ -66,15 +67,15 @@ export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
       .attr('stroke', CHOSEN_COLOUR).attr('stroke-width', 1.5).attr('stroke-dasharray', '2 3');
     const layer = svg.append('g').attr('class', 'shapelayer');
     const handles = sets.map((set, s) => POINTS.map((point, k) => {
-        const handle = layer.append('g').attr('class', 'handle')
-          .attr('transform', `translate(${x(set[point])},${y(k === 1 ? 1 : 0)})`);
-        handle.append('path').attr('d', 'M0,-6L6,0L0,6L-6,0Z').attr('fill', '#fff').attr('stroke', colours[s])
-          .attr('stroke-width', 2);
-        handle.append('circle').attr('r', HANDLE_REACH).attr('fill', 'transparent');
-        handle.on('pointerdown', (event) => drag(event, handle, s, k));
-        holdTouch(handle.node());
-        return handle;
-      }));
+      const handle = layer.append('g').attr('class', 'handle')
+        .attr('transform', `translate(${x(set[point])},${y(k === 1 ? 1 : 0)})`);
+      handle.append('path').attr('d', 'M0,-6L6,0L0,6L-6,0Z').attr('fill', '#fff').attr('stroke', colours[s])
+        .attr('stroke-width', 2);
+      handle.append('circle').attr('r', HANDLE_REACH).attr('fill', 'transparent');
+      handle.on('pointerdown', (event) => drag(event, s, k));
+      holdTouch(handle.node());
+      return handle;
+    }));
     legend.replaceChildren(...sets.map((set, s) => {
       const item = document.createElement('li');
       item.className = 'legendtext';
@@ -91,7 +92,7 @@ export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
   // anew each time, so the pointer is held by its svg, which stays. Where
   // the page refuses the set, its outline alone follows the pointer, and
   // where the pointer lets go on a refused set, the chart shows the rule base in force again.
-  function drag(event, handle, s, k) {
+  function drag(event, s, k) {
     event.preventDefault();
     const { relation } = built;
     const values = relation.axes[variable];
