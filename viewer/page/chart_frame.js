@@ -133,6 +133,18 @@ export const pressAt = (event, point) => ({ x: event.clientX, y: event.clientY, 
 export const withinTap = (pressed, event) => Math.hypot(event.clientX - pressed.x, event.clientY - pressed.y) < TAP_SLOP;
 export const tappedPoint = (pressed, event) => (pressed && withinTap(pressed, event) ? pressed.point : null);
 
+// A touch that starts on `node`, a part of a chart that a finger drags, is
+// kept from scrolling the page: Chromium does not honour touch-action on an
+// element inside an SVG (only on the svg itself), and would take the drag
+// for a scroll a few moves in.
+export function holdTouch(node) {
+  node.addEventListener('touchstart', (event) => event.preventDefault(), { passive: false });
+}
+
+// A number for each drag, from its press to its release, for the page to tell one from the next.
+let gestures = 0;
+export const nextGesture = () => ++gestures;
+
 // The pointer's place in the SVG's own units.
 export function pointerIn(svgNode, event) {
   const box = svgNode.getBoundingClientRect();

@@ -6,7 +6,8 @@
 
 import { scaleLinear } from 'd3-scale';
 import {
-  CHOSEN_COLOUR, GRADE_TICKS, clippedGroup, drawAxis, makeFrame, padded, pointerIn, ruleColour, setOutline, span,
+  CHOSEN_COLOUR, GRADE_TICKS, clippedGroup, drawAxis, holdTouch, makeFrame, nextGesture, padded, pointerIn, ruleColour,
+  setOutline, span,
 } from './chart_frame.js';
 
 const HEIGHT = 260;
@@ -65,16 +66,16 @@ export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
     const line = svg.append('line').attr('y1', MARGIN.top).attr('y2', HEIGHT - MARGIN.bottom)
       .attr('stroke', CHOSEN_COLOUR).attr('stroke-width', 1.5).attr('stroke-dasharray', '2 3');
     const layer = svg.append('g').attr('class', 'shapelayer');
-    sets.forEach((set, s) => {
-      POINTS.forEach((point, k) => {
-        const handle = layer.append('g').attr('class', 'handle')
-          .attr('transform', `translate(${x(set[point])},${y(k === 1 ? 1 : 0)})`);
-        handle.append('path').attr('d', 'M0,-6L6,0L0,6L-6,0Z').attr('fill', '#fff').attr('stroke', colours[s])
-          .attr('stroke-width', 2);
-        handle.append('circle').attr('r', HANDLE_REACH).attr('fill', 'transparent');
-        handle.on('pointerdown', (event) => drag(event, handle, s, k));
-      });
-    });
+    const handles = sets.map((set, s) => POINTS.map((point, k) => {
+      const handle = layer.append('g').attr('class', 'handle')
+        .attr('transform', `translate(${x(set[point])},${y(k === 1 ? 1 : 0)})`);
+      handle.append('path').attr('d', 'M0,-6L6,0L0,6L-6,0Z').attr('fill', '#fff').attr('stroke', colours[s])
+        .attr('stroke-width', 2);
+      handle.append('circle').attr('r', HANDLE_REACH).attr('fill', 'transparent');
+      handle.on('pointerdown', (event) => drag(event, s, k));
+      holdTouch(handle.node());
+      return handle;
+    }));
     legend.replaceChildren(...sets.map((set, s) => {
       const item = document.createElement('li');
       item.className = 'legendtext';
@@ -83,38 +84,42 @@ export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
       item.textContent = `${set.name}: ${picked.length === 0 ? 'no rule picks it' : picked.join(', ')}`;
       return item;
     }));
-    built = { relation, width, x, y, line, outlines, dots, chosen: null };
+    built = { relation, width, x, y, line, outlines, handles, dots, chosen: null };
   }
 
-  // A corner dragged: the set's outline follows the pointer, and where the
-  // pointer lets go the set is offered to the page as moved.
-  function drag(event, handle, s, k) {
+  // A corner dragged: the set is offered to the page as moved at each move
+  // of the pointer, one gesture, and every view follows; this chart is drawn
+  // anew each time, so the pointer is held by its svg, which stays. Where
+  // the page refuses the set, its outline alone follows the pointer, and
+  // where the pointer lets go on a refused set, the chart shows the rule base in force again.
+  function drag(event, s, k) {
     event.preventDefault();
-    const { relation, x, y, outlines } = built;
+    const { relation } = built;
     const values = relation.axes[variable];
     const points = POINTS.map((point) => relation.sets[variable][s][point]);
-    const node = handle.node();
+    const node = frame.svg.node();
     node.setPointerCapture(event.pointerId);
-    let moved = false;
-    const move = (event) => {
-      moved = true;
-      const [px] = pointerIn(frame.svg.node(), event);
-      points[k] = Math.min(Math.max(x.invert(px), values[0]), values.at(-1));
-      handle.attr('transform', `translate(${x(points[k])},${y(k === 1 ? 1 : 0)})`);
+    const gesture = nextGesture();
+    let refused = false;
+    const move = (moved) => {
+      const [px] = pointerIn(node, moved);
+      points[k] = Math.min(Math.max(built.x.invert(px), values[0]), values.at(-1));
+      const offeredTo = built;
+      onSetMoved(variable, { set: s, points: [...points], gesture });
+      refused = built === offeredTo;
+      if (!refused) return;
+      const { x, y, outlines, handles } = built;
+      handles[s][k].attr('transform', `translate(${x(points[k])},${y(k === 1 ? 1 : 0)})`);
       outlines[s].attr('d', setOutline({ lowerFoot: points[0], peak: points[1], upperFoot: points[2] }, values, x, y));
     };
     const end = () => {
       node.removeEventListener('pointermove', move);
       node.removeEventListener('pointerup', end);
       node.removeEventListener('pointercancel', end);
-      if (!moved) return;
-      onSetMoved(variable, { set: s, points });
-      // A set the page refused: the chart shows the rule base in force again.
-      if (built.relation === relation) {
-        const { chosen } = built;
-        build(relation, built.width);
-        place(chosen);
-      }
+      if (!refused) return;
+      const { chosen } = built;
+      build(built.relation, built.width);
+      place(chosen);
     };
     node.addEventListener('pointermove', move);
     node.addEventListener('pointerup', end);

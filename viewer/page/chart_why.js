@@ -8,7 +8,7 @@
 
 import { scaleLinear } from 'd3-scale';
 import {
-  CHOSEN_COLOUR, GRADE_TICKS, INK, TOTAL_COLOUR, cellRange, clippedGroup, drawAxis, makeFrame, padded, pointerIn,
+  CHOSEN_COLOUR, GRADE_TICKS, INK, TOTAL_COLOUR, cellRange, clippedGroup, drawAxis, holdTouch, makeFrame, padded, pointerIn,
   ruleColour, setOutline, span,
 } from './chart_frame.js';
 
@@ -120,6 +120,7 @@ export function makeRuleChart(element, { r, onChosenLine }) {
         .attr('aria-valuemin', values[0]).attr('aria-valuemax', values.at(-1))
         .on('pointerdown', (event) => dragLine(event, panel))
         .on('keydown', (event) => stepLine(event, panel));
+      holdTouch(panel.band.node());
       panel.dot = group.append('circle').attr('r', 4.5).attr('fill', CHOSEN_COLOUR);
       panel.label = group.append('text').attr('fill', CHOSEN_COLOUR);
       return panel;

@@ -14,7 +14,7 @@ import { makeAggregateChart, makeRuleChart } from './chart_why.js';
 
 
 // `onChoose({ s, d })`: a grid point asked on a map or on the surface;
-// `onSetMoved(variable, { rule, points })`: a set's corners dragged;
+// `onSetMoved(variable, { set, points, gesture })`: a set's corners dragged, at each move of one gesture;
 // `onChosenLine(variable, value)`: the chosen speed or distance dragged in a rule's chart.
 export function makeCharts({ onChoose, onSetMoved, onChosenLine }) {
   const made = new Map();

@@ -53,7 +53,7 @@ export async function loadModel(base64) {
       held = rules.addressText();
       return { ok: true, text: held };
     },
-    relation: (text) => (hold(text) ? relationOf(exports, rules, text) : null),
+    relation: (text) => (hold(text) ? relationOf(exports, rules, text, () => hold(text)) : null),
   };
 }
 
@@ -73,8 +73,10 @@ function overPoints(column, role, counts) {
 }
 
 // The relation of the rule base in force in the module, its address text
-// `text`: the shape the views read.
-export function relationOf(exports, rules, text) {
+// `text`: the shape the views read, all read from the module now, but for
+// the points between the grid points, which `holdOwn()` puts this relation's
+// rule base back in the module to explain, whichever it holds by then.
+export function relationOf(exports, rules, text, holdOwn) {
   const model = rules.model();
   const { sampleCounts } = rules.shape();
   const axes = {};
@@ -132,9 +134,8 @@ export function relationOf(exports, rules, text) {
     pairIndex: (s, d) => speed.indexOf(s) * distance.length + distance.indexOf(d),
     // A sample's index in a variable's grid.
     sampleIndex: (role, value) => axes[role].indexOf(value),
-    // Any (speed, distance) within the ranges, explained by the module, which
-    // holds this relation's rule base while it is the one in force.
-    explainAt: (s, d) => explainBetween(exports, model.rules.length, sampleCounts[2], s, d),
+    // Any (speed, distance) within the ranges, explained by the module with this relation's rule base.
+    explainAt: (s, d) => (holdOwn() ? explainBetween(exports, model.rules.length, sampleCounts[2], s, d) : null),
   };
 }
 

@@ -1,5 +1,5 @@
 // The eight column files of the rule base in force as one zip, each file's
-// bytes as the program writes them.
+// bytes as the program writes them; the name its FIS file is offered by.
 
 import { strToU8, zipSync } from 'fflate';
 
@@ -10,4 +10,11 @@ const ENTRY_TIME = new Date(2000, 0, 1);
 export function columnFilesZip(files) {
   const entries = Object.fromEntries(files.map((text, n) => [`fout${n + 1}.txt`, strToU8(text)]));
   return zipSync(entries, { level: 6, mtime: ENTRY_TIME });
+}
+
+// The FIS file's name: that of the file the rule base in force came from
+// (`file`, or null), so that it goes back where it was; else the rule base's own.
+export function fisFileName(relation, file) {
+  if (!file) return `${relation.name}.fis`;
+  return /\.fis$/i.test(file.name) ? file.name : `${file.name}.fis`;
 }

@@ -226,19 +226,38 @@ export function colourSlots(program, relation) {
   return programOrigins(program, relation).map((j) => (j >= 0 ? j : added++));
 }
 
+// Whether `relation` is a rule base of its own, not the program's edited:
+// it has another name, or a variable of another name, or none of the
+// program's sets by name. The page's own edits never rename the rule base
+// or its variables: such a rule base came from a file or an address.
+export function ofItsOwn(program, relation) {
+  if (relation.name !== program.name) return true;
+  if (ROLES.some((role) => relation.names[role] !== program.names[role])) return true;
+  return !ROLES.some((role) => program.sets[role].some((old) => relation.sets[role].some((set) => set.name === old.name)));
+}
+
+// A rule base of its own in a few words: "fan, temperature and light to
+// fan, 9 rules, from fan.fis", and whether it has been changed since.
+export function ownWords(relation, file, ruleBase) {
+  const { names } = relation;
+  const count = relation.rules.length;
+  return `${relation.name}, ${names.speed} and ${names.distance} to ${names.brake}, ${count} rule${count === 1 ? '' : 's'}` +
+         (file ? `, from ${file.name}${file.text === ruleBase ? '' : ', changed since'}` : '');
+}
+
 // What differs from the program's rule base, one phrase each: "distance
 // near500: 260, 460, 660 instead of 300, 500, 700", "brake near6 added
 // (4, 6, 8)", "rule 2 dropped", "rule 3 added (...)", "AND takes the
-// product, not the minimum". A rule base with variables of other names is
-// named by them alone.
+// product, not the minimum", "speed renamed temperature". The program's
+// sets are named by the program's variables' names.
 export function differences(program, relation) {
   const { names } = relation;
-  if (ROLES.some((role) => names[role] !== program.names[role])) {
-    return [`a rule base of its own: ${relation.name}, ${names.speed} and ${names.distance} to ${names.brake}, ` +
-            `${relation.rules.length} rule${relation.rules.length === 1 ? '' : 's'}`];
-  }
   const phrases = [];
   ROLES.forEach((role) => {
+    if (names[role] !== program.names[role]) phrases.push(`${program.names[role]} renamed ${names[role]}`);
+  });
+  ROLES.forEach((role) => {
+    const programName = program.names[role];
     const [was, now] = [program.axes[role], relation.axes[role]];
     if (was[0] !== now[0] || was.at(-1) !== now.at(-1) || was.length !== now.length) {
       phrases.push(`${names[role]} sampled ${now[0]} to ${now.at(-1)} ${now.length} times`);
@@ -258,10 +277,10 @@ export function differences(program, relation) {
       const renamed = unmatched.find((s) => s.index === old.index);
       if (renamed) {
         unmatched.splice(unmatched.indexOf(renamed), 1);
-        phrases.push(`${names[role]} ${old.name} renamed ${renamed.name}` +
+        phrases.push(`${programName} ${old.name} renamed ${renamed.name}` +
                      (cornersOf(renamed).some((x, k) => x !== cornersOf(old)[k]) ? ` (${listed(cornersOf(renamed))})` : ''));
       } else {
-        phrases.push(`${names[role]} ${old.name} dropped`);
+        phrases.push(`${programName} ${old.name} dropped`);
       }
     });
     for (const set of unmatched) phrases.push(`${names[role]} ${set.name} added (${listed(cornersOf(set))})`);

@@ -5,7 +5,7 @@
 
 import { readAddress } from './address.js';
 import { loadModel } from './data.js';
-import { columnFilesZip } from './downloads.js';
+import { columnFilesZip, fisFileName } from './downloads.js';
 import { colourSlots } from './editing.js';
 import { controlSurfaceCsv, gridCsv, noCrispBrakeAt } from './query.js';
 import { initialState, makeActions } from './state.js';
@@ -80,7 +80,7 @@ async function start() {
 
   const charts = makeCharts({
     onChoose: ({ s, d }) => act('chooseGridPoint', { s, d }),
-    onSetMoved: (role, { set, points }) => act('moveSet', role, set, points),
+    onSetMoved: (role, { set, points, gesture }) => act('moveSet', role, set, points, gesture),
     // The chosen speed or distance dragged or moved by a key in a rule's chart.
     onChosenLine: (role, value) => act('askBetween', role === 'speed' ? 's' : 'd', Number(value.toPrecision(4))),
   });
@@ -160,8 +160,7 @@ async function start() {
   element('download-grid').addEventListener('click', () => download('grid.csv', gridCsv(inForce())));
   element('download-surface').addEventListener('click', () => download('control-surface.csv', controlSurfaceCsv(inForce())));
   element('download-fis').addEventListener('click', () => {
-    const { name } = inForce();
-    download(`${name}.fis`, host.rules.fisText(), 'text/plain');
+    download(fisFileName(inForce(), state.file), host.rules.fisText(), 'text/plain');
   });
   element('download-columns').addEventListener('click', () => {
     inForce();

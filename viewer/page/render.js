@@ -8,7 +8,8 @@
 import { writeAddress } from './address.js';
 import { betweenLines } from './between.js';
 import { changeCell, changeText, differenceWords } from './difference.js';
-import { differences, editorShape, makeRuleEditors, showRuleFields } from './editing.js';
+import { fisFileName } from './downloads.js';
+import { differences, editorShape, makeRuleEditors, ofItsOwn, ownWords, showRuleFields } from './editing.js';
 import {
   METHOD_WORDS, answerLine, chartDescriptions, crispBrakeText, crispWords, explain, explainBetweenPoint, explanationLines, greyKeys,
   largest, ruleBaseSentence,
@@ -116,15 +117,26 @@ export function makeRender({ charts, program, maxRules, editorInputs }) {
         element(`at-${role}-slider`).setAttribute('aria-label', `${names[role]} between the grid points, slider`);
       }
     }
-    if (changed('relation', relation)) {
+    // The file it came from names the banner's rule base and its FIS file.
+    if (changed('relation', relation) | changed('file', state.file)) {
       put('rule-base', ruleBaseSentence(relation));
+      // A rule base of its own is named as one, once; what differs from the
+      // program's (each set, each rule) waits a click away beside the answer.
+      const itsOwn = ofItsOwn(program, relation);
       const changes = differences(program, relation);
-      element('edited').hidden = changes.length === 0;
-      element('answer-edited').hidden = changes.length === 0;
-      put('edited-what', changes.join('; '));
-      put('answer-edited', changes.length === 0 ? '' : `edited rule base: ${changes.join('; ')}`);
+      const edited = itsOwn || changes.length > 0;
+      element('edited').hidden = !edited;
+      put('edited-kind', itsOwn ? 'a rule base of its own' : 'edited rule base');
+      put('edited-what', itsOwn ? ownWords(relation, state.file, state.ruleBase) : changes.join('; '));
+      element('answer-edited').hidden = itsOwn || !edited;
+      put('answer-edited', itsOwn || !edited ? '' : `edited rule base: ${changes.join('; ')}`);
+      element('comparison').hidden = !itsOwn;
+      if (changed('comparison', itsOwn ? changes.join('\n') : '')) {
+        element('comparison-list').replaceChildren(...(itsOwn ? changes : []).map((phrase) =>
+          Object.assign(document.createElement('li'), { textContent: phrase })));
+      }
       put('add-rule', relation.rules.length >= maxRules, 'disabled');
-      put('difference-words', differenceWords(relation.comparison, changes.length > 0, names));
+      put('difference-words', differenceWords(relation.comparison, edited, names));
       const own = relation.text === program.text ? null : `${relation.name}: ${names.brake} from ${names.speed} and ${names.distance}`;
       document.title = own ?? programTitle;
       put('page-title', own ?? programHeading);
@@ -132,7 +144,7 @@ export function makeRender({ charts, program, maxRules, editorInputs }) {
       put('crisp-method', relation.methods.defuzzification === 'centroid'
         ? `the centroid of Total_Mui over the ${names.brake} samples, \u03a3 b\u00b7\u03bc(b) / \u03a3 \u03bc(b)`
         : `${crispWords(relation)} of Total_Mui over the ${names.brake} samples`);
-      put('download-fis', `Download the rule base as ${relation.name}.fis`);
+      put('download-fis', `Download the rule base as ${fisFileName(relation, state.file)}`);
       // The tables, which take longest to write, in the frame after.
       afterPaint(() => {
         if (last.get('relation') !== relation) return;

@@ -7,9 +7,12 @@
 //   at               a (speed, distance) between the grid points, or null;
 //                    `typed` keeps the text of the field it was typed in
 //   ruleBase         the rule base in force, as the module's address text
-//   past, future     the rule bases undone and redone, as texts, latest last
+//   past, future     the rule bases undone and redone, latest last, each
+//                    { text, file }: its text and the file it came from
 //   pending          the fields that hold what cannot be used yet
 //                    ({ key, message, typed }); they keep the text typed
+//   file             the FIS file whose rule base, or an edit of it, is in
+//                    force ({ name, text }: its name, the text it opened as), or null
 //   fileNote         why a file could not be opened ({ text, serial }), or null
 //   wholeBrakeRange  the crisp brake's map and surface over the whole range
 //   turning          the surface turns by touch
@@ -17,6 +20,9 @@
 //                    ({ to, rule, serial }), or null
 //   link             the last copy of a link to this view ({ copied, serial }), or null
 //   addressNote      why the address could not be read, or null
+//   drag             the drag of a set's corner last seen ({ gesture, before,
+//                    past, future }: the rule base ({ text, file }) and the
+//                    history before it), or null
 //
 // The variables are keyed by role (data.js): s the first input, d the
 // second, b the output, whatever the rule base calls them.
@@ -40,8 +46,8 @@ export function initialState(relation, ruleBase) {
   const { axes } = relation;
   return {
     ...Object.fromEntries(KEYS.map((key, v) => [key, onGrid(axes[ROLES[v]], FIRST_POINT[key])])), at: null,
-    ruleBase, past: [], future: [], pending: [], fileNote: null,
-    wholeBrakeRange: false, turning: false, focus: null, link: null, addressNote: null,
+    ruleBase, past: [], future: [], pending: [], file: null, fileNote: null,
+    wholeBrakeRange: false, turning: false, focus: null, link: null, addressNote: null, drag: null,
   };
 }
 
@@ -62,10 +68,13 @@ export function makeActions(host, relationFor) {
     return { ...state, ...point, at, ...change, ruleBase: text };
   }
 
+  // The rule base in force as undo and redo keep it.
+  const entry = (state) => ({ text: state.ruleBase, file: state.file });
+
   // A change of the rule base that can be undone.
   function edited(state, text, change = {}) {
     if (text === state.ruleBase) return { ...state, ...change };
-    return inForce(state, text, { past: [...state.past, state.ruleBase].slice(-MAX_UNDO), future: [], ...change });
+    return inForce(state, text, { past: [...state.past, entry(state)].slice(-MAX_UNDO), future: [], ...change });
   }
 
   // `change(rules)` (model.js) made to the rule base in force. A change
@@ -128,12 +137,21 @@ export function makeActions(host, relationFor) {
       edit(state, (rules) => rules.moveSet(v, s, corners), { key: `set-${v}-${s}`, typed }),
 
     // A set's corners dragged in its chart, brought to a tenth of the
-    // variable's grid step; a set that cannot be used is refused.
-    moveSet(state, role, s, corners) {
+    // variable's grid step; a set that cannot be used is refused. Every move
+    // of one drag (`gesture`) is in force as it comes, and the whole drag is
+    // one step to undo: back to the rule base before it.
+    moveSet(state, role, s, corners, gesture = null) {
       const values = axesOf(state)[role];
       const step = (values[1] - values[0]) / 10;
       const placed = corners.map((x) => Number((Math.round(x / step) * step).toPrecision(6)));
-      return edit(state, (rules) => rules.moveSet(ROLES.indexOf(role), s, placed), { key: `set-${ROLES.indexOf(role)}-${s}` });
+      const v = ROLES.indexOf(role);
+      const next = edit(state, (rules) => rules.moveSet(v, s, placed), { key: `set-${v}-${s}` });
+      if (gesture === null) return next;
+      const drag = state.drag?.gesture === gesture ? state.drag
+        : { gesture, before: entry(state), past: state.past, future: state.future };
+      const moved = next.ruleBase !== drag.before.text;
+      return { ...next, drag, past: moved ? [...drag.past, drag.before].slice(-MAX_UNDO) : drag.past,
+               future: moved ? [] : drag.future };
     },
 
     renameSet: (state, v, s, name) =>
@@ -174,25 +192,26 @@ export function makeActions(host, relationFor) {
     openFis(state, name, bytes) {
       const result = host.edit(state.ruleBase, (rules) => rules.loadFis(bytes));
       if (!result.ok) return fileRefused(state, `${name} could not be opened: ${result.message}`);
-      return edited(state, result.text, { pending: [], fileNote: { text: `${name} is the rule base in force.`, serial: ++serial } });
+      return edited(state, result.text, { pending: [], file: { name, text: result.text },
+                                          fileNote: { text: `${name} is the rule base in force.`, serial: ++serial } });
     },
     fileRefused,
 
     // The program's rule base, at the grid point; the focus to the rule
     // editor's first field, where the banner's button was.
     backToProgram(state) {
-      return { ...edited(state, host.programText, { pending: [] }), at: null, focus: focusOn('first-field') };
+      return { ...edited(state, host.programText, { pending: [], file: null }), at: null, focus: focusOn('first-field') };
     },
 
     undo(state) {
       if (state.past.length === 0) return state;
-      return inForce(state, state.past.at(-1),
-                     { past: state.past.slice(0, -1), future: [state.ruleBase, ...state.future], pending: [] });
+      const { text, file } = state.past.at(-1);
+      return inForce(state, text, { past: state.past.slice(0, -1), future: [entry(state), ...state.future], file, pending: [] });
     },
     redo(state) {
       if (state.future.length === 0) return state;
-      return inForce(state, state.future[0],
-                     { past: [...state.past, state.ruleBase], future: state.future.slice(1), pending: [] });
+      const { text, file } = state.future[0];
+      return inForce(state, text, { past: [...state.past, entry(state)], future: state.future.slice(1), file, pending: [] });
     },
 
     showWholeBrakeRange: (state, whole) => ({ ...state, wholeBrakeRange: whole }),

@@ -18,7 +18,8 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe } from 'node:test';
 import {
-  BROWSERS, TIMEOUT, ask, control, framesPassed, offeredDownload, openPage, pageDrawn, tabInFront, test,
+  BROWSERS, PAGE_URL, TIMEOUT, ask, control, framesPassed, offeredDownload, offeredFile, openPage, pageDrawn, scrollSettled,
+  tabInFront, test,
 } from './browser.mjs';
 import { instantiateModule, modelOf } from '../page/model.js';
 
@@ -103,6 +104,22 @@ async function setsPoint(page, variable, [x, grade]) {
 const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
 const shown = (page, selector) => page.$eval(selector, (element) => !element.hidden && element.offsetParent !== null);
 const ruleLines = async (page) => (await text(page, '#why-text')).split('\n').filter((l) => /^rule \d+ fires/.test(l));
+
+// A phone's screen.
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+// A tab of its own at `viewport`, the page opened afresh in it, for `use(tab)`; then back to `opened`'s page.
+async function inTab(opened, viewport, use) {
+  const tab = await tabInFront(opened.browser, { blank: false });
+  try {
+    await tab.setViewport(viewport);
+    await tab.goto(PAGE_URL);
+    await pageDrawn(tab);
+    return await use(tab);
+  } finally {
+    await tab.close();
+    await opened.page.bringToFront();
+  }
+}
 
 for (const { name, options } of BROWSERS) {
   describe(`another rule base, in ${name}`, { timeout: 6 * TIMEOUT }, () => {
@@ -195,6 +212,51 @@ for (const { name, options } of BROWSERS) {
       assert.ok(Math.abs(peak - 400) <= 10, `the peak dragged to ${peak}`);
       assert.match(await text(page, '#edited'), /distance near500: 260, \d+, 660 instead of 300, 500, 700/);
       await setField(page, fieldName(2, 'distance', 'peak'), 460);
+    });
+
+    test('while a set\'s corner is dragged, before it is let go, every view shows the rule base as the same edit typed does', async () => {
+      await inTab(opened, { width: 1280, height: 800 }, async (tab) => {
+        const field = (id) => tab.$eval(id, (input) => Number(input.value));
+        // Distance set 2's peak to halfway to its upper foot, asked where rule 2 then fires fully.
+        const [peak, upper] = [await field('#set-1-1-peak'), await field('#set-1-1-upper-foot')];
+        const target = (peak + upper) / 2;
+        await ask(tab, [await field('#set-0-1-peak'), target, await field('#set-2-1-peak')]);
+        // Every view but the tables (written in the frame after), once the address is written.
+        const views = async () => {
+          await tab.waitForSelector('body[data-address=written]');
+          return tab.evaluate(() => {
+            const ids = ['answer', 'answer-whose', 'answer-edited', 'why-text', 'between-text', 'viewer-point', 'rule-base',
+                         'edited', 'difference-words', 'page-title', 'crisp-method', 'map-total-key', 'map-rule1-key'];
+            return {
+              texts: Object.fromEntries(ids.map((id) => [id, document.getElementById(id).textContent])),
+              banner: document.getElementById('edited').hidden,
+              figures: [...document.querySelectorAll('figure')]
+                .map((figure) => ['figcaption', '.sr-only'].map((part) => figure.querySelector(part).textContent).join('\n')),
+              charts: [...document.querySelectorAll('.chart svg')]
+                .map((svg) => svg.outerHTML.replace(/fuzzybrake-clip-\d+/g, 'clip')),
+              fields: [...document.querySelectorAll('#rule-editors input, #rule-editors select')].map((f) => f.value),
+              address: location.hash,
+            };
+          });
+        };
+        const program = await views();
+        await tab.$eval('#set-distance', (chart) => chart.scrollIntoView({ block: 'center' }));
+        const [from, to] = await Promise.all([peak, target].map((v) => setsPoint(tab, 'distance', [v, 1])));
+        await tab.mouse.move(from.x, from.y);
+        await tab.mouse.down();
+        await tab.mouse.move(to.x, to.y, { steps: 8 });
+        await framesPassed(tab, 2);
+        const dragged = await views();
+        await tab.mouse.up();
+        const moved = await field('#set-1-1-peak');
+        assert.notEqual(dragged.texts.answer, program.texts.answer, 'the answer follows the drag');
+        // One drag, one step to undo; then the same peak typed.
+        await (await tab.waitForSelector('#undo')).click();
+        assert.deepEqual(await views(), program, 'undone');
+        await setField(tab, fieldName(2, 'distance', 'peak'), moved);
+        const typed = await views();
+        for (const key of Object.keys(typed)) assert.deepEqual(dragged[key], typed[key], `${key} during the drag`);
+      });
     });
 
     test('a third rule added shows in the explanation, and dropped again goes', async () => {
@@ -398,6 +460,64 @@ for (const { name, options } of BROWSERS) {
       assert.equal(await text(page, '#answer'), 'Total_Mui = 1', 'the grid query stays');
     });
 
+    test('on a phone, a finger drags a set\'s corner and the rule viewer\'s band to where it ends, and the page does not scroll', async () => {
+      await inTab(opened, PHONE, async (tab) => {
+        await tab.evaluate(() => {
+          window.cancelledPointers = 0;
+          window.addEventListener('pointercancel', () => { window.cancelledPointers += 1; }, true);
+      });
+      // A finger from `from` to `to` in ten moves. The page has not scrolled where it kept its scroll (what
+      // grew above the chart, the banner or the words, pushed the chart down) or where the chart `id` kept
+      // its place on screen (the browser's scroll anchoring took that growth up).
+      const drag = async (id, from, to) => {
+        const top = () => tab.$eval(id, (chart) => [scrollY, chart.getBoundingClientRect().top]);
+        const before = await top();
+        await tab.touchscreen.touchStart(from.x, from.y);
+        for (let step = 1; step <= 10; ++step) {
+          await tab.touchscreen.touchMove(from.x + (to.x - from.x) * step / 10, from.y + (to.y - from.y) * step / 10);
+        }
+        await tab.touchscreen.touchEnd();
+        await scrollSettled(tab);
+        return { before, after: await top() };
+      };
+      const field = (id) => tab.$eval(id, (input) => Number(input.value));
+      // Distance set 2's peak, halfway to its upper foot; within two pixels and a tenth of a grid step.
+      await tab.$eval('#set-distance', (chart) => chart.scrollIntoView({ block: 'center' }));
+      await scrollSettled(tab);
+      const [peak, upper] = [await field('#set-1-1-peak'), await field('#set-1-1-upper-foot')];
+      const target = (peak + upper) / 2;
+      const [from, to, further] = await Promise.all([peak, target, target + 100].map((v) => setsPoint(tab, 'distance', [v, 1])));
+      const distanceSlack = 2 * 100 / (further.x - to.x) + (DISTANCES[1] - DISTANCES[0]) / 10;
+      const corner = await drag('#set-distance', from, to);
+      const moved = await field('#set-1-1-peak');
+      assert.ok(Math.abs(moved - target) <= distanceSlack, `the peak dragged to ${target} is at ${moved}`);
+      const scrolled = ({ before, after }) => before.every((v, k) => Math.abs(after[k] - v) >= 1);
+      assert.ok(!scrolled(corner), `the page and the sets chart moved, from ${corner.before} to ${corner.after} px`);
+      // Rule 1's chosen speed, by its band, eight speeds up.
+      await tab.$eval('#why-rule-1', (chart) => chart.scrollIntoView({ block: 'center' }));
+      await scrollSettled(tab);
+      const speedAt = (speed) => tab.$eval('#why-rule-1', (chart, speed) => {
+        const centre = (label) => {
+          const box = [...chart.querySelectorAll('.subplot.xy .xtick text')].find((t) => t.textContent === label)
+            .getBoundingClientRect();
+          return box.left + box.width / 2;
+        };
+        const ticks = [...chart.querySelectorAll('.subplot.xy .xtick text')].map((t) => t.textContent);
+        const [first, last] = [ticks[0], ticks.at(-1)];
+        const band = chart.querySelector('.chosen-band').getBoundingClientRect();
+        return { x: centre(first) + (centre(last) - centre(first)) * (speed - first) / (last - first),
+                 y: band.top + band.height / 2 };
+      }, speed);
+      const speed = Number(await tab.$eval('#speed', (select) => select.value));
+      const [bandFrom, bandTo, beyond] = await Promise.all([speed, speed + 8, speed + 9].map(speedAt));
+      const band = await drag('#why-rule-1', bandFrom, bandTo);
+      const asked = await field('#at-speed');
+      assert.ok(Math.abs(asked - (speed + 8)) <= 2 / (beyond.x - bandTo.x), `the speed dragged to ${speed + 8} is ${asked}`);
+      assert.ok(!scrolled(band), `the page and rule 1's chart moved, from ${band.before} to ${band.after} px`);
+      assert.equal(await tab.evaluate(() => window.cancelledPointers), 0, 'a drag taken by the browser');
+      });
+    });
+
     test('where the rules that fire meet no brake sample, the page says so in words', async () => {
       // Rule 2 fires 0.94 at (20, 320), speed 20 grading 0.992 and distance 320
       // grading 0.94, but its brake set lies between the samples 9 and 10; rule 1 does not fire.
@@ -536,7 +656,13 @@ describe('hostile addresses, in chromium and firefox', { timeout: 8 * TIMEOUT },
 
 // -- the field's model: named sets that rules share, the methods, FIS files, undo and redo --
 
-const MODULE_WASM = readFileSync(join(dirname(fileURLToPath(import.meta.url)), '..', 'rule_base.wasm'));
+const HERE = dirname(fileURLToPath(import.meta.url));
+const MODULE_WASM = readFileSync(join(HERE, '..', 'rule_base.wasm'));
+// A FIS file of its own: the program's variables and grid, sets of other names, twelve rules.
+const OWN_FIS = join(HERE, 'stopping-table.fis');
+const fisRuleCount = (text) => Number(/NumRules=(\d+)/.exec(text)[1]);
+const fisSetNames = (text) => text.split(/\n\s*\n/).filter((block) => /^\[(Input|Output)\d+\]/.test(block))
+  .flatMap((block) => [...block.matchAll(/^MF\d+='([^']*)'/gm)].map(([, set]) => `${/^Name='([^']*)'/m.exec(block)[1]} ${set}`));
 const CORPUS = join(env.FUZZYBRAKE_ORACLE, '..', 'fuzz', 'fis-corpus');
 const PROGRAM_FIS = readFileSync(env.FUZZYBRAKE_FIS, 'utf8');
 // The module in Node, with the model in force as `setUp(rules)` leaves it.
@@ -725,7 +851,7 @@ for (const { name, options } of BROWSERS) {
       await openFile(page, fan);
       assert.match(await text(page, '#page-title'), /^fan: fan from temperature and light/);
       assert.match(await page.title(), /^fan:/);
-      assert.match(await text(page, '#edited-what'), /a rule base of its own: fan, temperature and light to fan, 9 rules/);
+      assert.match(await text(page, '#edited'), /a rule base of its own: fan, temperature and light to fan, 9 rules, from octave-fan/);
       assert.equal(await text(page, 'label[for=speed]'), 'temperature');
       const rules = await moduleModel((r) => r.loadFis(readFileSync(fan)));
       for (const [label, value] of [['temperature', 20], ['light', 500], ['fan', 5]]) {
@@ -747,7 +873,8 @@ for (const { name, options } of BROWSERS) {
         const found = [];
         const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
         for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-          if (!node.parentElement.closest('script') && programNames.test(node.data)) {
+          // But in the comparison with the program's rule base, which names the program's.
+          if (!node.parentElement.closest('script, #comparison') && programNames.test(node.data)) {
             found.push(`${node.parentElement.closest('[id]')?.id}: ${node.data.trim().slice(0, 80)}`);
           }
         }
@@ -809,7 +936,7 @@ for (const { name, options } of BROWSERS) {
       await (await control(page, 'aggregation')).select('probor');
       const before = { address: await fragment(page), answers: await answers(page) };
       const exported = join(work, 'exported.fis');
-      writeFileSync(exported, await offeredDownload(page, 'Download the rule base as fan.fis'));
+      writeFileSync(exported, await offeredDownload(page, 'Download the rule base as octave-fan.fis'));
       for (const how of ['chooser', 'drop']) {
         await press(page, 'back to the program\'s rule base');
         assert.match(await openFile(page, exported, how), /exported\.fis is the rule base in force/, how);
@@ -874,6 +1001,56 @@ for (const { name, options } of BROWSERS) {
       assert.equal(await fragment(page), views[0]);
       await press(page, 'undo');
       assert.equal(await fragment(page), views[2]);
+    });
+
+    test('a FIS file of its own is said to be one once, with its file name, the explanation on the first screen, the comparison with the program\'s a click away', async () => {
+      const page = await fresh();
+      await openFile(page, OWN_FIS);
+      const name = OWN_FIS.split('/').at(-1);
+      const banner = await text(page, '#edited');
+      assert.match(banner, /a rule base of its own/);
+      assert.ok(banner.includes(`from ${name}`), banner);
+      await page.evaluate(() => window.scrollTo(0, 0));
+      const said = await page.evaluate(() => document.body.innerText);
+      assert.equal(said.match(/of its own/g).length, 1, 'said once');
+      assert.doesNotMatch(said, /renamed|added|dropped/);
+      const why = await page.$eval('#why-text', (element) => [element.getBoundingClientRect().top, innerHeight]);
+      assert.ok(why[0] < why[1], `the explanation at ${why[0]} px of a window of ${why[1]}`);
+      // A click away: what differs from the program's rule base, every set of the program's and every rule more.
+      await (await page.waitForSelector('::-p-text(how it differs from the program)')).click();
+      const compared = await page.$eval('#comparison', (element) => element.innerText);
+      for (const set of fisSetNames(PROGRAM_FIS)) assert.ok(compared.includes(set), `${set} in ${compared}`);
+      const own = readFileSync(OWN_FIS, 'utf8');
+      for (let r = fisRuleCount(PROGRAM_FIS) + 1; r <= fisRuleCount(own); ++r) assert.match(compared, new RegExp(`rule ${r} added`));
+    });
+
+    test('the FIS file of a rule base opened from a file is offered by that file\'s name, the program\'s by its own', async () => {
+      const page = await fresh();
+      await openFile(page, OWN_FIS);
+      const name = OWN_FIS.split('/').at(-1);
+      const offered = await offeredFile(page, `Download the rule base as ${name}`);
+      assert.equal(offered.name, name);
+      assert.match(offered.bytes.toString(), /Name='stopping'/);
+      await press(page, 'back to the program\'s rule base');
+      assert.equal((await offeredFile(page, 'Download the rule base as fuzzybrake.fis')).name, 'fuzzybrake.fis');
+    });
+
+    test('at a phone\'s width the banner keeps the words of what differs, on little of the screen', async () => {
+      await inTab(opened, PHONE, async (tab) => {
+        await setField(tab, 'distance near500 peak', 460);
+        // What differs, from its first words, cut short where the line ends: the words to its first number in sight.
+        const banner = await tab.$eval('#edited', (element) => {
+          const words = document.getElementById('edited-what').firstChild;
+          const range = document.createRange();
+          range.setStart(words, 0);
+          range.setEnd(words, words.data.indexOf(':') + 5);
+          const [seen, box] = [range.getBoundingClientRect(), element.getBoundingClientRect()];
+          const inside = seen.width > 0 && seen.left >= box.left && seen.right <= box.right && seen.bottom <= box.bottom;
+          return [inside ? range.toString() : '', box.height, innerHeight];
+        });
+        assert.equal(banner[0], 'distance near500: 300');
+        assert.ok(banner[1] <= banner[2] / 5, `the banner ${banner[1]} px high of ${banner[2]}`);
+      });
     });
 
     test('a 5 x 5 table of rules stays legible: each rule\'s chart at its size, the viewer scrolling in a box', async () => {

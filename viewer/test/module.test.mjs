@@ -16,6 +16,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
+import { loadModel } from '../page/data.js';
 import { METHODS, instantiateModule, modelOf } from '../page/model.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -298,6 +299,33 @@ describe('the evaluation of the model in force', () => {
     });
     // Rule 1 fires fully at its peaks.
     assert.equal(rules.firing(0).values[PROGRAM.peakPair], 1);
+  });
+});
+
+// Each relation the page derives answers for its own rule base, whichever
+// the module holds when it is asked: the page keeps several (undo, redo).
+describe('a relation of the page', () => {
+  test('explains a point by its own rule base after the module has taken another', async () => {
+    const host = await loadModel(wasm.toString('base64'));
+    const program = host.relation(host.programText);
+    const { text } = host.edit(host.programText, (rules) => rules.setMethod('defuzzification', 'lom'));
+    const edited = host.relation(text);
+    const golden = goldenColumns('crisp.txt').crisp_brake.map((t) => (t === '-' ? null : Number(t)));
+    const { speed, distance } = program.axes;
+    const differing = [];
+    for (const s of speed) {
+      for (const d of distance) {
+        const pair = program.pairIndex(s, d);
+        const crisp = program.explainAt(s, d).crisp?.value ?? null;
+        const expected = golden[pair];
+        if ((crisp === null) !== (expected === null) || Math.abs(crisp - expected) > 1e-10) {
+          differing.push(`(${s}, ${d}): ${crisp} against ${expected}`);
+        }
+        const editedCrisp = edited.explainAt(s, d).crisp?.text ?? null;
+        if (editedCrisp !== edited.crisp.text[pair]) differing.push(`edited at (${s}, ${d}): ${editedCrisp}`);
+      }
+    }
+    assert.deepEqual(differing.slice(0, 5), []);
   });
 });
 
