@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "fuzzy/operators.h"
@@ -75,6 +76,15 @@ ModelCheck checkVariable(const ModelVariable& variable, int role) {
     if (!isUsableShape(set.shape)) return {ModelProblem::kBadSet, role, s};
   }
   return {ModelProblem::kModelUsable, -1, -1};
+}
+
+// Whether `value` reaches `target` but for the rounding of `additions`
+// additions of non-negative grades, each off by at most an ulp of the sum:
+// values equal in exact arithmetic can differ in their last bits by the
+// order they were summed in (ten additions of 0.225 are not twice five of
+// them), and a tie must not move the crisp output a whole sample.
+bool reachesUpToRounding(double value, double target, int additions) {
+  return value >= target - target * additions * std::numeric_limits<double>::epsilon();
 }
 
 }  // namespace
@@ -234,7 +244,7 @@ CrispValue defuzzify(Defuzzification method, const double* positions, const doub
     double sofar = 0;
     for (int k = 0; k < count; ++k) {
       sofar += grades[k];
-      if (2 * sofar >= weight) return {true, positions[k]};
+      if (reachesUpToRounding(2 * sofar, weight, count)) return {true, positions[k]};
     }
     return {true, positions[count - 1]};
   }
@@ -246,7 +256,8 @@ CrispValue defuzzify(Defuzzification method, const double* positions, const doub
   int atLargest = 0;
   double sum = 0;
   for (int k = 0; k < count; ++k) {
-    if (grades[k] != largest) continue;
+    // A grade is the sum of at most every rule's output.
+    if (!reachesUpToRounding(grades[k], largest, kMaxModelRules)) continue;
     if (first < 0) first = k;
     last = k;
     ++atLargest;

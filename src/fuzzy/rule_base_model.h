@@ -171,6 +171,8 @@ double applyAggregation(AggregationMethod method, double total, double output);
 //             their total
 //   mean, smallest, largest of maximum: of the samples whose grade is the
 //             largest
+// Sums and grades that differ by no more than their additions' rounding
+// count as equal there, so that an exact tie is decided as one.
 struct CrispValue {
   bool fires;
   double value;
