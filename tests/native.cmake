@@ -61,10 +61,12 @@ add_refused_rule_base_test(rule_base_without_rules_refused no_rules.h
   "the rule base has no rules" ${CMAKE_CXX_COMPILER} src/fuzzy/rule_base.cc)
 add_refused_rule_base_test(rule_base_with_too_few_digits_refused two_digits.h
   "the grid's samples need 4 to be written exactly" ${CMAKE_CXX_COMPILER} src/text/real_text.cc)
-if(FUZZYBRAKE_VIEW_PAGE)
-  add_refused_rule_base_test(rule_base_of_more_rules_than_the_page_holds_refused nine_rules.h
-    "the viewer page holds at most 8 rules" ${EMCC_EXECUTABLE} viewer/module/rule_base_module.cc)
-endif()
+add_refused_rule_base_test(rule_base_of_more_rules_than_the_page_holds_refused sixty_five_rules.h
+  "the FIS file and the viewer page hold at most 64 rules" ${CMAKE_CXX_COMPILER}
+  src/text/program_model.cc)
+add_refused_rule_base_test(rule_base_of_more_sets_than_the_page_holds_refused
+  thirty_three_speed_sets.h "the FIS file and the viewer page hold at most 32 sets a variable"
+  ${CMAKE_CXX_COMPILER} src/text/program_model.cc)
 foreach(no_file folder missing)
   set(path ${CMAKE_CURRENT_SOURCE_DIR}/limits)
   if(no_file STREQUAL "missing")

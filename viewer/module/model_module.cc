@@ -263,6 +263,8 @@ EMSCRIPTEN_KEEPALIVE double modelSetCorner(int v, int s, int which) {
 EMSCRIPTEN_KEEPALIVE int modelRuleCount() { return inForce.model.ruleCount; }
 // The most rules a rule base may have.
 EMSCRIPTEN_KEEPALIVE int modelMaxRules() { return fuzzy::kMaxModelRules; }
+// The significant digits of every number the program writes.
+EMSCRIPTEN_KEEPALIVE int modelSignificantDigits() { return fuzzy::kSignificantDigits; }
 // The index of the set that rule r picks of variable v.
 EMSCRIPTEN_KEEPALIVE int modelRuleSet(int r, int v) {
   return isRule(r) && isVariable(v) ? inForce.model.rules[r].setIndex[v] : -1;

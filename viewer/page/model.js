@@ -90,7 +90,7 @@ export function modelOf(x) {
   };
 
   const api = {
-    digits: x.significantDigits(),
+    digits: x.modelSignificantDigits(),
 
     // -- loading and writing -------------------------------------------------
     loadProgram: () => changed(x.modelLoadProgram()),
