@@ -67,6 +67,18 @@ add_refused_rule_base_test(rule_base_of_more_rules_than_the_page_holds_refused s
 add_refused_rule_base_test(rule_base_of_more_sets_than_the_page_holds_refused
   thirty_three_speed_sets.h "the FIS file and the viewer page hold at most 32 sets a variable"
   ${CMAKE_CXX_COMPILER} src/text/program_model.cc)
+if(FUZZYBRAKE_VIEW_PAGE)
+  add_refused_rule_base_test(rule_base_of_a_finer_grid_than_the_page_holds_refused too_fine_grid.h
+    "the viewer page holds at most 65536 grid points" ${EMCC_EXECUTABLE} viewer/module/model_module.cc)
+  # The finest grid and the most rules it holds, in a module compiled as the
+  # page's is: its memory holds them.
+  add_test(NAME page_module_holds_the_finest_grid
+    COMMAND ${NODE_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/variant/header_module.mjs
+            ${CMAKE_CURRENT_SOURCE_DIR}/variant/finest_grid.h ${CMAKE_CURRENT_BINARY_DIR}/finest_grid.wasm
+            ${FUZZYBRAKE_MODULE_COMPILE})
+  set_tests_properties(page_module_holds_the_finest_grid PROPERTIES
+    ENVIRONMENT "FUZZYBRAKE_PYTHON=${Python3_EXECUTABLE}")
+endif()
 foreach(no_file folder missing)
   set(path ${CMAKE_CURRENT_SOURCE_DIR}/limits)
   if(no_file STREQUAL "missing")

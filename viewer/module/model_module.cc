@@ -38,6 +38,16 @@ enum EditProblem {
   kNoMemory = 23,  // the evaluation's storage cannot be had
 };
 
+// The page opens with the program's rule base in the model: a header whose
+// grid is more than the model holds stops the build here, in one line.
+static_assert(
+    fuzzy::kGridPointCount <= fuzzy::kMaxModelGridPoints &&
+        kProgramSampleCounts[0] <= fuzzy::kMaxModelSamples &&
+        kProgramSampleCounts[1] <= fuzzy::kMaxModelSamples &&
+        kProgramSampleCounts[2] <= fuzzy::kMaxModelSamples,
+    "the viewer page holds at most 65536 grid points, 1001 samples a variable: the "
+    "header's grid has more (-DFUZZYBRAKE_VIEWER=OFF builds the program without the page)");
+
 constexpr int kMaxPairs = fuzzy::kMaxModelGridPoints / 2;  // an output has 2 samples at least
 constexpr std::size_t kInputCapacity =
     (kMaxFisTextSize > kMaxAddressTextSize ? kMaxFisTextSize : kMaxAddressTextSize) + 1;

@@ -29,9 +29,12 @@ const PROBLEMS = {
 };
 const CONNECTIVES = ['and', 'or'];
 
-// The module's WebAssembly bytes instantiated, its exports ready.
+// The module's WebAssembly bytes instantiated, its exports ready. Its one
+// import is told of each growth of its memory, which every call below meets
+// with views made afresh.
 export async function instantiateModule(bytes) {
-  const { instance } = await WebAssembly.instantiate(bytes, {});
+  const imports = { env: { emscripten_notify_memory_growth: () => {} } };
+  const { instance } = await WebAssembly.instantiate(bytes, imports);
   instance.exports._initialize?.();
   return instance.exports;
 }
