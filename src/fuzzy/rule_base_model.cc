@@ -75,6 +75,14 @@ ModelCheck checkVariable(const ModelVariable& variable, int role) {
     }
     if (!isUsableShape(set.shape)) return {ModelProblem::kBadSet, role, s};
   }
+  double largest = std::fmax(std::fabs(variable.rangeLow), std::fabs(variable.rangeHigh));
+  for (int s = 0; s < variable.setCount; ++s) {
+    const TriangularSet& shape = variable.sets[s].shape;
+    largest = std::fmax(largest, std::fmax(std::fabs(shape.lowerFoot), std::fabs(shape.upperFoot)));
+  }
+  if (variable.rangeHigh - variable.rangeLow < kMinModelRangeShare * largest) {
+    return {ModelProblem::kNarrowRange, role, -1};
+  }
   return {ModelProblem::kModelUsable, -1, -1};
 }
 

@@ -24,6 +24,10 @@ inline constexpr int kMaxModelGridPoints = 1 << 16;  // samples of the three tog
 // Every range end and set corner lies within this of 0: the differences of
 // two of them are then exact enough and never overflow.
 inline constexpr double kMaxModelMagnitude = 1e9;
+// A range is at least this share of its largest number (an end or a set's
+// corner, in magnitude) wide: drawn over the range, every corner then lies
+// within 1e9 widths of it, where a chart's coordinates are still numbers.
+inline constexpr double kMinModelRangeShare = 1e-9;
 
 // A variable's place in the rule base.
 enum VariableRole { kFirstInput = 0, kSecondInput = 1, kOutput = 2 };
@@ -138,6 +142,7 @@ enum class ModelProblem {
   kBadSetIndex,       // a rule picks a set that does not exist
   kBadWeight,         // a weight that is not a number from 0 to 1
   kBadMethod,         // a method or connective outside its enumeration
+  kNarrowRange,       // a range too narrow for its sets to be drawn over it
 };
 
 // The first problem of `model`, and where: the variable (or -1), the set or

@@ -214,6 +214,10 @@ TEST(ModelCheck, NamesTheFirstProblem) {
        ModelProblem::kBadRange, 0, -1},
       {"a range of 1e308", [](RuleBaseModel& m) { m.variables[0].rangeHigh = 1e308; },
        ModelProblem::kBadRange, 0, -1},
+      // Its sets reach 5: drawn over it, they would lie 5e300 widths away.
+      {"a range too narrow to draw its sets",
+       [](RuleBaseModel& m) { m.variables[0].rangeHigh = 1e-300; }, ModelProblem::kNarrowRange, 0,
+       -1},
       {"a grid of one sample", [](RuleBaseModel& m) { m.variables[2].grid.count = 1; },
        ModelProblem::kBadGrid, 2, -1},
       {"a set with no width",

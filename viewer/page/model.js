@@ -24,7 +24,7 @@ const METHOD_KINDS = Object.keys(METHODS);
 // Why the module refused a change, by its code.
 const PROBLEMS = {
   1: 'bad-name', 2: 'duplicate-set-name', 3: 'bad-range', 4: 'bad-grid', 5: 'bad-set', 6: 'no-sets',
-  7: 'no-rules', 8: 'bad-set-index', 9: 'bad-weight', 10: 'bad-method',
+  7: 'no-rules', 8: 'bad-set-index', 9: 'bad-weight', 10: 'bad-method', 11: 'narrow-range',
   20: 'no-such-item', 21: 'set-in-use', 22: 'no-room', 23: 'no-memory',
 };
 const CONNECTIVES = ['and', 'or'];
