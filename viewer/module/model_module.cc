@@ -481,6 +481,15 @@ EMSCRIPTEN_KEEPALIVE const double* modelCrisp() {
   return crispValues;
 }
 
+// `value` as printf's %.*g writes it with `digits` significant digits, or,
+// for 0, in the program's text (its own digits), into modelText(); gives the
+// length. Every number a text of the page shows is written so.
+EMSCRIPTEN_KEEPALIVE int modelNumberText(double value, int digits) {
+  const char* end =
+      digits == 0 ? formatReal(value, output) : formatRealWithDigits(value, digits, output);
+  return static_cast<int>(end - output);
+}
+
 // `count` numbers from `first`, `stride` doubles apart, one a line in the
 // program's text, into modelText(); gives the length.
 EMSCRIPTEN_KEEPALIVE int modelLines(const double* first, int count, int stride) {

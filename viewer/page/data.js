@@ -119,6 +119,7 @@ export function relationOf(exports, rules, text) {
     name: model.name,
     methods: model.methods,
     digits: rules.digits,
+    numberText: rules.numberText,
     sets,
     rules: relationRules,
     totalMui,

@@ -94,6 +94,10 @@ export function modelOf(x) {
 
   const api = {
     digits: x.modelSignificantDigits(),
+    // A number in the program's text: its significant digits, or `digits`,
+    // as printf's %g writes them (0.257812 for 0.2578125, 1.5e-05), for
+    // every text shown.
+    numberText: (value, digits = 0) => written(x.modelNumberText(value, digits)),
 
     // -- loading and writing -------------------------------------------------
     loadProgram: () => changed(x.modelLoadProgram()),
