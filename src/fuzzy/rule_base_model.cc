@@ -209,8 +209,8 @@ double modelMembership(const TriangularSet& set, double x) {
   // The two sloping edges as `membership` has them, bounds and all; an
   // upright edge has no points but the peak.
   if (x == set.peak) return 1.0;
-  if (x >= set.lowerFoot && x < set.peak) return 1.0 - (set.peak - x) / (set.peak - set.lowerFoot);
-  if (x > set.peak && x <= set.upperFoot) return 1.0 - (x - set.peak) / (set.upperFoot - set.peak);
+  if (x >= set.lowerFoot && x < set.peak) return (x - set.lowerFoot) / (set.peak - set.lowerFoot);
+  if (x > set.peak && x <= set.upperFoot) return (set.upperFoot - x) / (set.upperFoot - set.peak);
   return 0.0;
 }
 

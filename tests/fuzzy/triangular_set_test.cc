@@ -93,6 +93,28 @@ TEST(Membership, NonFiniteValuesGradeZero) {
   }
 }
 
+// Where the distance from the foot and the edge's width are exact (whole
+// numbers), the grade is their quotient correctly rounded: the double nearest
+// 0.1 for 1 of 10 (not 1 - 0.9, 0.099999999999999978), as Octave's and
+// fuzzylite's triangles give it, so that their readings of the FIS file agree
+// to 17 digits.
+TEST(Membership, CorrectlyRoundedWhereAnEdgeIsExact) {
+  struct Case {
+    TriangularSet set;
+    double value, grade;
+  };
+  const Case cases[] = {
+      {{0, 10, 20}, 1, 0.1},      {{0, 10, 20}, 3, 0.3},        {{0, 10, 20}, 19, 0.1},
+      {{0, 10, 20}, 13, 0.7},     {{300, 500, 700}, 310, 0.05}, {{500, 700, 900}, 520, 0.1},
+      {{0, 3, 6}, 1, 1.0 / 3},    {{0, 3, 6}, 5, 1.0 / 3},      {{12, 20, 28}, 13, 0.125},
+      {{-30, -10, 0}, -29, 0.05},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(membership(c.set, c.value), c.grade)
+        << c.set.lowerFoot << " " << c.set.peak << " " << c.set.upperFoot << " at " << c.value;
+  }
+}
+
 // Sets that a user may draw: edges of different widths.
 TEST(Membership, AsymmetricSets) {
   struct Case {
