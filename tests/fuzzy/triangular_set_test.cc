@@ -55,10 +55,8 @@ const SetGrades kSetGrades[] = {
 TEST(Membership, GradesAtNearAndBeyondFeetAndPeaks) {
   for (const SetGrades& set : kSetGrades) {
     for (const Grade& c : set.grades) {
-      // The subtraction from 1 may land a few units in the last place away
-      // from the nearest double (0.005 at 501 is 1 - 0.995), far below what
-      // six significant digits show.
-      EXPECT_NEAR(membership(set.set, c.value), c.grade, 1e-15) << set.setName << " at " << c.value;
+      // Whole numbers: the grade is the nearest double (0.005 at 501).
+      EXPECT_EQ(membership(set.set, c.value), c.grade) << set.setName << " at " << c.value;
     }
   }
 }
