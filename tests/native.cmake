@@ -58,9 +58,23 @@ add_refused_rule_base_test(rule_base_without_rules_refused no_rules.h
   "the rule base has no rules" ${CMAKE_CXX_COMPILER} src/fuzzy/rule_base.cc)
 add_refused_rule_base_test(rule_base_with_too_few_digits_refused two_digits.h
   "the grid's samples need 4 to be written exactly" ${CMAKE_CXX_COMPILER} src/text/real_text.cc)
+add_refused_rule_base_test(rule_base_of_more_rules_than_the_page_holds_refused sixty_five_rules.h
+  "the FIS file and the viewer page hold at most 64 rules" ${CMAKE_CXX_COMPILER}
+  src/text/program_model.cc)
+add_refused_rule_base_test(rule_base_of_more_sets_than_the_page_holds_refused
+  thirty_three_speed_sets.h "the FIS file and the viewer page hold at most 32 sets a variable"
+  ${CMAKE_CXX_COMPILER} src/text/program_model.cc)
 if(FUZZYBRAKE_VIEW_PAGE)
-  add_refused_rule_base_test(rule_base_of_more_rules_than_the_page_holds_refused nine_rules.h
-    "the viewer page holds at most 8 rules" ${EMCC_EXECUTABLE} viewer/module/rule_base_module.cc)
+  add_refused_rule_base_test(rule_base_of_a_finer_grid_than_the_page_holds_refused too_fine_grid.h
+    "the viewer page holds at most 65536 grid points" ${EMCC_EXECUTABLE} viewer/module/model_module.cc)
+  # The finest grid and the most rules it holds, in a module compiled as the
+  # page's is: its memory holds them.
+  add_test(NAME page_module_holds_the_finest_grid
+    COMMAND ${NODE_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/variant/header_module.mjs
+            ${CMAKE_CURRENT_SOURCE_DIR}/variant/finest_grid.h ${CMAKE_CURRENT_BINARY_DIR}/finest_grid.wasm
+            ${FUZZYBRAKE_MODULE_COMPILE})
+  set_tests_properties(page_module_holds_the_finest_grid PROPERTIES
+    ENVIRONMENT "FUZZYBRAKE_PYTHON=${Python3_EXECUTABLE}")
 endif()
 # Every header of tests/limits/ configured and built as a user does: each held
 # to the one line it is refused in, or taken whole.

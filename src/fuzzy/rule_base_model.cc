@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "fuzzy/operators.h"
@@ -64,7 +65,24 @@ ModelCheck checkVariable(const ModelVariable& variable, int role) {
     }
     if (!isUsableShape(set.shape)) return {ModelProblem::kBadSet, role, s};
   }
+  double largest = std::fmax(std::fabs(variable.rangeLow), std::fabs(variable.rangeHigh));
+  for (int s = 0; s < variable.setCount; ++s) {
+    const TriangularSet& shape = variable.sets[s].shape;
+    largest = std::fmax(largest, std::fmax(std::fabs(shape.lowerFoot), std::fabs(shape.upperFoot)));
+  }
+  if (variable.rangeHigh - variable.rangeLow < kMinModelRangeShare * largest) {
+    return {ModelProblem::kNarrowRange, role, -1};
+  }
   return {ModelProblem::kModelUsable, -1, -1};
+}
+
+// Whether `value` reaches `target` but for the rounding of `additions`
+// additions of non-negative grades, each off by at most an ulp of the sum:
+// values equal in exact arithmetic can differ in their last bits by the
+// order they were summed in (ten additions of 0.225 are not twice five of
+// them), and a tie must not move the crisp output a whole sample.
+bool reachesUpToRounding(double value, double target, int additions) {
+  return value >= target - target * additions * std::numeric_limits<double>::epsilon();
 }
 
 }  // namespace
@@ -163,8 +181,8 @@ double modelMembership(const TriangularSet& set, double x) {
   // The two sloping edges as `membership` has them, bounds and all; an
   // upright edge has no points but the peak.
   if (x == set.peak) return 1.0;
-  if (x >= set.lowerFoot && x < set.peak) return 1.0 - (set.peak - x) / (set.peak - set.lowerFoot);
-  if (x > set.peak && x <= set.upperFoot) return 1.0 - (x - set.peak) / (set.upperFoot - set.peak);
+  if (x >= set.lowerFoot && x < set.peak) return (x - set.lowerFoot) / (set.peak - set.lowerFoot);
+  if (x > set.peak && x <= set.upperFoot) return (set.upperFoot - x) / (set.upperFoot - set.peak);
   return 0.0;
 }
 
@@ -206,7 +224,7 @@ CrispValue defuzzify(Defuzzification method, const double* positions, const doub
     double sofar = 0;
     for (int k = 0; k < count; ++k) {
       sofar += grades[k];
-      if (2 * sofar >= weight) return {true, positions[k]};
+      if (reachesUpToRounding(2 * sofar, weight, count)) return {true, positions[k]};
     }
     return {true, positions[count - 1]};
   }
@@ -218,7 +236,8 @@ CrispValue defuzzify(Defuzzification method, const double* positions, const doub
   int atLargest = 0;
   double sum = 0;
   for (int k = 0; k < count; ++k) {
-    if (grades[k] != largest) continue;
+    // A grade is the sum of at most every rule's output.
+    if (!reachesUpToRounding(grades[k], largest, kMaxModelRules)) continue;
     if (first < 0) first = k;
     last = k;
     ++atLargest;

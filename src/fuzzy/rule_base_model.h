@@ -23,6 +23,10 @@ inline constexpr int kMaxModelRules = 64;            // rules of the rule base
 inline constexpr int kMaxModelSamples = 1001;        // samples of one variable's grid
 inline constexpr int kMaxModelGridPoints = 1 << 16;  // samples of the three together
 // Every range end and set corner lies within kMaxModelMagnitude (membership.h) of 0.
+// A range is at least this share of its largest number (an end or a set's
+// corner, in magnitude) wide: drawn over the range, every corner then lies
+// within 1e9 widths of it, where a chart's coordinates are still numbers.
+inline constexpr double kMinModelRangeShare = 1e-9;
 
 // A variable's place in the rule base.
 enum VariableRole { kFirstInput = 0, kSecondInput = 1, kOutput = 2 };
@@ -130,6 +134,7 @@ enum class ModelProblem {
   kBadSetIndex,       // a rule picks a set that does not exist
   kBadWeight,         // a weight that is not a number from 0 to 1
   kBadMethod,         // a method or connective outside its enumeration
+  kNarrowRange,       // a range too narrow for its sets to be drawn over it
 };
 
 // The first problem of `model`, and where: the variable (or -1), the set or
@@ -163,6 +168,8 @@ double applyAggregation(AggregationMethod method, double total, double output);
 //             their total
 //   mean, smallest, largest of maximum: of the samples whose grade is the
 //             largest
+// Sums and grades that differ by no more than their additions' rounding
+// count as equal there, so that an exact tie is decided as one.
 struct CrispValue {
   bool fires;
   double value;

@@ -19,14 +19,16 @@ constexpr bool isWellFormed(const TriangularSet& set) {
 }
 
 // The grade of `x` in `set`, from 0 to 1 for every x. An edge divides the
-// distance from the peak by its own width: for the program's sets that is
-// exact where a product with a reciprocal would not be (1/200 has no exact
-// double), and a width of a power of two divides exactly as it multiplies.
-// Both bounds of each edge are inclusive: the peak grades exactly 1 and a foot
-// exactly 0. A NaN fails every comparison and so grades 0, as do the infinities.
+// distance from its foot by its own width, one rounding: where both are exact
+// (the program's whole numbers) the grade is the nearest double to the true
+// one (0.1 for 1 of 10, where 1 - 0.9 gives 0.099999999999999978), as
+// Octave's and fuzzylite's triangles compute it, and a product with a
+// reciprocal would not be (1/200 has no exact double). Both bounds of each
+// edge are inclusive: the peak grades exactly 1 and a foot exactly 0. A NaN
+// fails every comparison and so grades 0, as do the infinities.
 constexpr double membership(const TriangularSet& set, double x) {
-  if (x >= set.lowerFoot && x <= set.peak) return 1.0 - (set.peak - x) / (set.peak - set.lowerFoot);
-  if (x >= set.peak && x <= set.upperFoot) return 1.0 - (x - set.peak) / (set.upperFoot - set.peak);
+  if (x >= set.lowerFoot && x <= set.peak) return (x - set.lowerFoot) / (set.peak - set.lowerFoot);
+  if (x >= set.peak && x <= set.upperFoot) return (set.upperFoot - x) / (set.upperFoot - set.peak);
   return 0.0;
 }
 

@@ -305,6 +305,12 @@ void describeModelProblem(const RuleBaseModel& model, const fuzzy::ModelCheck& c
       writeLine(out, capacity, "the range of '%.32s' is not two numbers in order, within 1e9",
                 name);
       return;
+    case fuzzy::ModelProblem::kNarrowRange:
+      writeLine(out, capacity,
+                "the range of '%.32s' is too narrow to draw its sets: less than 1e-9 of its "
+                "largest number wide",
+                name);
+      return;
     case fuzzy::ModelProblem::kBadGrid:
       writeLine(out, capacity, "%s",
                 "the grid is too fine: at most 1001 samples a variable and 65536 points");

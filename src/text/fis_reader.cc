@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "text/address_text.h"
 #include "text/method_names.h"
 #include "text/program_model.h"
 
@@ -658,11 +659,12 @@ FisReadResult readFisText(const char* text, std::size_t size, RuleBaseModel& mod
   RuleBaseModel read{};
   FisReader reader(read);
   if (!reader.read(text, size)) return reader.result();
-  // What the reader took is usable by construction; should it not be, the
-  // text is refused rather than the model.
-  if (fuzzy::checkModel(read).problem != fuzzy::ModelProblem::kModelUsable) {
+  // What the reader took line by line may still fail as a whole (a range
+  // too narrow for its sets): the text is refused, in the model's words.
+  const fuzzy::ModelCheck check = fuzzy::checkModel(read);
+  if (check.problem != fuzzy::ModelProblem::kModelUsable) {
     FisReadResult result{false, 0, {}};
-    std::strcpy(result.message, "the rule base in the file cannot be used");
+    describeModelProblem(read, check, result.message, sizeof result.message);
     return result;
   }
   model = read;

@@ -8,10 +8,6 @@ namespace {
 
 using SetOf = const fuzzy::TriangularSet fuzzy::FuzzyRule::*;
 
-bool sameShape(const fuzzy::TriangularSet& a, const fuzzy::TriangularSet& b) {
-  return a.lowerFoot == b.lowerFoot && a.peak == b.peak && a.upperFoot == b.upperFoot;
-}
-
 bool nameTaken(const fuzzy::ModelVariable& variable, const char* name) {
   for (int s = 0; s < variable.setCount; ++s) {
     if (fuzzy::namesClash(variable.sets[s].name.text, name)) return true;

@@ -20,4 +20,33 @@ inline constexpr int kProgramSampleCounts[fuzzy::kModelVariableCount] = {
 // of a variable are more than the model holds.
 bool fromProgramRules(const fuzzy::FuzzyRule* rules, int count, fuzzy::RuleBaseModel& model);
 
+// Whether two sets are one set of the model: the same three corners.
+constexpr bool sameShape(const fuzzy::TriangularSet& a, const fuzzy::TriangularSet& b) {
+  return a.lowerFoot == b.lowerFoot && a.peak == b.peak && a.upperFoot == b.upperFoot;
+}
+
+// The distinct sets of variable `setOf` among the program's rules, as
+// fromProgramRules() shares them.
+constexpr int distinctProgramSets(const fuzzy::TriangularSet fuzzy::FuzzyRule::*setOf) {
+  int count = 0;
+  for (int r = 0; r < fuzzy::kRuleCount; ++r) {
+    const fuzzy::TriangularSet& set = fuzzy::kRules[r].*setOf;
+    bool seen = false;
+    for (int q = 0; q < r && !seen; ++q) seen = sameShape(fuzzy::kRules[q].*setOf, set);
+    if (!seen) ++count;
+  }
+  return count;
+}
+
+// The FIS file and the page are the program's rule base in the model: a
+// header of more rules or sets than it holds stops the build here, in one line.
+static_assert(fuzzy::kRuleCount <= fuzzy::kMaxModelRules,
+              "the FIS file and the viewer page hold at most 64 rules: kRules[] has more");
+static_assert(fuzzy::kRuleCount > fuzzy::kMaxModelRules ||
+                  (distinctProgramSets(&fuzzy::FuzzyRule::speedSet) <= fuzzy::kMaxModelSets &&
+                   distinctProgramSets(&fuzzy::FuzzyRule::distanceSet) <= fuzzy::kMaxModelSets &&
+                   distinctProgramSets(&fuzzy::FuzzyRule::brakeSet) <= fuzzy::kMaxModelSets),
+              "the FIS file and the viewer page hold at most 32 sets a variable: kRules[] "
+              "has more distinct ones");
+
 #endif  // FUZZYBRAKE_TEXT_PROGRAM_MODEL_H_

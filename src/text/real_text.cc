@@ -67,6 +67,11 @@ char* formatRealBySnprintf(double value, char* first) {
   return writeBySnprintf(value, fuzzy::kSignificantDigits, first, kMaxRealTextLength);
 }
 
+char* formatRealWithDigits(double value, int digits, char* first) {
+  if (digits < 1 || digits > 17) return first;
+  return writeBySnprintf(value, digits, first, kMaxExactRealTextLength);
+}
+
 char* formatReal(double value, char* first) {
 #if defined(__cpp_lib_to_chars)
   return formatRealByToChars(value, first);

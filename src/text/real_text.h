@@ -21,6 +21,13 @@ char* formatReal(double value, char* first);
 char* formatRealByToChars(double value, char* first);
 char* formatRealBySnprintf(double value, char* first);
 
+// Writes `value` with `digits` significant digits, 1 to 17, in general
+// notation as printf's %.*g gives it, from `first`, which has room for
+// kMaxExactRealTextLength characters, and gives the end of the text: for the
+// texts that take other digits than the rule base's (the plotting tool's
+// %.12g).
+char* formatRealWithDigits(double value, int digits, char* first);
+
 // Room for the longest shortest round-trip text and its NUL:
 // "-2.2250738585072014e-308".
 inline constexpr int kMaxExactRealTextLength = 1 + 17 + 1 + 5 + 1;

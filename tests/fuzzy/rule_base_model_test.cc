@@ -136,6 +136,37 @@ TEST(ModelEvaluation, EachMethodByHand) {
   }
 }
 
+// Grades that are equal in exact arithmetic decide as a tie, whatever the
+// order of the additions left in their last bits: ten samples of 0.225 reach
+// half their total at the fifth (summed, five of them are 2.25 and ten
+// 2.2500000000000004), and 0.1 + 0.2 from two rules is the largest grade as
+// much as 0.3 from one (0.30000000000000004 against 0.29999999999999999).
+TEST(Defuzzify, ExactTiesDecidedAsTies) {
+  const double positions[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  const double even[] = {0.225, 0.225, 0.225, 0.225, 0.225, 0.225, 0.225, 0.225, 0.225, 0.225};
+  const CrispValue bisector = defuzzify(Defuzzification::kBisector, positions, even, 10);
+  EXPECT_TRUE(bisector.fires);
+  EXPECT_EQ(bisector.value, 4);
+
+  const double aggregate[] = {0.3, 0.1 + 0.2, 0.3};
+  struct Case {
+    Defuzzification method;
+    double crisp;
+  };
+  const Case cases[] = {{Defuzzification::kSmallestOfMaximum, 0},
+                        {Defuzzification::kMeanOfMaximum, 1},
+                        {Defuzzification::kLargestOfMaximum, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.method));
+    const CrispValue crisp = defuzzify(c.method, positions, aggregate, 3);
+    EXPECT_TRUE(crisp.fires);
+    EXPECT_EQ(crisp.value, c.crisp);
+  }
+  // A grade a real step below the largest is not at the largest.
+  const double apart[] = {0.3, 0.3 + 1e-12, 0.3};
+  EXPECT_EQ(defuzzify(Defuzzification::kLargestOfMaximum, positions, apart, 3).value, 1);
+}
+
 // The rule outputs are the implication of the firing with the output set,
 // rule by rule: R2's at (2, 1) is 0.5 times c2.
 TEST(ModelEvaluation, RuleOutputsAndShape) {
@@ -183,6 +214,10 @@ TEST(ModelCheck, NamesTheFirstProblem) {
        ModelProblem::kBadRange, 0, -1},
       {"a range of 1e308", [](RuleBaseModel& m) { m.variables[0].rangeHigh = 1e308; },
        ModelProblem::kBadRange, 0, -1},
+      // Its sets reach 5: drawn over it, they would lie 5e300 widths away.
+      {"a range too narrow to draw its sets",
+       [](RuleBaseModel& m) { m.variables[0].rangeHigh = 1e-300; }, ModelProblem::kNarrowRange, 0,
+       -1},
       {"a grid of one sample", [](RuleBaseModel& m) { m.variables[2].grid.count = 1; },
        ModelProblem::kBadGrid, 2, -1},
       {"a set with no width",

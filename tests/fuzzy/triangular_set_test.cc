@@ -55,10 +55,8 @@ const SetGrades kSetGrades[] = {
 TEST(Membership, GradesAtNearAndBeyondFeetAndPeaks) {
   for (const SetGrades& set : kSetGrades) {
     for (const Grade& c : set.grades) {
-      // The subtraction from 1 may land a few units in the last place away
-      // from the nearest double (0.005 at 501 is 1 - 0.995), far below what
-      // six significant digits show.
-      EXPECT_NEAR(membership(set.set, c.value), c.grade, 1e-15) << set.setName << " at " << c.value;
+      // Whole numbers: the grade is the nearest double (0.005 at 501).
+      EXPECT_EQ(membership(set.set, c.value), c.grade) << set.setName << " at " << c.value;
     }
   }
 }
@@ -90,6 +88,28 @@ TEST(Membership, NonFiniteValuesGradeZero) {
                            -std::numeric_limits<double>::infinity()};
   for (const TriangularSet* set : everySet()) {
     for (double value : values) EXPECT_EQ(membership(*set, value), 0.0) << value;
+  }
+}
+
+// Where the distance from the foot and the edge's width are exact (whole
+// numbers), the grade is their quotient correctly rounded: the double nearest
+// 0.1 for 1 of 10 (not 1 - 0.9, 0.099999999999999978), as Octave's and
+// fuzzylite's triangles give it, so that their readings of the FIS file agree
+// to 17 digits.
+TEST(Membership, CorrectlyRoundedWhereAnEdgeIsExact) {
+  struct Case {
+    TriangularSet set;
+    double value, grade;
+  };
+  const Case cases[] = {
+      {{0, 10, 20}, 1, 0.1},      {{0, 10, 20}, 3, 0.3},        {{0, 10, 20}, 19, 0.1},
+      {{0, 10, 20}, 13, 0.7},     {{300, 500, 700}, 310, 0.05}, {{500, 700, 900}, 520, 0.1},
+      {{0, 3, 6}, 1, 1.0 / 3},    {{0, 3, 6}, 5, 1.0 / 3},      {{12, 20, 28}, 13, 0.125},
+      {{-30, -10, 0}, -29, 0.05},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(membership(c.set, c.value), c.grade)
+        << c.set.lowerFoot << " " << c.set.peak << " " << c.set.upperFoot << " at " << c.value;
   }
 }
 

@@ -201,6 +201,10 @@ TEST(FisReader, RefusesInOneLine) {
        "line 7: NumRules=1000: at most 64 rules are supported"},
       {tipperWith("Range=[0 30]", "Range=[0 1e308]"), 30,
        "line 30: Range: 1e308 is out of bounds (at most 1e9 in size)"},
+      // Its sets would lie 1e301 widths beyond it: no chart can draw them.
+      {tipperWith("Range=[0 30]", "Range=[0 1e-300]"), 0,
+       "the range of 'tip' is too narrow to draw its sets: less than 1e-9 of its largest "
+       "number wide"},
       {tipperWith("Range=[0 30]", "Range=[0 NaN]"), 30, "line 30: Range: 'NaN' is not a number"},
       {tipperWith("Range=[0 30]", "Range=[-Inf 30]"), 30, "line 30: Range: '-Inf' is not a number"},
       {tipperWith("Range=[0 30]", "Range=[30 0]"), 30, "line 30: Range: its ends are out of order"},

@@ -38,6 +38,16 @@ enum EditProblem {
   kNoMemory = 23,  // the evaluation's storage cannot be had
 };
 
+// The page opens with the program's rule base in the model: a header whose
+// grid is more than the model holds stops the build here, in one line.
+static_assert(
+    fuzzy::kGridPointCount <= fuzzy::kMaxModelGridPoints &&
+        kProgramSampleCounts[0] <= fuzzy::kMaxModelSamples &&
+        kProgramSampleCounts[1] <= fuzzy::kMaxModelSamples &&
+        kProgramSampleCounts[2] <= fuzzy::kMaxModelSamples,
+    "the viewer page holds at most 65536 grid points, 1001 samples a variable: the "
+    "header's grid has more (-DFUZZYBRAKE_VIEWER=OFF builds the program without the page)");
+
 constexpr int kMaxPairs = fuzzy::kMaxModelGridPoints / 2;  // an output has 2 samples at least
 constexpr std::size_t kInputCapacity =
     (kMaxFisTextSize > kMaxAddressTextSize ? kMaxFisTextSize : kMaxAddressTextSize) + 1;
@@ -263,6 +273,8 @@ EMSCRIPTEN_KEEPALIVE double modelSetCorner(int v, int s, int which) {
 EMSCRIPTEN_KEEPALIVE int modelRuleCount() { return inForce.model.ruleCount; }
 // The most rules a rule base may have.
 EMSCRIPTEN_KEEPALIVE int modelMaxRules() { return fuzzy::kMaxModelRules; }
+// The significant digits of every number the program writes.
+EMSCRIPTEN_KEEPALIVE int modelSignificantDigits() { return fuzzy::kSignificantDigits; }
 // The index of the set that rule r picks of variable v.
 EMSCRIPTEN_KEEPALIVE int modelRuleSet(int r, int v) {
   return isRule(r) && isVariable(v) ? inForce.model.rules[r].setIndex[v] : -1;
@@ -467,6 +479,15 @@ EMSCRIPTEN_KEEPALIVE const double* modelTotalMui() { return evaluation->totalMui
 EMSCRIPTEN_KEEPALIVE const double* modelCrisp() {
   crispInto(*evaluation, crispValues);
   return crispValues;
+}
+
+// `value` as printf's %.*g writes it with `digits` significant digits, or,
+// for 0, in the program's text (its own digits), into modelText(); gives the
+// length. Every number a text of the page shows is written so.
+EMSCRIPTEN_KEEPALIVE int modelNumberText(double value, int digits) {
+  const char* end =
+      digits == 0 ? formatReal(value, output) : formatRealWithDigits(value, digits, output);
+  return static_cast<int>(end - output);
 }
 
 // `count` numbers from `first`, `stride` doubles apart, one a line in the

@@ -173,7 +173,8 @@ export function makeSurfaceChart(element, { onChoose }) {
     const d = distance[k % distance.length];
     const { text, noCrisp } = built.relation.crisp;
     const names = built.relation.names;
-    return { s, d, text: `${names.speed} ${s}, ${names.distance} ${d}: ` +
+    const number = (v) => built.relation.numberText(v);
+    return { s, d, text: `${names.speed} ${number(s)}, ${names.distance} ${number(d)}: ` +
                          `${text[k] === null ? noCrisp?.[k] ?? 'no rule fires' : `crisp ${names.brake} ${text[k]}`}` };
   }
 

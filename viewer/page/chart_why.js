@@ -16,7 +16,6 @@ import {
 const STACKED_BELOW = 480;
 const MARGIN = { top: 10, right: 14, bottom: 42, left: 36 };
 const BAND = 24;
-const written = (v) => String(Number(v.toPrecision(6)));
 
 // Bars of 0.6 of a step over `at`, made once, their heights set by `place`.
 function makeBars(parent, at, x, y) {
@@ -170,8 +169,8 @@ export function makeRuleChart(element, { r, onChosenLine }) {
 
   tipBars(frame, () => built?.why && {
     ...built.panels[2], brakes: built.relation.axes.brake,
-    words: (k) => `${built.why.rules[r].name}'s output at ${built.relation.names.brake} ${built.relation.axes.brake[k]}: ` +
-                  written(built.why.rules[r].outputs[k]),
+    words: (k) => `${built.why.rules[r].name}'s output at ${built.relation.names.brake} ${built.relation.numberText(built.relation.axes.brake[k])}: ` +
+                  built.relation.numberText(built.why.rules[r].outputs[k]),
   });
 
   return {
@@ -224,7 +223,8 @@ export function makeAggregateChart(element) {
 
   tipBars(frame, () => built?.why && {
     x: built.x, y: built.y, brakes: built.relation.axes.brake,
-    words: (k) => `Total_Mui at ${built.relation.names.brake} ${built.relation.axes.brake[k]}: ${written(built.why.totals[k])}`,
+    words: (k) => `Total_Mui at ${built.relation.names.brake} ${built.relation.numberText(built.relation.axes.brake[k])}: ` +
+      built.relation.numberText(built.why.totals[k]),
   });
 
   return {

@@ -121,6 +121,7 @@ export function relationOf(exports, rules, text, holdOwn) {
     name: model.name,
     methods: model.methods,
     digits: rules.digits,
+    numberText: rules.numberText,
     sets,
     rules: relationRules,
     totalMui,

@@ -24,14 +24,17 @@ const METHOD_KINDS = Object.keys(METHODS);
 // Why the module refused a change, by its code.
 const PROBLEMS = {
   1: 'bad-name', 2: 'duplicate-set-name', 3: 'bad-range', 4: 'bad-grid', 5: 'bad-set', 6: 'no-sets',
-  7: 'no-rules', 8: 'bad-set-index', 9: 'bad-weight', 10: 'bad-method',
+  7: 'no-rules', 8: 'bad-set-index', 9: 'bad-weight', 10: 'bad-method', 11: 'narrow-range',
   20: 'no-such-item', 21: 'set-in-use', 22: 'no-room', 23: 'no-memory',
 };
 const CONNECTIVES = ['and', 'or'];
 
-// The module's WebAssembly bytes instantiated, its exports ready.
+// The module's WebAssembly bytes instantiated, its exports ready. Its one
+// import is told of each growth of its memory, which every call below meets
+// with views made afresh.
 export async function instantiateModule(bytes) {
-  const { instance } = await WebAssembly.instantiate(bytes, {});
+  const imports = { env: { emscripten_notify_memory_growth: () => {} } };
+  const { instance } = await WebAssembly.instantiate(bytes, imports);
   instance.exports._initialize?.();
   return instance.exports;
 }
@@ -90,7 +93,11 @@ export function modelOf(x) {
   };
 
   const api = {
-    digits: x.significantDigits(),
+    digits: x.modelSignificantDigits(),
+    // A number in the program's text: its significant digits, or `digits`,
+    // as printf's %g writes them (0.257812 for 0.2578125, 1.5e-05), for
+    // every text shown.
+    numberText: (value, digits = 0) => written(x.modelNumberText(value, digits)),
 
     // -- loading and writing -------------------------------------------------
     loadProgram: () => changed(x.modelLoadProgram()),

@@ -26,12 +26,6 @@ export function connectiveWords(relation, connective) {
 // How the crisp output is taken from Total_Mui: "the centroid", "the bisector"...
 export const crispWords = (relation) => METHOD_WORDS.defuzzification.choices[relation.methods.defuzzification];
 
-// printf's %.Ng for the magnitudes shown here (0 to 1000): N significant
-// digits, trailing zeros dropped.
-function general(value, digits) {
-  return String(Number(value.toPrecision(digits)));
-}
-
 // The crisp brake at (s, d) in the program's text, or null where no rule fires.
 export function crispBrakeText(relation, s, d) {
   return relation.crisp.text[relation.pairIndex(s, d)];
@@ -166,7 +160,7 @@ export function explanationLines(relation, why) {
              `${METHOD_WORDS.implication.choices[relation.methods.implication]}); Total_Mui = ${why.total}, ${largest(relation)}`);
   lines.push(why.crispText === null ? why.noCrisp
     : `crisp ${names.brake} ${why.crispText} (${crispWords(relation)} of Total_Mui over ${names.brake} ` +
-      `${axes.brake[0]} to ${axes.brake.at(-1)})`);
+      `${relation.numberText(axes.brake[0])} to ${relation.numberText(axes.brake.at(-1))})`);
   return lines;
 }
 
@@ -217,7 +211,7 @@ export function controlSurfaceCsv(relation) {
   for (const s of relation.axes.speed) {
     for (const d of relation.axes.distance) {
       const crisp = relation.writtenCrisp[relation.pairIndex(s, d)];
-      rows.push(`${s},${d},${crisp === null ? '' : general(crisp, 12)}`);
+      rows.push(`${s},${d},${crisp === null ? '' : relation.numberText(crisp, 12)}`);
     }
   }
   return rows.map((row) => row + '\r\n').join('');
@@ -230,11 +224,12 @@ export function greyKeys(relation, s, d, b) {
   const pair = relation.pairIndex(s, d);
   const fires = (rule) => rule.firing.values[pair] > 0;
   const first = relation.rules[0];
-  const here = `at ${speed} ${s}, ${distance} ${d}`;
+  const number = (v) => relation.numberText(v);
+  const here = `at ${speed} ${number(s)}, ${distance} ${number(d)}`;
   return {
-    total: `grey: Total_Mui is 0 at ${brake} ${b}` +
+    total: `grey: Total_Mui is 0 at ${brake} ${number(b)}` +
            (relation.rules.some(fires) ? '' : `; ${here} no rule fires at any ${brake}`),
-    rule1: `grey: ${first.name}'s output is 0 at ${brake} ${b}` +
+    rule1: `grey: ${first.name}'s output is 0 at ${brake} ${number(b)}` +
            (fires(first) ? '' : `; ${here} ${first.name} does not fire at any ${brake}`),
   };
 }
@@ -245,36 +240,36 @@ export function greyKeys(relation, s, d, b) {
 // between the grid points).
 export function chartDescriptions(relation, why, viewed = why) {
   const { names } = relation;
-  const brakes = relation.axes.brake.join(', ');
+  const number = (v) => relation.numberText(v);
+  const brakes = relation.axes.brake.map(number).join(', ');
   const { s, d, b } = why;
-  const pointOf = (at) => `${at === why ? 'the chosen point' : 'the point shown'}, ${names.speed} ${at.s}, ` +
-                          `${names.distance} ${at.d}`;
+  const pointOf = (at) => `${at === why ? 'the chosen point' : 'the point shown'}, ${names.speed} ${number(at.s)}, ` +
+                          `${names.distance} ${number(at.d)}`;
   const point = pointOf(why);
   const crispOf = (at) => (at.crispText === null ? at.noCrisp : `crisp ${names.brake} ${at.crispText}`);
-  const digits = relation.digits;
   const rows = {};
   viewed.rules.forEach((rule, r) => {
     rows[`why-rule-${r + 1}`] =
       `${rule.name} at ${pointOf(viewed)}: grade ${rule.muSpeed} in ${rule.sets.speed.name}, ` +
       `grade ${rule.muDistance} in ${rule.sets.distance.name}, so it fires ${rule.firing}; ` +
-      `its output over ${names.brake} ${brakes}: ${rule.outputs.map((v) => general(v, digits)).join(', ')}.`;
+      `its output over ${names.brake} ${brakes}: ${rule.outputs.map(number).join(', ')}.`;
   });
   const sets = (role, value) => {
     const k = relation.sampleIndex(role, value);
     return `The ${names[role]} sets: ` + relation.sets[role].map((set) =>
-      `${set.name}, grade ${set.grades.text[k]} at ${names[role]} ${value}`).join('; ') + '.';
+      `${set.name}, grade ${set.grades.text[k]} at ${names[role]} ${number(value)}`).join('; ') + '.';
   };
   const over = `over ${names.speed} and ${names.distance}`;
   return {
     ...rows,
     'why-aggregate': `Total_Mui over ${names.brake} ${brakes} at ${pointOf(viewed)}: ` +
-                     `${viewed.totals.map((v) => general(v, digits)).join(', ')}; at ${names.brake} ${b}, the chosen one, ` +
+                     `${viewed.totals.map(number).join(', ')}; at ${names.brake} ${number(b)}, the chosen one, ` +
                      `${viewed.total}; ${crispOf(viewed)}.`,
     'set-speed': sets('speed', s),
     'set-distance': sets('distance', d),
     'set-brake': sets('brake', b),
-    'map-total': `Total_Mui ${over} at ${names.brake} ${b}; at ${point} it is ${why.total}.`,
-    'map-rule1': `${why.rules[0].name}'s output ${over} at ${names.brake} ${b}; ` +
+    'map-total': `Total_Mui ${over} at ${names.brake} ${number(b)}; at ${point} it is ${why.total}.`,
+    'map-rule1': `${why.rules[0].name}'s output ${over} at ${names.brake} ${number(b)}; ` +
                  `at ${point} it is ${why.rules[0].output}.`,
     'surface-map': `The crisp ${names.brake} ${over}; at ${point}, ${crispOf(why)}.`,
     'surface-3d': `The crisp ${names.brake} as a surface ${over}; at ${point}, ${crispOf(why)}.`,

@@ -16,8 +16,9 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
-import { loadModel } from '../page/data.js';
+import { loadModel, relationOf } from '../page/data.js';
 import { METHODS, instantiateModule, modelOf } from '../page/model.js';
+import { chartDescriptions, explain } from '../page/query.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 // The build writes where the sources and Python are; the environment may say otherwise.
@@ -544,6 +545,46 @@ async function withChoice([base, ...choices]) {
 
 const setMethodLine = (text, key, name) => text.replace(new RegExp(`^${key}='[^']*'`, 'm'), `${key}='${name}'`);
 const rowName = ([base, ...choices]) => `${base}: ${choices.join(', ')}`;
+
+// C's printf with the rule base's significant digits, by Python's '%.Ng',
+// which rounds the exact binary value to nearest, ties to even, as C does.
+function printfGeneral(values, digits) {
+  const script = `import json, sys\nprint(json.dumps(['%.${digits}g' % v for v in json.loads(sys.argv[1])]))`;
+  return JSON.parse(execFileSync(python, ['-c', script, JSON.stringify(values)]).toString());
+}
+
+describe('numbers in the page\'s texts, as the program writes them', () => {
+  test('each as printf\'s %g writes it: ties to even, exponents below 1e-4, signs, whole numbers', async () => {
+    const rules = await fresh();
+    // Ties in binary (0.2578125 = 33/128 and 2.5 are exact), the 1e-4 boundary
+    // on both sides, small and large, negative, whole.
+    const values = [0.2578125, 0.2578135, 0.1234567890125, 1.5e-5, -1.5e-5, 1e-4, 9.99999e-5, 9.999995e-5, 0.00012345678,
+                    -0.2578125, 0.1, 1 / 3, 2.5, 40, 1000, 123456.5, 1234565, 1e6, 1e21, -7, 0, 5e-324];
+    assert.deepEqual(values.map((v) => rules.numberText(v)), printfGeneral(values, rules.digits));
+    // And with the plotting tool's 12, for control-surface.csv.
+    assert.deepEqual(values.map((v) => rules.numberText(v, 12)), printfGeneral(values, 12));
+  });
+
+  test('the charts\' descriptions take every number in the program\'s text', async () => {
+    // One rule that fires fully at speed 20, distance 700, its output the
+    // brake's grade x / 128 at each brake x of 0 to 64: 33/128 = 0.2578125 at 33.
+    const exports = await instantiateModule(wasm);
+    const rules = modelOf(exports);
+    const fis = "[System]\nName='ties'\nType='mamdani'\nVersion=2.0\nNumInputs=2\nNumOutputs=1\nNumRules=1\n" +
+      "AndMethod='min'\nOrMethod='max'\nImpMethod='prod'\nAggMethod='max'\nDefuzzMethod='centroid'\n\n" +
+      "[Input1]\nName='speed'\nRange=[0 40]\nNumMFs=1\nMF1='near20':'trimf',[12 20 28]\n\n" +
+      "[Input2]\nName='distance'\nRange=[0 1000]\nNumMFs=1\nMF1='near700':'trimf',[500 700 900]\n\n" +
+      "[Output1]\nName='brake'\nRange=[0 64]\nNumMFs=1\nMF1='ramp':'trimf',[0 128 128]\n\n" +
+      '[Rules]\n1 1, 1 (1) : 1\n';
+    assert.deepEqual(rules.loadFis(fis), { ok: true });
+    assert.deepEqual(rules.setStep(2, 1), { ok: true });
+    const relation = relationOf(exports, rules, rules.addressText());
+    const texts = Object.values(chartDescriptions(relation, explain(relation, 20, 700, 33))).join('\n');
+    const [tie] = printfGeneral([0.2578125], rules.digits);
+    assert.match(texts, new RegExp(`(^|[ ,:])${tie.replace('.', '\\.')}[,;.]`));
+    assert.doesNotMatch(texts, /0\.257813/);
+  });
+});
 
 describe('the methods, held to Octave', { skip: octave === '' && 'no Octave with its fuzzy-logic toolkit (OCTAVE)', concurrency: 4 }, () => {
   for (const row of METHOD_CHOICES) {
