@@ -11,6 +11,8 @@
 #include <cstdio>
 
 #include "fuzzy/rule_base.h"
+// Its limits of rules and sets refuse, here too, a header the FIS file cannot hold.
+#include "text/program_model.h"
 
 namespace {
 

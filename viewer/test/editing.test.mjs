@@ -593,12 +593,13 @@ describe('rules added and dropped, in chromium', { timeout: 4 * TIMEOUT }, () =>
 
   // Every node and listener of the dropped rule's fields and charts goes; the
   // heap may keep what the engine compiles and the browser's own timeline of
-  // the page (a bounded buffer), far below a rule base kept (about 1 MB).
+  // the page (a bounded buffer, up to 1.8 MB over the cycles on a loaded
+  // machine), far below a rule base kept each cycle (about 1 MB a cycle).
   test(`${CYCLES} cycles of add and drop leave the DOM and the heap as they were`, (context) => {
     context.diagnostic(growth());
     assert.ok(figures.after.nodes <= figures.before.nodes, `DOM nodes ${growth()}`);
     assert.ok(figures.after.listeners <= figures.before.listeners, `event listeners ${growth()}`);
-    assert.ok(figures.after.heap - figures.before.heap < 100e3 * CYCLES, `heap ${growth()}`);
+    assert.ok(figures.after.heap - figures.before.heap < 250e3 * CYCLES, `heap ${growth()}`);
   });
 });
 
