@@ -16,14 +16,24 @@ const env = process.env;
 // A phone's processor, as Chromium's developer tools take it: six times slower.
 const SLOWED = 6;
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
-// From a small phone to a wide desktop screen.
+// From a small phone to a wide desktop screen, and the whole page in view at
+// a phone's width and a laptop's, so that nothing below the first screen
+// moves either. A phone's widths without Chromium's emulation of a phone,
+// under which it reports no layout shift (a page whose boxes grow below its
+// first paint shows none there).
 const LOAD_VIEWPORTS = [
-  { width: 360, height: 740, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
-  PHONE,
-  { width: 1024, height: 768 },
-  { width: 1280, height: 800 },
-  { width: 1440, height: 900 },
-  { width: 2560, height: 1440 },
+  { width: 360, height: 740 }, { width: 390, height: 844 }, { width: 1024, height: 768 }, { width: 1280, height: 800 },
+  { width: 1440, height: 900 }, { width: 2560, height: 1440 }, { width: 390, height: 12000 },
+  { width: 1280, height: 8000 },
+];
+// An address of five rules of its own (the rule viewer in a box that
+// scrolls, the banner that says the rule base is not the program's) at a
+// point of its own, whole in view too.
+const OWN_RULES = '#point=24,520,4&rules=12,20,28,500,700,900,2,4,6;20,28,36,260,460,660,3,5,7;' +
+  '0,10,20,0,200,400,5,7,9;10,20,30,300,500,700,1,3,5;25,32,40,600,800,1000,6,8,10';
+const LOADS = [
+  ...LOAD_VIEWPORTS.map((viewport) => ({ viewport, fragment: '' })),
+  ...[{ width: 390, height: 12000 }, { width: 1280, height: 8000 }].map((viewport) => ({ viewport, fragment: OWN_RULES })),
 ];
 // The least a finger takes, and the least room between two controls.
 const FINGER = 24;
@@ -56,15 +66,16 @@ describe('the page at load, in chromium with its processor slowed six times', { 
   before(async () => { browser = await launch(options); });
   after(async () => { await browser?.close(); });
 
-  for (const viewport of LOAD_VIEWPORTS) {
-    test(`at ${viewport.width} x ${viewport.height}, nothing moves while it loads (layout shift 0)`, async () => {
+  for (const { viewport, fragment } of LOADS) {
+    test(`at ${viewport.width} x ${viewport.height}${fragment ? ', five rules of its own' : ''}, ` +
+         'nothing moves while it loads (layout shift 0)', async () => {
       const tab = await tabInFront(browser);
       try {
         await tab.setViewport(viewport);
         const cdp = await tab.createCDPSession();
         await cdp.send('Emulation.setCPUThrottlingRate', { rate: SLOWED });
         await tab.evaluateOnNewDocument(watchShifts);
-        await tab.goto(PAGE_URL);
+        await tab.goto(PAGE_URL + fragment);
         await pageDrawn(tab);
         // What the page does in the frames after its word that every chart is drawn.
         await framesPassed(tab, 5);
