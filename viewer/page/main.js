@@ -99,7 +99,7 @@ async function start() {
   });
   state = actions.openView(state, readAddress(location.hash, host.exports.modelMaxRules()));
   render(state, relationFor(state.ruleBase));
-  show();
+  reveal();
 
   for (const [id, key] of [['at-speed', 's'], ['at-distance', 'd'], ['at-speed-slider', 's'], ['at-distance-slider', 'd']]) {
     element(id).addEventListener('input', (event) => act('askBetween', key, event.target.value, id));
@@ -187,5 +187,5 @@ async function start() {
 // The page shows only its title until its words are written and its charts'
 // boxes are at their sizes, so that nothing moves as they come; and the
 // words it has, should its script fail before.
-const show = () => { document.body.dataset.shown = ''; };
-start().finally(show);
+const reveal = () => { document.body.dataset.shown = ''; };
+start().finally(reveal);
