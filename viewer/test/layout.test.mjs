@@ -37,7 +37,7 @@ const LOADS = [
 ];
 // The least a finger takes, and the least room between two controls.
 const FINGER = 24;
-const GAP = 1;
+const GAP = 4;
 
 // Runs before the page's own script: sums the layout shifts not caused by the user, each with what moved.
 function watchShifts() {
