@@ -5,10 +5,11 @@
 //   - each opening is a cold load in a fresh browser, from disk;
 //   - the answer is timed when it is painted (Element Timing of its text);
 //   - the first chart and every chart are timed at the paint after the page
-//     put the first chart's SVG in, and after it said every chart is drawn;
+//     drew the first chart, and after it said every chart is drawn;
 //   - the long tasks of the main thread from the start until every chart is
 //     drawn and a second after, summed: while they run the selects do not answer;
-//   - the layout shift over that time (CLS);
+//   - the layout shift over that time (CLS), and over cold loads at 1024,
+//     1280 and 1440 px with the processor slowed six times, as a phone's;
 //   - on one open page, a change of the query and an edit of the rule base,
 //     each timed from the change to the page's word that its last chart is
 //     drawn again (the script), and to the paint after that.
@@ -40,18 +41,24 @@ const launch = () => puppeteer.launch({
          ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
 });
 
+const WIDE = { width: 1280, height: 800 };
+// The widths where the page's layout shift at load is also measured, each
+// with the processor slowed as a phone's is (Chromium's developer tools' 6x).
+const SLOWED_VIEWPORTS = [{ width: 1024, height: 768 }, WIDE, { width: 1440, height: 900 }];
+const SLOWED = 6;
+
 // A blank tab in front: headless Chromium gives frames only to the tab in front.
-async function frontTab(browser) {
+async function frontTab(browser, viewport = WIDE) {
   const [first] = await browser.pages();
   const tab = first ?? await browser.newPage();
   await tab.bringToFront();
-  await tab.setViewport({ width: 1280, height: 800 });
+  await tab.setViewport(viewport);
   return tab;
 }
 
 // Runs in the page before any of its own script: marks the answer for
 // Element Timing, notes the paint after the answer's text, the first chart's
-// SVG and the page's word that every chart is drawn, and sums the long
+// drawing and the page's word that every chart is drawn, and sums the long
 // tasks and the layout shifts.
 function watchOpening() {
   const afterPaint = (then) => requestAnimationFrame(() => setTimeout(() => then(performance.now()), 0));
@@ -85,7 +92,8 @@ function watchOpening() {
       opening.answerText = 0;
       afterPaint((at) => { opening.answerText = at; });
     }
-    if (opening.first === null && document.querySelector('.chart svg')) {
+    // A chart's SVG is in its box, at its size, before it is drawn: drawn, it holds something.
+    if (opening.first === null && document.querySelector('.chart svg *')) {
       opening.first = 0;
       afterPaint((at) => { opening.first = at; });
     }
@@ -99,10 +107,11 @@ function watchOpening() {
   requestAnimationFrame(frame);
 }
 
-async function open(page) {
+async function open(page, viewport = WIDE, slowed = 1) {
   const browser = await launch();
   try {
-    const tab = await frontTab(browser);
+    const tab = await frontTab(browser, viewport);
+    if (slowed > 1) await (await tab.createCDPSession()).send('Emulation.setCPUThrottlingRate', { rate: slowed });
     await tab.evaluateOnNewDocument(watchOpening);
     await tab.goto(pathToFileURL(page).href);
     await tab.waitForFunction(() => window.opening?.all > 0 && window.opening?.answerText > 0, { timeout: 60000 });
@@ -171,7 +180,13 @@ const results = [];
 for (const page of pages) {
   const openings = [];
   for (let run = 0; run < Number(options.runs); ++run) openings.push(await open(page));
-  results.push({ page, size: statSync(page).size, openings, ...(await changes(page)) });
+  const slowed = [];
+  for (const viewport of SLOWED_VIEWPORTS) {
+    const loads = [];
+    for (let run = 0; run < Number(options.runs); ++run) loads.push(await open(page, viewport, SLOWED));
+    slowed.push(loads);
+  }
+  results.push({ page, size: statSync(page).size, openings, slowed, ...(await changes(page)) });
 }
 
 const of = (key) => (result) => result.openings.map((opening) => opening[key]);
@@ -182,13 +197,23 @@ const rows = [
   ['first chart painted', (r) => ms(of('first')(r))],
   ['every chart painted', (r) => ms(of('all')(r))],
   ['layout shift at load (CLS)', (r) => median(of('layoutShift')(r)).toFixed(3)],
+  ...SLOWED_VIEWPORTS.map(({ width, height }, k) => [
+    `layout shift at load, ${width} x ${height}, processor ${SLOWED}x slower`, (r) => {
+      const shifts = r.slowed[k].map((opening) => opening.layoutShift);
+      return `${median(shifts).toFixed(3)} (${Math.min(...shifts).toFixed(3)}–${Math.max(...shifts).toFixed(3)})`;
+    }]),
+  [`answer painted, ${WIDE.width} x ${WIDE.height}, processor ${SLOWED}x slower`,
+   (r) => ms(r.slowed[SLOWED_VIEWPORTS.indexOf(WIDE)].map((opening) => opening.answer))],
+  [`every chart painted, ${WIDE.width} x ${WIDE.height}, processor ${SLOWED}x slower`,
+   (r) => ms(r.slowed[SLOWED_VIEWPORTS.indexOf(WIDE)].map((opening) => opening.all))],
   ['query change → every chart, script', (r) => ms(r.change.map((c) => c.script))],
   ['query change → every chart, painted', (r) => ms(r.change.map((c) => c.painted))],
   ['edit → every chart, script', (r) => ms(r.edit.map((c) => c.script))],
   ['edit → every chart, painted', (r) => ms(r.edit.map((c) => c.painted))],
 ];
 console.log(`Chromium, 1280 x 800; medians (and ranges) of ${options.runs} cold loads, ${options.changes} changes and ` +
-            `${options.changes} edits; times from the start of navigation or from the change\n`);
+            `${options.changes} edits; times from the start of navigation or from the change; the layout shift ` +
+            `also over ${options.runs} cold loads at each width with the processor slowed ${SLOWED}x\n`);
 console.log(`| | ${results.map((r) => r.page).join(' | ')} |`);
 console.log(`|---|${results.map(() => '---').join('|')}|`);
 for (const [name, cell] of rows) console.log(`| ${name} | ${results.map(cell).join(' | ')} |`);

@@ -110,20 +110,34 @@ export function makeMapChart(element, { title, file, colouring, hover, onChoose 
     if (sx < sLow || sx > sHigh || dy < dLow || dy > dHigh) return null;
     return { s: nearest(relation.axes.speed, sx), d: nearest(relation.axes.distance, dy) };
   }
+  const words = (point) => hover(point.s, point.d, built.texts[built.relation.pairIndex(point.s, point.d)], built.key,
+                                 built.relation.names);
   let pressed = null;
+  // The cell whose value a tap left beside the finger, and the colouring it
+  // was read in: it stays until the map shows something else.
+  let tapped = null;
   frame.svg.on('pointermove', (event) => {
     const point = pointAt(event);
-    frame.tip(point && hover(point.s, point.d, built.texts[built.relation.pairIndex(point.s, point.d)], built.key,
-                                    built.relation.names), event);
-  }).on('pointerleave', () => frame.tip(null)).on('pointerdown', (event) => {
+    frame.tip(point && words(point), event);
+  }).on('pointerleave', (event) => {
+    // A finger that lifts leaves the map too: what it tapped stays in view.
+    if (event.pointerType === 'mouse') frame.tip(null);
+  }).on('pointerdown', (event) => {
     pressed = event.button === 0 ? pressAt(event, pointAt(event)) : null;
   }).on('pointerup', (event) => {
     const point = tappedPoint(pressed, event);
     pressed = null;
-    if (point) onChoose(point);
+    if (!point) return;
+    frame.tip(words(point), event);
+    tapped = { point: `${point.s},${point.d}`, relation: built.relation, key: built.key };
+    onChoose(point);
   }).on('pointercancel', () => { pressed = null; });
 
   return {
+    // The chart's box at the size it will be drawn, nothing drawn yet.
+    reserve(relation, width) {
+      if (!built) frame.size(width, HEIGHT);
+    },
     show(relation, { s, d, key }, width) {
       // Another rule base on the same axes recolours the cells it has.
       if (!built || built.width !== width || built.axes !== axesOf(relation)) build(relation, width);
@@ -131,9 +145,14 @@ export function makeMapChart(element, { title, file, colouring, hover, onChoose 
         built.relation = relation;
         colour(relation, key);
       }
-      if (built.point === `${s},${d}`) return;
-      built.point = `${s},${d}`;
-      built.ring.attr('cx', built.x(s)).attr('cy', built.y(d));
+      if (built.point !== `${s},${d}`) {
+        built.point = `${s},${d}`;
+        built.ring.attr('cx', built.x(s)).attr('cy', built.y(d));
+      }
+      if (tapped && (tapped.point !== built.point || tapped.relation !== relation || tapped.key !== key)) {
+        tapped = null;
+        frame.tip(null);
+      }
     },
   };
 }

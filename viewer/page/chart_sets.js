@@ -29,6 +29,23 @@ export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
   element.append(legend);
   let built = null;
 
+  // Each set's colour: that of the first rule that picks it.
+  const setColours = (relation) => relation.sets[variable].map((set) => {
+    const [first] = pickers(relation, variable, set);
+    return first === undefined ? UNPICKED_COLOUR : ruleColour(relation, first);
+  });
+
+  function fillLegend(relation, colours) {
+    legend.replaceChildren(...relation.sets[variable].map((set, s) => {
+      const item = document.createElement('li');
+      item.className = 'legendtext';
+      item.style.setProperty('--colour', colours[s]);
+      const picked = pickers(relation, variable, set).map((r) => relation.rules[r].name);
+      item.textContent = `${set.name}: ${picked.length === 0 ? 'no rule picks it' : picked.join(', ')}`;
+      return item;
+    }));
+  }
+
   function build(relation, width) {
     const svg = frame.svg;
     svg.selectAll('*').remove();
@@ -44,10 +61,7 @@ export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
                     length: HEIGHT - MARGIN.bottom + MARGIN.top });
     const dots = [];
     const sets = relation.sets[variable];
-    const colours = sets.map((set) => {
-      const [first] = pickers(relation, variable, set);
-      return first === undefined ? UNPICKED_COLOUR : ruleColour(relation, first);
-    });
+    const colours = setColours(relation);
     // The outlines end at the axis's ends, with room below for a line at grade 0.
     const [left, right] = x.range();
     const drawn = clippedGroup(svg, svg, { left, right, top: 0, bottom: y(0) + 3 });
@@ -76,14 +90,7 @@ export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
       holdTouch(handle.node());
       return handle;
     }));
-    legend.replaceChildren(...sets.map((set, s) => {
-      const item = document.createElement('li');
-      item.className = 'legendtext';
-      item.style.setProperty('--colour', colours[s]);
-      const picked = pickers(relation, variable, set).map((r) => relation.rules[r].name);
-      item.textContent = `${set.name}: ${picked.length === 0 ? 'no rule picks it' : picked.join(', ')}`;
-      return item;
-    }));
+    fillLegend(relation, colours);
     built = { relation, width, x, y, line, outlines, handles, dots, chosen: null };
   }
 
@@ -143,6 +150,12 @@ export function makeSetsChart(element, { variable, gradeField, onSetMoved }) {
   }
 
   return {
+    // The chart's box at the size it will be drawn, its legend written, nothing drawn yet.
+    reserve(relation, width) {
+      if (built) return;
+      frame.size(width, HEIGHT);
+      fillLegend(relation, setColours(relation));
+    },
     show(relation, chosen, width) {
       if (!built || built.relation !== relation || built.width !== width) build(relation, width);
       if (built.chosen !== chosen) place(chosen);

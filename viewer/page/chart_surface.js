@@ -217,6 +217,10 @@ export function makeSurfaceChart(element, { onChoose }) {
     });
 
   return {
+    // The chart's box at the size it will be drawn, nothing drawn yet.
+    reserve(relation, width) {
+      if (!built) frame.size(width, HEIGHT);
+    },
     show(relation, { s, d, whole, turning }, width) {
       turningByTouch = turning;
       svgNode.style.touchAction = turning ? 'none' : 'pan-x pan-y';

@@ -62,6 +62,9 @@ function makeLine(parent, x, y, colour = CHOSEN_COLOUR, dashed = true) {
   return (value) => line.attr('x1', x(value)).attr('x2', x(value));
 }
 
+// A rule's chart is taller where its panels stand one above the other.
+const ruleChartHeight = (width) => (width < STACKED_BELOW ? 480 : 190);
+
 export function makeRuleChart(element, { r, onChosenLine }) {
   const frame = makeFrame(element, { title: `rule ${r + 1} at the point`, file: `why-rule-${r + 1}` });
   // The picture is hidden from screen readers, the two sliders are not.
@@ -72,7 +75,7 @@ export function makeRuleChart(element, { r, onChosenLine }) {
     const svg = frame.svg;
     svg.selectAll('*').remove();
     const stacked = width < STACKED_BELOW;
-    const height = stacked ? 480 : 190;
+    const height = ruleChartHeight(width);
     frame.size(width, height);
     const rule = relation.rules[r];
     const colour = ruleColour(relation, r);
@@ -174,6 +177,10 @@ export function makeRuleChart(element, { r, onChosenLine }) {
   });
 
   return {
+    // The chart's box at the size it will be drawn, nothing drawn yet.
+    reserve(relation, width) {
+      if (!built) frame.size(width, ruleChartHeight(width));
+    },
     show: pointShower(() => built, build, (relation, why) => {
       const rule = why.rules[r];
       const colour = ruleColour(relation, r);
@@ -228,6 +235,10 @@ export function makeAggregateChart(element) {
   });
 
   return {
+    // The chart's box at the size it will be drawn, nothing drawn yet.
+    reserve(relation, width) {
+      if (!built) frame.size(width, AGGREGATE_HEIGHT);
+    },
     show: pointShower(() => built, build, (relation, why) => {
       const { x, y, bars, crispLine, label } = built;
       const brakes = relation.axes.brake;

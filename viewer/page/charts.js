@@ -13,13 +13,21 @@ import { makeSurfaceChart } from './chart_surface.js';
 import { makeAggregateChart, makeRuleChart } from './chart_why.js';
 
 
+// The next task after the next frame: what was written before has been painted.
+const afterPaint = (then) => requestAnimationFrame(() => setTimeout(then, 0));
+
 // `onChoose({ s, d })`: a grid point asked on a map or on the surface;
 // `onSetMoved(variable, { set, points, gesture })`: a set's corners dragged, at each move of one gesture;
-// `onChosenLine(variable, value)`: the chosen speed or distance dragged in a rule's chart.
-export function makeCharts({ onChoose, onSetMoved, onChosenLine }) {
+// `onChosenLine(variable, value)`: the chosen speed or distance dragged in a rule's chart;
+// `onFirstDrawn()`: every chart drawn, the first time.
+export function makeCharts({ onChoose, onSetMoved, onChosenLine, onFirstDrawn }) {
   const made = new Map();
   let printWidth = null;
   let last = null;
+  // At load the page's words are painted first, each chart's box already
+  // at its size, and the charts drawn into them after that paint.
+  let drawnOnce = false;
+  let drawPending = false;
   // The page's width when the charts' widths were read.
   let pageWidth = null;
 
@@ -99,6 +107,17 @@ export function makeCharts({ onChoose, onSetMoved, onChosenLine }) {
     // make the browser lay the page out there and then, not once before it paints.
     pageWidth ??= document.documentElement.clientWidth;
     for (const view of views) view.width ??= view.element.clientWidth;
+    if (!drawnOnce) {
+      for (const view of views) view.chart.reserve(relation, printWidth ?? view.width);
+      if (drawPending) return;
+      drawPending = true;
+      afterPaint(() => {
+        drawnOnce = true;
+        show(...last);
+        onFirstDrawn?.();
+      });
+      return;
+    }
     views.forEach((view) => view.show(view.chart, relation, state, why, printWidth ?? view.width));
     // For whoever waits for the charts of a point (the page's tests) or times a change (the benchmark).
     document.body.dataset.drawnPoint = `${state.s},${state.d},${state.b}`;

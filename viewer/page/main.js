@@ -83,6 +83,8 @@ async function start() {
     onSetMoved: (role, { set, points, gesture }) => act('moveSet', role, set, points, gesture),
     // The chosen speed or distance dragged or moved by a key in a rule's chart.
     onChosenLine: (role, value) => act('askBetween', role === 'speed' ? 's' : 'd', Number(value.toPrecision(4))),
+    // For whoever waits for the page (its tests, its benchmark): every chart is drawn.
+    onFirstDrawn: () => { document.body.dataset.drawn = String(Math.round(performance.now())); },
   });
   render = makeRender({
     charts, program, maxRules: host.exports.modelMaxRules(),
@@ -97,6 +99,7 @@ async function start() {
   });
   state = actions.openView(state, readAddress(location.hash, host.exports.modelMaxRules()));
   render(state, relationFor(state.ruleBase));
+  reveal();
 
   for (const [id, key] of [['at-speed', 's'], ['at-distance', 'd'], ['at-speed-slider', 's'], ['at-distance-slider', 'd']]) {
     element(id).addEventListener('input', (event) => act('askBetween', key, event.target.value, id));
@@ -178,8 +181,10 @@ async function start() {
     for (const details of opened) details.open = false;
     charts.setPrintWidth(null);
   });
-  // For whoever waits for the page (its tests, its benchmark): every chart is drawn.
-  document.body.dataset.drawn = String(Math.round(performance.now()));
 }
 
-start();
+// The page shows only its title until its words are written and its charts'
+// boxes are at their sizes, so that nothing moves as they come; and the
+// words it has, should its script fail before.
+const reveal = () => { document.body.dataset.shown = ''; };
+start().finally(reveal);

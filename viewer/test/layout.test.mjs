@@ -1,0 +1,163 @@
+// The page's layout as a user meets it: nothing moves while it loads, even
+// on a phone's slow processor, at any width; on a phone every control takes
+// a finger, apart from the next; a tap on a map's cell says its value there.
+//
+//     node --test test/layout.test.mjs
+//
+// with the environment of viewer.test.mjs.
+
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe } from 'node:test';
+import { BROWSERS, PAGE_URL, TIMEOUT, framesPassed, launch, pageDrawn, tabInFront, test } from './browser.mjs';
+
+const env = process.env;
+// A phone's processor, as Chromium's developer tools take it: six times slower.
+const SLOWED = 6;
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+// From a small phone to a wide desktop screen, and the whole page in view at
+// a phone's width and a laptop's, so that nothing below the first screen
+// moves either. A phone's widths without Chromium's emulation of a phone,
+// under which it reports no layout shift (a page whose boxes grow below its
+// first paint shows none there).
+const LOAD_VIEWPORTS = [
+  { width: 360, height: 740 }, { width: 390, height: 844 }, { width: 1024, height: 768 }, { width: 1280, height: 800 },
+  { width: 1440, height: 900 }, { width: 2560, height: 1440 }, { width: 390, height: 12000 },
+  { width: 1280, height: 8000 },
+];
+// An address of five rules of its own (the rule viewer in a box that
+// scrolls, the banner that says the rule base is not the program's) at a
+// point of its own, whole in view too.
+const OWN_RULES = '#point=24,520,4&rules=12,20,28,500,700,900,2,4,6;20,28,36,260,460,660,3,5,7;' +
+  '0,10,20,0,200,400,5,7,9;10,20,30,300,500,700,1,3,5;25,32,40,600,800,1000,6,8,10';
+const LOADS = [
+  ...LOAD_VIEWPORTS.map((viewport) => ({ viewport, fragment: '' })),
+  ...[{ width: 390, height: 12000 }, { width: 1280, height: 8000 }].map((viewport) => ({ viewport, fragment: OWN_RULES })),
+];
+// The least a finger takes, and the least room between two controls.
+const FINGER = 24;
+const GAP = 4;
+
+// Runs before the page's own script: sums the layout shifts not caused by the user, each with what moved.
+function watchShifts() {
+  window.shifts = { total: 0, moved: [] };
+  new PerformanceObserver((list) => {
+    for (const shift of list.getEntries()) {
+      if (shift.hadRecentInput) continue;
+      window.shifts.total += shift.value;
+      for (const source of shift.sources ?? []) {
+        const node = source.node;
+        const name = node?.id || node?.className?.baseVal || node?.className || node?.nodeName || '?';
+        window.shifts.moved.push(`${name} ${Math.round(source.previousRect.y)} -> ${Math.round(source.currentRect.y)}`);
+      }
+    }
+  }).observe({ type: 'layout-shift', buffered: true });
+}
+
+// The answers of the program's rule base from the golden files.
+const GOLDEN_ROWS = readFileSync(join(env.FUZZYBRAKE_ORACLE, '..', 'golden', 'columns.txt'), 'utf8')
+  .trim().split('\n').slice(1).map((line) => line.split(' '));
+const goldenTotal = ([s, d, b]) => GOLDEN_ROWS.find((row) => row.slice(0, 3).join() === [s, d, b].join())[7];
+
+describe('the page at load, in chromium with its processor slowed six times', { timeout: 4 * TIMEOUT }, () => {
+  const { options } = BROWSERS.find((browser) => browser.name === 'chromium');
+  let browser;
+  before(async () => { browser = await launch(options); });
+  after(async () => { await browser?.close(); });
+
+  for (const { viewport, fragment } of LOADS) {
+    test(`at ${viewport.width} x ${viewport.height}${fragment ? ', five rules of its own' : ''}, ` +
+         'nothing moves while it loads (layout shift 0)', async () => {
+      const tab = await tabInFront(browser);
+      try {
+        await tab.setViewport(viewport);
+        const cdp = await tab.createCDPSession();
+        await cdp.send('Emulation.setCPUThrottlingRate', { rate: SLOWED });
+        await tab.evaluateOnNewDocument(watchShifts);
+        await tab.goto(PAGE_URL + fragment);
+        await pageDrawn(tab);
+        // What the page does in the frames after its word that every chart is drawn.
+        await framesPassed(tab, 5);
+        const shifts = await tab.evaluate(() => window.shifts);
+        assert.equal(shifts.total, 0, `layout shift ${shifts.total.toFixed(4)}: ${shifts.moved.join('; ')}`);
+      } finally {
+        await tab.close();
+      }
+    });
+  }
+});
+
+for (const { name, options } of BROWSERS) {
+  describe(`on a phone, in ${name}`, { timeout: 4 * TIMEOUT }, () => {
+    let browser;
+    let tab;
+    before(async () => {
+      browser = await launch(options);
+      tab = await tabInFront(browser);
+      await tab.setViewport(PHONE);
+      await tab.goto(PAGE_URL);
+      await pageDrawn(tab);
+    });
+    after(async () => { await browser?.close(); });
+
+    test(`every control is at least ${FINGER} px high, and none touches another`, async () => {
+      const boxes = await tab.evaluate(() => {
+        const shown = (e) => !e.closest('details:not([open]), [hidden], .sr-only') && e.getClientRects().length > 0;
+        const controls = [...document.querySelectorAll('select, input, button')]
+          .filter((e) => shown(e) && e.type !== 'hidden');
+        return controls.map((e) => {
+          const { left, top, right, bottom } = e.getBoundingClientRect();
+          const label = e.labels?.[0]?.textContent.trim() || e.getAttribute('aria-label') || e.textContent.trim() || e.id;
+          return { label, left, top: top + window.scrollY, right, bottom: bottom + window.scrollY };
+        });
+      });
+      assert.ok(boxes.length > 20, `the page's controls (${boxes.length})`);
+      const low = boxes.filter((b) => b.bottom - b.top < FINGER).map((b) => `${b.label}: ${(b.bottom - b.top).toFixed(1)} px`);
+      assert.deepEqual(low, [], 'controls lower than a finger');
+      const touching = [];
+      for (const [i, a] of boxes.entries()) {
+        for (const b of boxes.slice(i + 1)) {
+          const apart = a.right + GAP <= b.left || b.right + GAP <= a.left || a.bottom + GAP <= b.top ||
+                        b.bottom + GAP <= a.top;
+          if (!apart) touching.push(`${a.label} / ${b.label}`);
+        }
+      }
+      assert.deepEqual(touching, [], 'controls that touch or overlap');
+    });
+
+    test('a tap on a map\'s cell gives its value beside the map', async () => {
+      for (const [id, [s, d]] of [['map-total', [28, 500]], ['map-total', [20, 700]]]) {
+        const where = await tab.$eval(`#${id}`, (map, s, d) => {
+          map.scrollIntoView({ block: 'center' });
+          const centre = (axis, label) => {
+            const tick = [...map.querySelectorAll(`.${axis} text`)].find((t) => t.textContent === label);
+            const box = tick.getBoundingClientRect();
+            return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+          };
+          const [x0, x40, y0, y1000] = [centre('xtick', '0'), centre('xtick', '40'), centre('ytick', '0'),
+                                        centre('ytick', '1000')];
+          return { x: x0.x + (x40.x - x0.x) * s / 40, y: y0.y + (y1000.y - y0.y) * d / 1000 };
+        }, s, d);
+        await framesPassed(tab);
+        const views = await tab.evaluate(() => document.body.dataset.drawnViews);
+        await tab.touchscreen.tap(Math.round(where.x), Math.round(where.y));
+        await tab.waitForFunction((views) => document.body.dataset.drawnViews !== views, { timeout: TIMEOUT }, views);
+        await framesPassed(tab);
+        const brake = await tab.$eval('#brake', (select) => select.value);
+        // Beside the map: in view with it, within its figure, and naming the cell and its value.
+        const said = await tab.$eval(`#${id}`, (map) => {
+          const figure = map.closest('figure');
+          const shown = [...figure.querySelectorAll('[role=status], .tip')].find((e) => !e.hidden && e.textContent.trim());
+          if (!shown) return null;
+          const box = shown.getBoundingClientRect();
+          return { text: shown.textContent, inView: box.top >= 0 && box.bottom <= window.innerHeight };
+        });
+        assert.ok(said, `a tap at ${s}, ${d}: nothing beside the map`);
+        assert.ok(said.inView, `a tap at ${s}, ${d}: what it says is out of view`);
+        assert.ok(said.text.includes(`speed ${s}, distance ${d}`) && said.text.includes(goldenTotal([s, d, Number(brake)])),
+                  `a tap at ${s}, ${d}, brake ${brake}: "${said.text}"`);
+      }
+    });
+  });
+}
