@@ -338,7 +338,11 @@ class Runner:
     def storage_that_cannot_be_obtained(self):
         """Every address-space limit under which the program starts ends in the
         storage diagnostic or in a normal run, never in an abort: a sweep in
-        16 KiB steps from where the loader gives up to past where runs succeed."""
+        16 KiB steps from where the loader gives up to past where runs succeed.
+        Below the smallest limit at which the program starts, the loader may
+        die before the program's first instruction (glibc 2.41's, of SIGSEGV):
+        that is not the program's to report, and the loader's own trace tells
+        it apart from a program that dies."""
         self.only_posix_unsanitized("sanitizers reserve more address space than any limit that lets the program fail")
         step = 16 << 10
         low, high = 1 << 20, 256 << 20  # the program does not start under low; it does under high
@@ -354,7 +358,11 @@ class Runner:
         while runs_in_a_row < 16:
             self.check(limit < high + (8 << 20), "no run up to an address-space limit of %d" % limit)
             outcome = self.run_with_limit(limit)
-            seen[outcome] += 1
+            # Once the program has started under some limit, it starts under every larger one.
+            self.check(outcome != "did not start" or not seen, "under an address-space limit of %d KiB the "
+                       "program did not start, under a smaller one it did: %s" % (limit >> 10, dict(seen)))
+            if outcome != "did not start":
+                seen[outcome] += 1
             runs_in_a_row = runs_in_a_row + 1 if outcome == "ran" else 0
             limit += step
         self.check(seen["storage"] > 0, "the sweep never met the storage diagnostic: %s" % dict(seen))
@@ -371,6 +379,9 @@ class Runner:
             # libraries", "cannot allocate TLS data"); the program never gives it.
             if done.returncode == 127 and done.stdout == b"" and listing == []:
                 return "did not start"
+            if (done.returncode < 0 and done.stdout == b"" and done.stderr == b"" and listing == []
+                    and not self.loader_hands_over(command)):
+                return "did not start"
             if done.returncode == 0 and done.stderr == b"" and done.stdout == self.lines(case_table.result(20, 700, 4)):
                 self.check_complete_files(folder)
                 return "ran"
@@ -379,6 +390,16 @@ class Runner:
                 return "storage"
             raise Failure("under an address-space limit of %d KiB: exit status %d, stderr %r, stdout %r, files %s"
                           % (limit >> 10, done.returncode, done.stderr[:200], done.stdout[:200], listing))
+
+    def loader_hands_over(self, command):
+        """Whether, under the same limit, the loader hands control to the
+        program (glibc's loader says so in its trace, before the program's
+        first instruction); the trace needs no memory of the loader's."""
+        with fresh_folder() as folder:
+            traced = dict(os.environ, LD_DEBUG="libs")
+            done = subprocess.run(command, input=b"20 700 4 w\n", stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE, cwd=folder, env=traced, timeout=TIMEOUT)
+            return b"transferring control: " + os.fsencode(self.command[-1]) + b"\n" in done.stderr
 
     def stack_limits(self):
         """Every stack limit under which the program starts ends in a complete
