@@ -198,7 +198,8 @@ class Runner:
             descriptor, feed_input = feed.input.start(folder, case.stdin)
             with live_process(command, folder, stdin=descriptor, stdout=stdout, stderr=subprocess.PIPE) as process:
                 os.close(descriptor)
-                feed_input()
+                fault = feed_input(process)
+                self.check(fault is None, fault)
                 out, err = process.communicate(timeout=TIMEOUT)
                 return out, err, process.returncode
 
@@ -270,14 +271,22 @@ class Runner:
                     process.stdin.write(b"\n\n" + answer)
                 line = self.read_line(process, "after the query")
                 self.check(line == self.lines(["Total_Mui = 1"]), "result %r" % line)
-                # Empty lines do not end the pause.
+                # Empty lines do not end the pause: once it has taken them,
+                # the program reads on, and takes the word written after them.
                 process.stdin.write(b"\n\n  \n")
-                time.sleep(0.5)
-                self.check(process.poll() is None, "the pause ended on empty lines")
+                self.check(case_table.wait_for(lambda: case_table.unread_bytes(process.stdin.fileno()) == 0
+                                               or process.poll() is not None),
+                           "the empty lines were never read")
                 self.check_empty_files(folder, "at the pause")
-                process.stdin.write(b"word\n")
-                process.stdin.close()
+                try:
+                    process.stdin.write(b"word\n")
+                    word_taken = True
+                except BrokenPipeError:
+                    word_taken = False  # it has gone
                 self.check(process.wait(TIMEOUT) == 0, "exit status %s" % process.returncode)
+                self.check(word_taken and case_table.unread_bytes(process.stdin.fileno()) == 0,
+                           "the pause ended on empty lines: the word after them was not read")
+                process.stdin.close()
                 self.check(process.stderr.read() == b"", "something on the error stream")
                 self.check_complete_files(folder)
 
@@ -296,7 +305,8 @@ class Runner:
                 for answer in answers:
                     process.stdin.write(answer)
                     self.read_line(process, "after %r" % answer)
-                time.sleep(0.1)
+                self.check(case_table.wait_for(lambda: case_table.waits_for_input(process)),
+                           "the program never waited for input")
                 self.check(process.poll() is None, "the program did not wait")
                 process.send_signal(signal_number)
                 self.check(process.wait(TIMEOUT) == -signal_number,
