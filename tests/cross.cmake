@@ -7,7 +7,12 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
 
 add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
-set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine)
+# No display driver: the console program needs none, and wine's own (Wayland
+# in wine 10) report a missing display on the program's error stream.
+add_test(NAME wine_prefix_without_display
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} reg add "HKCU\\Software\\Wine\\Drivers" /v Graphics /d null /f)
+set_tests_properties(wine_prefix_without_display PROPERTIES DEPENDS wine_prefix)
+set_tests_properties(wine_prefix wine_prefix_without_display PROPERTIES FIXTURES_SETUP wine)
 if(TARGET fuzzybrake_unit_tests)
   add_test(NAME unit_tests COMMAND fuzzybrake_unit_tests)
 endif()
@@ -27,7 +32,7 @@ foreach(test unit_tests end_to_end end_to_end_fails_a_wrong_answer)
     set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine)
   endif()
 endforeach()
-foreach(test wine_prefix unit_tests end_to_end end_to_end_fails_a_wrong_answer)
+foreach(test wine_prefix wine_prefix_without_display unit_tests end_to_end end_to_end_fails_a_wrong_answer)
   if(TEST ${test})
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;WINEDEBUG=-all")
   endif()
