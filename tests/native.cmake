@@ -139,6 +139,11 @@ else()
   endif()
 endif()
 
+# npm's failure reported in words beside its code, with a stand-in npm.
+add_test(NAME npm_failure_said_in_words
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/npm-failures
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/build/npm_failure_words.cmake)
+
 # The viewer page in two browser engines, compared with the plotting tool's tables.
 if(NOT FUZZYBRAKE_VIEWER)
   list(APPEND turned_off "viewer (FUZZYBRAKE_VIEWER=OFF)")
