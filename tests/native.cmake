@@ -79,6 +79,15 @@ foreach(no_file folder missing)
     RESOURCE_LOCK refused_rule_base)
 endforeach()
 
+# The first command on a machine with only the compiler and make: configuring
+# names what the tests lack in its one line, and raises no other alarm.
+add_test(NAME configure_without_test_tools_says_one_line
+  COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${CMAKE_CURRENT_BINARY_DIR}/without-test-tools
+          -G ${CMAKE_GENERATOR} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}
+          -DCMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH=OFF -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF)
+set_tests_properties(configure_without_test_tools_says_one_line PROPERTIES
+  PASS_REGULAR_EXPRESSION "Tests left out: unit tests" FAIL_REGULAR_EXPRESSION "Could NOT find")
+
 set(plot_tool ${FUZZYBRAKE_PLOT_TOOL})
 set(no_plot_python "no Python with matplotlib and numpy: python3-matplotlib python3-numpy")
 
