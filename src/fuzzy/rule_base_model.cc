@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "fuzzy/operators.h"
@@ -17,9 +18,14 @@ bool isPlainCharacter(char c) {
 
 bool isBounded(double x) { return std::isfinite(x) && std::fabs(x) <= kMaxModelMagnitude; }
 
-bool isUsableShape(const TriangularSet& set) {
-  return isBounded(set.lowerFoot) && isBounded(set.peak) && isBounded(set.upperFoot) &&
-         set.lowerFoot <= set.peak && set.peak <= set.upperFoot && set.lowerFoot < set.upperFoot;
+BoundsFault findBoundsFault(std::initializer_list<double> values) {
+  for (const double x : values) {
+    if (!std::isfinite(x)) return BoundsFault::kNotFinite;
+  }
+  for (const double x : values) {
+    if (!isBounded(x)) return BoundsFault::kBeyondLimit;
+  }
+  return BoundsFault::kUsable;
 }
 
 bool isUsableGrid(const ModelGrid& grid) {
@@ -56,8 +62,7 @@ bool isKnown(const ModelMethods& m) {
 
 ModelCheck checkVariable(const ModelVariable& variable, int role) {
   if (!isStoredName(variable.name)) return {ModelProblem::kBadName, role, -1};
-  if (!isBounded(variable.rangeLow) || !isBounded(variable.rangeHigh) ||
-      !(variable.rangeLow < variable.rangeHigh)) {
+  if (findRangeFault(variable.rangeLow, variable.rangeHigh) != BoundsFault::kUsable) {
     return {ModelProblem::kBadRange, role, -1};
   }
   if (!isUsableGrid(variable.grid)) return {ModelProblem::kBadGrid, role, -1};
@@ -72,12 +77,26 @@ ModelCheck checkVariable(const ModelVariable& variable, int role) {
         return {ModelProblem::kDuplicateSetName, role, s};
       }
     }
-    if (!isUsableShape(set.shape)) return {ModelProblem::kBadSet, role, s};
+    if (findSetFault(set.shape) != BoundsFault::kUsable) return {ModelProblem::kBadSet, role, s};
   }
   return {ModelProblem::kModelUsable, -1, -1};
 }
 
 }  // namespace
+
+BoundsFault findSetFault(const TriangularSet& set) {
+  const BoundsFault fault = findBoundsFault({set.lowerFoot, set.peak, set.upperFoot});
+  if (fault != BoundsFault::kUsable) return fault;
+  if (!(set.lowerFoot <= set.peak && set.peak <= set.upperFoot)) return BoundsFault::kOutOfOrder;
+  if (!(set.lowerFoot < set.upperFoot)) return BoundsFault::kNoWidth;
+  return BoundsFault::kUsable;
+}
+
+BoundsFault findRangeFault(double low, double high) {
+  const BoundsFault fault = findBoundsFault({low, high});
+  if (fault != BoundsFault::kUsable) return fault;
+  return low < high ? BoundsFault::kUsable : BoundsFault::kOutOfOrder;
+}
 
 bool isPlainName(const char* text, std::size_t length) {
   if (length < 1 || length > static_cast<std::size_t>(kMaxNameLength)) return false;

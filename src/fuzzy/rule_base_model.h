@@ -140,6 +140,18 @@ enum class ModelProblem {
   kBadMethod,         // a method or connective outside its enumeration
 };
 
+// Why a set's corners, or a range's ends, cannot be taken: the first
+// condition they fail, so that a refusal names that one.
+enum class BoundsFault {
+  kUsable = 0,
+  kNotFinite,    // a value that is not a finite number
+  kBeyondLimit,  // a value beyond kMaxModelMagnitude
+  kOutOfOrder,   // a set's feet not around its peak, a range's ends reversed or equal
+  kNoWidth,      // a set whose feet meet
+};
+BoundsFault findSetFault(const TriangularSet& set);
+BoundsFault findRangeFault(double low, double high);
+
 // The first problem of `model`, and where: the variable (or -1), the set or
 // rule (or -1).
 struct ModelCheck {
