@@ -28,6 +28,20 @@ BoundsFault findBoundsFault(std::initializer_list<double> values) {
   return BoundsFault::kUsable;
 }
 
+BoundsFault findSetFault(const TriangularSet& set) {
+  const BoundsFault fault = findBoundsFault({set.lowerFoot, set.peak, set.upperFoot});
+  if (fault != BoundsFault::kUsable) return fault;
+  if (!(set.lowerFoot <= set.peak && set.peak <= set.upperFoot)) return BoundsFault::kOutOfOrder;
+  if (!(set.lowerFoot < set.upperFoot)) return BoundsFault::kNoWidth;
+  return BoundsFault::kUsable;
+}
+
+BoundsFault findRangeFault(double low, double high) {
+  const BoundsFault fault = findBoundsFault({low, high});
+  if (fault != BoundsFault::kUsable) return fault;
+  return low < high ? BoundsFault::kUsable : BoundsFault::kOutOfOrder;
+}
+
 bool isUsableGrid(const ModelGrid& grid) {
   return grid.count >= 2 && grid.count <= kMaxModelSamples && isBounded(grid.first) &&
          isBounded(grid.last) && grid.first < grid.last;
@@ -62,9 +76,8 @@ bool isKnown(const ModelMethods& m) {
 
 ModelCheck checkVariable(const ModelVariable& variable, int role) {
   if (!isStoredName(variable.name)) return {ModelProblem::kBadName, role, -1};
-  if (findRangeFault(variable.rangeLow, variable.rangeHigh) != BoundsFault::kUsable) {
-    return {ModelProblem::kBadRange, role, -1};
-  }
+  const BoundsFault rangeFault = findRangeFault(variable.rangeLow, variable.rangeHigh);
+  if (rangeFault != BoundsFault::kUsable) return {ModelProblem::kBadRange, role, -1, rangeFault};
   if (!isUsableGrid(variable.grid)) return {ModelProblem::kBadGrid, role, -1};
   if (variable.setCount < 1 || variable.setCount > kMaxModelSets) {
     return {ModelProblem::kNoSets, role, -1};
@@ -77,26 +90,13 @@ ModelCheck checkVariable(const ModelVariable& variable, int role) {
         return {ModelProblem::kDuplicateSetName, role, s};
       }
     }
-    if (findSetFault(set.shape) != BoundsFault::kUsable) return {ModelProblem::kBadSet, role, s};
+    const BoundsFault setFault = findSetFault(set.shape);
+    if (setFault != BoundsFault::kUsable) return {ModelProblem::kBadSet, role, s, setFault};
   }
   return {ModelProblem::kModelUsable, -1, -1};
 }
 
 }  // namespace
-
-BoundsFault findSetFault(const TriangularSet& set) {
-  const BoundsFault fault = findBoundsFault({set.lowerFoot, set.peak, set.upperFoot});
-  if (fault != BoundsFault::kUsable) return fault;
-  if (!(set.lowerFoot <= set.peak && set.peak <= set.upperFoot)) return BoundsFault::kOutOfOrder;
-  if (!(set.lowerFoot < set.upperFoot)) return BoundsFault::kNoWidth;
-  return BoundsFault::kUsable;
-}
-
-BoundsFault findRangeFault(double low, double high) {
-  const BoundsFault fault = findBoundsFault({low, high});
-  if (fault != BoundsFault::kUsable) return fault;
-  return low < high ? BoundsFault::kUsable : BoundsFault::kOutOfOrder;
-}
 
 bool isPlainName(const char* text, std::size_t length) {
   if (length < 1 || length > static_cast<std::size_t>(kMaxNameLength)) return false;

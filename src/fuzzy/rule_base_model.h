@@ -149,8 +149,6 @@ enum class BoundsFault {
   kOutOfOrder,   // a set's feet not around its peak, a range's ends reversed or equal
   kNoWidth,      // a set whose feet meet
 };
-BoundsFault findSetFault(const TriangularSet& set);
-BoundsFault findRangeFault(double low, double high);
 
 // The first problem of `model`, and where: the variable (or -1), the set or
 // rule (or -1).
@@ -158,6 +156,7 @@ struct ModelCheck {
   ModelProblem problem;
   int variable;
   int item;
+  BoundsFault fault = BoundsFault::kUsable;  // of kBadRange and kBadSet: the condition failed
 };
 ModelCheck checkModel(const RuleBaseModel& model);
 

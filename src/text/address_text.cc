@@ -281,9 +281,11 @@ bool setVariableGrid(ModelVariable& variable, int role, double step) {
 
 namespace {
 
-// The words for the condition that a set or a range fails.
+// The words for the condition that a set or a range failed; a check that
+// did not say which (one made by hand) gets the words of all of them.
 const char* boundsFaultWords(fuzzy::BoundsFault fault, const char* notFinite,
-                             const char* beyondLimit, const char* outOfOrder, const char* noWidth) {
+                             const char* beyondLimit, const char* outOfOrder, const char* noWidth,
+                             const char* anyOf) {
   switch (fault) {
     case fuzzy::BoundsFault::kNotFinite:
       return notFinite;
@@ -292,10 +294,11 @@ const char* boundsFaultWords(fuzzy::BoundsFault fault, const char* notFinite,
     case fuzzy::BoundsFault::kOutOfOrder:
       return outOfOrder;
     case fuzzy::BoundsFault::kNoWidth:
+      return noWidth;
     case fuzzy::BoundsFault::kUsable:
       break;
   }
-  return noWidth;
+  return anyOf;
 }
 
 }  // namespace
@@ -324,22 +327,20 @@ void describeModelProblem(const RuleBaseModel& model, const fuzzy::ModelCheck& c
       return;
     case fuzzy::ModelProblem::kBadRange:
       writeLine(out, capacity, "the range of '%.32s' %s", name,
-                boundsFaultWords(variable != nullptr ? fuzzy::findRangeFault(variable->rangeLow,
-                                                                             variable->rangeHigh)
-                                                     : fuzzy::BoundsFault::kOutOfOrder,
-                                 "has an end that is not a finite number", "reaches beyond 1e9",
-                                 "is not in order", "is not in order"));
+                boundsFaultWords(check.fault, "has an end that is not a finite number",
+                                 "reaches beyond 1e9", "is not in order", "is not in order",
+                                 "is not two numbers in order, within 1e9"));
       return;
     case fuzzy::ModelProblem::kBadGrid:
       writeLine(out, capacity, "%s",
                 "the grid is too fine: at most 1001 samples a variable and 65536 points");
       return;
     case fuzzy::ModelProblem::kBadSet:
-      writeLine(out, capacity, "set '%.32s' of '%.32s': %s", setName, name,
-                boundsFaultWords(ofSet ? fuzzy::findSetFault(variable->sets[check.item].shape)
-                                       : fuzzy::BoundsFault::kOutOfOrder,
-                                 "a corner is not a finite number", "a corner is beyond 1e9",
-                                 "its corners are not in order", "its feet meet, it has no width"));
+      writeLine(
+          out, capacity, "set '%.32s' of '%.32s': %s", setName, name,
+          boundsFaultWords(check.fault, "a corner is not a finite number", "a corner is beyond 1e9",
+                           "its corners are not in order", "its feet meet, it has no width",
+                           "its corners are not in order, of some width, within 1e9"));
       return;
     case fuzzy::ModelProblem::kNoSets:
       writeLine(out, capacity, "'%.32s' has no set, or more than 32", name);
