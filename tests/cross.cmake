@@ -7,18 +7,32 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
 
 add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
-set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine)
+# No display driver: the console program needs none, and wine's own (Wayland
+# in wine 10) report a missing display on the program's error stream.
+add_test(NAME wine_prefix_without_display
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} reg add "HKCU\\Software\\Wine\\Drivers" /v Graphics /d null /f)
+set_tests_properties(wine_prefix_without_display PROPERTIES DEPENDS wine_prefix)
+set_tests_properties(wine_prefix wine_prefix_without_display PROPERTIES FIXTURES_SETUP wine)
 if(TARGET fuzzybrake_unit_tests)
   add_test(NAME unit_tests COMMAND fuzzybrake_unit_tests)
 endif()
 add_end_to_end_test("${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:fuzzybrake>" --line-end crlf --platform windows)
+# The table's verdict must reach ctest: run against the program with a wrong
+# answer planted in its output, the table fails.
+if(TEST end_to_end)
+  add_test(NAME end_to_end_fails_a_wrong_answer
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_e2e.py
+            --program "sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/planted_wrong_answer.sh ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:fuzzybrake>"
+            --line-end crlf --platform windows)
+  set_tests_properties(end_to_end_fails_a_wrong_answer PROPERTIES WILL_FAIL TRUE)
+endif()
 
-foreach(test unit_tests end_to_end)
+foreach(test unit_tests end_to_end end_to_end_fails_a_wrong_answer)
   if(TEST ${test})
     set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine)
   endif()
 endforeach()
-foreach(test wine_prefix unit_tests end_to_end)
+foreach(test wine_prefix wine_prefix_without_display unit_tests end_to_end end_to_end_fails_a_wrong_answer)
   if(TEST ${test})
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;WINEDEBUG=-all")
   endif()

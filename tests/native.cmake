@@ -103,6 +103,15 @@ foreach(no_file folder missing)
     RESOURCE_LOCK refused_rule_base)
 endforeach()
 
+# The first command on a machine with only the compiler and make: configuring
+# names what the tests lack in its one line, and raises no other alarm.
+add_test(NAME configure_without_test_tools_says_one_line
+  COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${CMAKE_CURRENT_BINARY_DIR}/without-test-tools
+          -G ${CMAKE_GENERATOR} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}
+          -DCMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH=OFF -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF)
+set_tests_properties(configure_without_test_tools_says_one_line PROPERTIES
+  PASS_REGULAR_EXPRESSION "Tests left out: unit tests" FAIL_REGULAR_EXPRESSION "Could NOT find")
+
 set(plot_tool ${FUZZYBRAKE_PLOT_TOOL})
 set(no_plot_python "no Python with matplotlib and numpy: python3-matplotlib python3-numpy")
 
@@ -184,6 +193,11 @@ else()
               -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/octave_model_check.cmake)
   endif()
 endif()
+
+# npm's failure reported in words beside its code, with a stand-in npm.
+add_test(NAME npm_failure_said_in_words
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/npm-failures
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/build/npm_failure_words.cmake)
 
 # The viewer page in two browser engines, compared with the plotting tool's tables.
 if(NOT FUZZYBRAKE_VIEWER)

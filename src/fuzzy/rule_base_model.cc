@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <new>
 
@@ -13,9 +14,28 @@ namespace {
 
 bool isBounded(double x) { return std::isfinite(x) && std::fabs(x) <= kMaxModelMagnitude; }
 
-bool isUsableShape(const TriangularSet& set) {
-  return isBounded(set.lowerFoot) && isBounded(set.peak) && isBounded(set.upperFoot) &&
-         set.lowerFoot <= set.peak && set.peak <= set.upperFoot && set.lowerFoot < set.upperFoot;
+BoundsFault findBoundsFault(std::initializer_list<double> values) {
+  for (const double x : values) {
+    if (!std::isfinite(x)) return BoundsFault::kNotFinite;
+  }
+  for (const double x : values) {
+    if (!isBounded(x)) return BoundsFault::kBeyondLimit;
+  }
+  return BoundsFault::kUsable;
+}
+
+BoundsFault findSetFault(const TriangularSet& set) {
+  const BoundsFault fault = findBoundsFault({set.lowerFoot, set.peak, set.upperFoot});
+  if (fault != BoundsFault::kUsable) return fault;
+  if (!(set.lowerFoot <= set.peak && set.peak <= set.upperFoot)) return BoundsFault::kOutOfOrder;
+  if (!(set.lowerFoot < set.upperFoot)) return BoundsFault::kNoWidth;
+  return BoundsFault::kUsable;
+}
+
+BoundsFault findRangeFault(double low, double high) {
+  const BoundsFault fault = findBoundsFault({low, high});
+  if (fault != BoundsFault::kUsable) return fault;
+  return low < high ? BoundsFault::kUsable : BoundsFault::kOutOfOrder;
 }
 
 bool isUsableGrid(const ModelGrid& grid) {
@@ -47,10 +67,8 @@ bool isKnown(const ModelMethods& m) {
 
 ModelCheck checkVariable(const ModelVariable& variable, int role) {
   if (!isStoredName(variable.name)) return {ModelProblem::kBadName, role, -1};
-  if (!isBounded(variable.rangeLow) || !isBounded(variable.rangeHigh) ||
-      !(variable.rangeLow < variable.rangeHigh)) {
-    return {ModelProblem::kBadRange, role, -1};
-  }
+  const BoundsFault rangeFault = findRangeFault(variable.rangeLow, variable.rangeHigh);
+  if (rangeFault != BoundsFault::kUsable) return {ModelProblem::kBadRange, role, -1, rangeFault};
   if (!isUsableGrid(variable.grid)) return {ModelProblem::kBadGrid, role, -1};
   if (variable.setCount < 1 || variable.setCount > kMaxModelSets) {
     return {ModelProblem::kNoSets, role, -1};
@@ -63,7 +81,8 @@ ModelCheck checkVariable(const ModelVariable& variable, int role) {
         return {ModelProblem::kDuplicateSetName, role, s};
       }
     }
-    if (!isUsableShape(set.shape)) return {ModelProblem::kBadSet, role, s};
+    const BoundsFault setFault = findSetFault(set.shape);
+    if (setFault != BoundsFault::kUsable) return {ModelProblem::kBadSet, role, s, setFault};
   }
   double largest = std::fmax(std::fabs(variable.rangeLow), std::fabs(variable.rangeHigh));
   for (int s = 0; s < variable.setCount; ++s) {

@@ -137,12 +137,23 @@ enum class ModelProblem {
   kNarrowRange,       // a range too narrow for its sets to be drawn over it
 };
 
+// Why a set's corners, or a range's ends, cannot be taken: the first
+// condition they fail, so that a refusal names that one.
+enum class BoundsFault {
+  kUsable = 0,
+  kNotFinite,    // a value that is not a finite number
+  kBeyondLimit,  // a value beyond kMaxModelMagnitude
+  kOutOfOrder,   // a set's feet not around its peak, a range's ends reversed or equal
+  kNoWidth,      // a set whose feet meet
+};
+
 // The first problem of `model`, and where: the variable (or -1), the set or
 // rule (or -1).
 struct ModelCheck {
   ModelProblem problem;
   int variable;
   int item;
+  BoundsFault fault = BoundsFault::kUsable;  // of kBadRange and kBadSet: the condition failed
 };
 ModelCheck checkModel(const RuleBaseModel& model);
 

@@ -279,6 +279,30 @@ bool setVariableGrid(ModelVariable& variable, int role, double step) {
   return true;
 }
 
+namespace {
+
+// The words for the condition that a set or a range failed; a check that
+// did not say which (one made by hand) gets the words of all of them.
+const char* boundsFaultWords(fuzzy::BoundsFault fault, const char* notFinite,
+                             const char* beyondLimit, const char* outOfOrder, const char* noWidth,
+                             const char* anyOf) {
+  switch (fault) {
+    case fuzzy::BoundsFault::kNotFinite:
+      return notFinite;
+    case fuzzy::BoundsFault::kBeyondLimit:
+      return beyondLimit;
+    case fuzzy::BoundsFault::kOutOfOrder:
+      return outOfOrder;
+    case fuzzy::BoundsFault::kNoWidth:
+      return noWidth;
+    case fuzzy::BoundsFault::kUsable:
+      break;
+  }
+  return anyOf;
+}
+
+}  // namespace
+
 void describeModelProblem(const RuleBaseModel& model, const fuzzy::ModelCheck& check, char* out,
                           std::size_t capacity) {
   const bool ofVariable = check.variable >= 0 && check.variable < fuzzy::kModelVariableCount;
@@ -302,8 +326,10 @@ void describeModelProblem(const RuleBaseModel& model, const fuzzy::ModelCheck& c
                 name);
       return;
     case fuzzy::ModelProblem::kBadRange:
-      writeLine(out, capacity, "the range of '%.32s' is not two numbers in order, within 1e9",
-                name);
+      writeLine(out, capacity, "the range of '%.32s' %s", name,
+                boundsFaultWords(check.fault, "has an end that is not a finite number",
+                                 "reaches beyond 1e9", "is not in order", "is not in order",
+                                 "is not two numbers in order, within 1e9"));
       return;
     case fuzzy::ModelProblem::kNarrowRange:
       writeLine(out, capacity,
@@ -316,9 +342,11 @@ void describeModelProblem(const RuleBaseModel& model, const fuzzy::ModelCheck& c
                 "the grid is too fine: at most 1001 samples a variable and 65536 points");
       return;
     case fuzzy::ModelProblem::kBadSet:
-      writeLine(out, capacity,
-                "set '%.32s' of '%.32s': its corners are not in order, of some width, within 1e9",
-                setName, name);
+      writeLine(
+          out, capacity, "set '%.32s' of '%.32s': %s", setName, name,
+          boundsFaultWords(check.fault, "a corner is not a finite number", "a corner is beyond 1e9",
+                           "its corners are not in order", "its feet meet, it has no width",
+                           "its corners are not in order, of some width, within 1e9"));
       return;
     case fuzzy::ModelProblem::kNoSets:
       writeLine(out, capacity, "'%.32s' has no set, or more than 32", name);

@@ -9,13 +9,17 @@ each a record of SETUPS, INPUTS or OUTPUTS below; the runner knows how to
 carry them out.
 """
 
+import array
 import contextlib
+import fcntl
 import os
+import re
 import select
 import shutil
 import subprocess
 import stat
 import sys
+import termios
 import threading
 import time
 from dataclasses import dataclass, field
@@ -242,35 +246,72 @@ SETUPS = {
 
 # -- how standard input and standard output are connected ----------------------
 
-LATE_INPUT_DELAY = 0.3
+EVENT_TIMEOUT = 120
+
+
+def wait_for(event):
+    """Waits until event() holds; false if it did not within the timeout."""
+    deadline = time.monotonic() + EVENT_TIMEOUT
+    while not event():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.01)
+    return True
+
+
+def waits_for_input(process):
+    """Whether the process (on Linux) sleeps in a read of a pipe or in a poll
+    for input, as the kernel shows where it sleeps; true as well once it has
+    ended, which its caller finds out."""
+    if process.poll() is not None:
+        return True
+    try:
+        with open("/proc/%d/wchan" % process.pid) as wchan:
+            where = wchan.read()
+    except OSError:
+        return process.poll() is not None
+    return re.search(r"pipe_read|pipe_wait|poll|select", where) is not None
+
+
+def unread_bytes(descriptor):
+    """How many bytes written into a pipe its reader has not taken yet."""
+    count = array.array("i", [0])
+    fcntl.ioctl(descriptor, termios.FIONREAD, count)
+    return count[0]
 
 
 @dataclass(frozen=True)
 class Input:
     """Standard input other than a pipe that holds the case's bytes at once."""
-    # (folder, bytes) -> (the descriptor the program gets, feed(): called once it runs)
-    start: Callable[[str, bytes], Tuple[int, Callable[[], None]]]
+    # (folder, bytes) -> (the descriptor the program gets, feed(process): called
+    # once it runs, gives what went wrong or None)
+    start: Callable[[str, bytes], Tuple[int, Callable[[subprocess.Popen], Optional[str]]]]
     posix_only: bool = True
 
 
 def late_pipe(folder, data):
-    """A pipe that does not block, written only after the program has started reading."""
+    """A pipe that does not block, written only once the program has shown its
+    first prompt and waits for input on it."""
     reader, writer = os.pipe()
     os.set_blocking(reader, False)
 
-    def feed():
-        time.sleep(LATE_INPUT_DELAY)
+    def feed(process):
         try:
+            if not wait_for(lambda: select.select([process.stdout], [], [], 0)[0]):
+                return "no first prompt"
+            if not wait_for(lambda: waits_for_input(process)):
+                return "no wait for input after the first prompt"
             os.write(writer, data)
         except BrokenPipeError:
             pass  # it took the empty pipe for the end of input and has gone
         finally:
             os.close(writer)
+        return None
     return reader, feed
 
 
 def the_folder(folder, data):
-    return os.open(folder, os.O_RDONLY), lambda: None
+    return os.open(folder, os.O_RDONLY), lambda process: None
 
 
 INPUTS = {

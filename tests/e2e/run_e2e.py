@@ -198,7 +198,8 @@ class Runner:
             descriptor, feed_input = feed.input.start(folder, case.stdin)
             with live_process(command, folder, stdin=descriptor, stdout=stdout, stderr=subprocess.PIPE) as process:
                 os.close(descriptor)
-                feed_input()
+                fault = feed_input(process)
+                self.check(fault is None, fault)
                 out, err = process.communicate(timeout=TIMEOUT)
                 return out, err, process.returncode
 
@@ -270,14 +271,22 @@ class Runner:
                     process.stdin.write(b"\n\n" + answer)
                 line = self.read_line(process, "after the query")
                 self.check(line == self.lines(["Total_Mui = 1"]), "result %r" % line)
-                # Empty lines do not end the pause.
+                # Empty lines do not end the pause: once it has taken them,
+                # the program reads on, and takes the word written after them.
                 process.stdin.write(b"\n\n  \n")
-                time.sleep(0.5)
-                self.check(process.poll() is None, "the pause ended on empty lines")
+                self.check(case_table.wait_for(lambda: case_table.unread_bytes(process.stdin.fileno()) == 0
+                                               or process.poll() is not None),
+                           "the empty lines were never read")
                 self.check_empty_files(folder, "at the pause")
-                process.stdin.write(b"word\n")
-                process.stdin.close()
+                try:
+                    process.stdin.write(b"word\n")
+                    word_taken = True
+                except BrokenPipeError:
+                    word_taken = False  # it has gone
                 self.check(process.wait(TIMEOUT) == 0, "exit status %s" % process.returncode)
+                self.check(word_taken and case_table.unread_bytes(process.stdin.fileno()) == 0,
+                           "the pause ended on empty lines: the word after them was not read")
+                process.stdin.close()
                 self.check(process.stderr.read() == b"", "something on the error stream")
                 self.check_complete_files(folder)
 
@@ -296,7 +305,8 @@ class Runner:
                 for answer in answers:
                     process.stdin.write(answer)
                     self.read_line(process, "after %r" % answer)
-                time.sleep(0.1)
+                self.check(case_table.wait_for(lambda: case_table.waits_for_input(process)),
+                           "the program never waited for input")
                 self.check(process.poll() is None, "the program did not wait")
                 process.send_signal(signal_number)
                 self.check(process.wait(TIMEOUT) == -signal_number,
@@ -338,7 +348,11 @@ class Runner:
     def storage_that_cannot_be_obtained(self):
         """Every address-space limit under which the program starts ends in the
         storage diagnostic or in a normal run, never in an abort: a sweep in
-        16 KiB steps from where the loader gives up to past where runs succeed."""
+        16 KiB steps from where the loader gives up to past where runs succeed.
+        Below the smallest limit at which the program starts, the loader may
+        die before the program's first instruction (glibc 2.41's, of SIGSEGV):
+        that is not the program's to report, and the loader's own trace tells
+        it apart from a program that dies."""
         self.only_posix_unsanitized("sanitizers reserve more address space than any limit that lets the program fail")
         step = 16 << 10
         low, high = 1 << 20, 256 << 20  # the program does not start under low; it does under high
@@ -354,7 +368,11 @@ class Runner:
         while runs_in_a_row < 16:
             self.check(limit < high + (8 << 20), "no run up to an address-space limit of %d" % limit)
             outcome = self.run_with_limit(limit)
-            seen[outcome] += 1
+            # Once the program has started under some limit, it starts under every larger one.
+            self.check(outcome != "did not start" or not seen, "under an address-space limit of %d KiB the "
+                       "program did not start, under a smaller one it did: %s" % (limit >> 10, dict(seen)))
+            if outcome != "did not start":
+                seen[outcome] += 1
             runs_in_a_row = runs_in_a_row + 1 if outcome == "ran" else 0
             limit += step
         self.check(seen["storage"] > 0, "the sweep never met the storage diagnostic: %s" % dict(seen))
@@ -371,6 +389,9 @@ class Runner:
             # libraries", "cannot allocate TLS data"); the program never gives it.
             if done.returncode == 127 and done.stdout == b"" and listing == []:
                 return "did not start"
+            if (done.returncode < 0 and done.stdout == b"" and done.stderr == b"" and listing == []
+                    and not self.loader_hands_over(command)):
+                return "did not start"
             if done.returncode == 0 and done.stderr == b"" and done.stdout == self.lines(case_table.result(20, 700, 4)):
                 self.check_complete_files(folder)
                 return "ran"
@@ -379,6 +400,16 @@ class Runner:
                 return "storage"
             raise Failure("under an address-space limit of %d KiB: exit status %d, stderr %r, stdout %r, files %s"
                           % (limit >> 10, done.returncode, done.stderr[:200], done.stdout[:200], listing))
+
+    def loader_hands_over(self, command):
+        """Whether, under the same limit, the loader hands control to the
+        program (glibc's loader says so in its trace, before the program's
+        first instruction); the trace needs no memory of the loader's."""
+        with fresh_folder() as folder:
+            traced = dict(os.environ, LD_DEBUG="libs")
+            done = subprocess.run(command, input=b"20 700 4 w\n", stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE, cwd=folder, env=traced, timeout=TIMEOUT)
+            return b"transferring control: " + os.fsencode(self.command[-1]) + b"\n" in done.stderr
 
     def stack_limits(self):
         """Every stack limit under which the program starts ends in a complete

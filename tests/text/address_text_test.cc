@@ -158,3 +158,48 @@ TEST(AddressText, RefusesOlderRulesItCannotTake) {
 }
 
 }  // namespace
+
+namespace {
+
+// A set or a range refused is told by the one condition it fails, not by the
+// list of all of them.
+TEST(DescribeModelProblem, NamesTheConditionThatFailed) {
+  struct Case {
+    fuzzy::TriangularSet shape;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{2, 6, 4}, "set 'near4' of 'brake': its corners are not in order"},
+      {{4, 4, 4}, "set 'near4' of 'brake': its feet meet, it has no width"},
+      {{2, 4, 2e9}, "set 'near4' of 'brake': a corner is beyond 1e9"},
+  };
+  for (const Case& c : cases) {
+    RuleBaseModel model = fixtureModel();
+    model.variables[2].sets[0].shape = c.shape;
+    const fuzzy::ModelCheck check = fuzzy::checkModel(model);
+    ASSERT_EQ(check.problem, fuzzy::ModelProblem::kBadSet) << c.said;
+    char said[200];
+    describeModelProblem(model, check, said, sizeof said);
+    EXPECT_STREQ(said, c.said);
+  }
+  struct RangeCase {
+    double low, high;
+    const char* said;
+  };
+  const RangeCase ranges[] = {
+      {40, 0, "the range of 'speed' is not in order"},
+      {0, 2e9, "the range of 'speed' reaches beyond 1e9"},
+  };
+  for (const RangeCase& c : ranges) {
+    RuleBaseModel model = fixtureModel();
+    model.variables[0].rangeLow = c.low;
+    model.variables[0].rangeHigh = c.high;
+    const fuzzy::ModelCheck check = fuzzy::checkModel(model);
+    ASSERT_EQ(check.problem, fuzzy::ModelProblem::kBadRange) << c.said;
+    char said[200];
+    describeModelProblem(model, check, said, sizeof said);
+    EXPECT_STREQ(said, c.said);
+  }
+}
+
+}  // namespace

@@ -109,7 +109,8 @@ bool evaluateInto(fuzzy::ModelEvaluation*& into, const RuleBaseModel& model) {
 int commit(const ModelInForce& candidate) {
   const fuzzy::ModelCheck check = fuzzy::checkModel(candidate.model);
   if (check.problem != ModelProblem::kModelUsable) {
-    return refuse(static_cast<int>(check.problem), check.variable, check.item);
+    lastProblem = check;  // with the condition that failed, which its words name
+    return static_cast<int>(check.problem);
   }
   if (!evaluateInto(evaluation, candidate.model)) {
     // The model in force had its storage: it has it again.
@@ -337,9 +338,10 @@ EMSCRIPTEN_KEEPALIVE int modelSetRange(int v, double low, double high) {
   fuzzy::ModelVariable& variable = candidate.model.variables[v];
   variable.rangeLow = low;
   variable.rangeHigh = high;
-  if (!(low < high) || !setVariableGrid(variable, v, candidate.steps.step[v])) {
-    return refuse(
-        static_cast<int>(!(low < high) ? ModelProblem::kBadRange : ModelProblem::kBadGrid), v, -1);
+  // Ends that are no range are refused by the model's check, which says why.
+  if (!(low < high)) return commit(candidate);
+  if (!setVariableGrid(variable, v, candidate.steps.step[v])) {
+    return refuse(static_cast<int>(ModelProblem::kBadGrid), v, -1);
   }
   return commit(candidate);
 }

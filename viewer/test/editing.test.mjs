@@ -171,7 +171,9 @@ for (const { name, options } of BROWSERS) {
       assert.match(await text(page, '#set-1-1-problem'), /in order/);
       // A set may reach past its variable's range, as a FIS file's shoulder sets do, but not past 1e9.
       await setField(page, fieldName(2, 'speed', 'upper foot'), 2e9);
-      assert.match(await text(page, '#set-0-1-problem'), /within 1e9/);
+      // Only the condition that failed is named.
+      assert.match(await text(page, '#set-0-1-problem'), /a corner is beyond 1e9/);
+      assert.doesNotMatch(await text(page, '#set-0-1-problem'), /in order/);
       await setField(page, fieldName(2, 'speed', 'upper foot'), 36);
       assert.equal(await text(page, '#answer'), 'Total_Mui = 1');
       const visible = await page.$eval('main', (main) => main.innerText);
