@@ -1,6 +1,7 @@
 #include "fuzzy/membership.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -165,12 +166,12 @@ double spikemfGrade(const double* p, double x) {
 
 // The points (x, y) in order of x; the first y before them, the last after.
 double discretemfGrade(const double* p, int count, double x, Corners at) {
-  const int points = count / 2;
+  const std::ptrdiff_t points = count / 2;
   if (at.le(x, p[0])) return p[1];
   if (at.ge(x, p[2 * (points - 1)])) return p[2 * points - 1];
-  int low = 0, high = points - 1;  // x lies in [x_low, x_high)
+  std::ptrdiff_t low = 0, high = points - 1;  // x lies in [x_low, x_high)
   while (high - low > 1) {
-    const int middle = (low + high) / 2;
+    const std::ptrdiff_t middle = (low + high) / 2;
     if (x < p[2 * middle]) {
       high = middle;
     } else {

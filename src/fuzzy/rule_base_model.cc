@@ -1,5 +1,6 @@
 #include "fuzzy/rule_base_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -15,12 +16,9 @@ namespace {
 bool isBounded(double x) { return std::isfinite(x) && std::fabs(x) <= kMaxModelMagnitude; }
 
 BoundsFault findBoundsFault(std::initializer_list<double> values) {
-  for (const double x : values) {
-    if (!std::isfinite(x)) return BoundsFault::kNotFinite;
-  }
-  for (const double x : values) {
-    if (!isBounded(x)) return BoundsFault::kBeyondLimit;
-  }
+  const auto finite = [](double x) { return std::isfinite(x); };
+  if (!std::all_of(values.begin(), values.end(), finite)) return BoundsFault::kNotFinite;
+  if (!std::all_of(values.begin(), values.end(), isBounded)) return BoundsFault::kBeyondLimit;
   return BoundsFault::kUsable;
 }
 
