@@ -21,6 +21,7 @@
 #include "fuzzy/rule_base_model.h"
 #include "text/address_text.h"
 #include "text/fis_reader.h"
+#include "text/fis_writer.h"
 #include "text/line_buffer.h"
 #include "text/program_model.h"
 
