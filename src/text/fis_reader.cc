@@ -222,8 +222,8 @@ bool FisReader::readName(Span& at, fuzzy::ModelName& name, const Piece& what) {
   Span value{};
   if (!readQuoted(at, value, what)) return false;
   if (!fuzzy::setModelName(name, value.text, value.length)) {
-    return refuse(line_, {what, " '", value,
-                          "' is not a plain name (1 to 32 letters, digits, spaces or _-.+)"});
+    return refuse(line_, {what, " '", value, "' is not a plain name (1 to ", fuzzy::kMaxNameLength,
+                          " letters, digits, spaces or _-.+)"});
   }
   return true;
 }
@@ -314,7 +314,8 @@ bool FisReader::readSystemKey(Span key, Span value) {
       if (!readCount(value, count, "NumRules") || !readEnd(value, "NumRules")) return false;
       if (count < 1) return refuse(line_, {"a rule base without rules is not supported"});
       if (count > fuzzy::kMaxModelRules) {
-        return refuse(line_, {"NumRules=", count, ": at most 64 rules are supported"});
+        return refuse(line_, {"NumRules=", count, ": at most ", fuzzy::kMaxModelRules,
+                              " rules are supported"});
       }
       ruleCountGiven_ = count;
       return true;
@@ -343,7 +344,8 @@ bool FisReader::readVariableKey(Span key, Span value) {
       index = index * 10 + (digits.text[i] - '0');
     }
     if (index < 1 || index > fuzzy::kMaxModelSets) {
-      return refuse(line_, {key, ": at most 32 sets a variable are supported"});
+      return refuse(line_,
+                    {key, ": at most ", fuzzy::kMaxModelSets, " sets a variable are supported"});
     }
     if (variableSeen_[kNumMFs] && index > setCountGiven_) {
       return refuse(line_, {key, " is beyond NumMFs=", setCountGiven_});
@@ -406,7 +408,8 @@ bool FisReader::readVariableKey(Span key, Span value) {
       if (!readCount(value, count, "NumMFs") || !readEnd(value, "NumMFs")) return false;
       if (count < 1) return refuse(line_, {"NumMFs=", count, ": a variable needs a set"});
       if (count > fuzzy::kMaxModelSets) {
-        return refuse(line_, {"NumMFs=", count, ": at most 32 sets a variable are supported"});
+        return refuse(line_, {"NumMFs=", count, ": at most ", fuzzy::kMaxModelSets,
+                              " sets a variable are supported"});
       }
       for (int s = count; s < fuzzy::kMaxModelSets; ++s) {
         if (setSeen_[s]) return refuse(line_, {"NumMFs=", count, ", but MF", s + 1, " is given"});
@@ -529,7 +532,8 @@ bool FisReader::openSection(Span name) {
 
 bool FisReader::readLine(Span line) {
   if (line.length > kMaxFisLineLength) {
-    return refuse(line_, {"a line longer than 1024 characters"});
+    return refuse(line_,
+                  {"a line longer than ", static_cast<int>(kMaxFisLineLength), " characters"});
   }
   bool quoted = false;
   for (std::size_t i = 0; i < line.length; ++i) {
@@ -568,7 +572,8 @@ bool FisReader::readLine(Span line) {
 
 bool FisReader::read(const char* text, std::size_t size) {
   if (size > kMaxFisTextSize) {
-    return refuse(0, {"the file is larger than 64 KiB, more than a FIS file of this kind needs"});
+    return refuse(0, {"the file is larger than ", static_cast<int>(kMaxFisTextSize / 1024),
+                      " KiB, more than a FIS file of this kind needs"});
   }
   std::size_t at = 0;
   if (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) at = 3;

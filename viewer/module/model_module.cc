@@ -1,17 +1,12 @@
-// The page's rule base in the field's model: the model in force, held here
-// and changed only by the calls below, each change checked whole and refused
-// with a problem and its place, leaving the model as it was; its evaluation,
-// kept with it; its texts (FIS, the address, the eight column files, any
-// numbers as the program writes them); and how its crisp output differs from
-// the program's own rule base.
-//
-// Names and texts come in through modelInput(); texts go out through
-// modelText(). Every pointer given out is valid until the next call that
-// changes the model.
+// The page's module: the calls that model_module.h declares, each with its
+// contract there, over the rule base in force, its evaluation and its texts.
+
+#include "model_module.h"
 
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -46,8 +41,9 @@ static_assert(
         kProgramSampleCounts[0] <= fuzzy::kMaxModelSamples &&
         kProgramSampleCounts[1] <= fuzzy::kMaxModelSamples &&
         kProgramSampleCounts[2] <= fuzzy::kMaxModelSamples,
-    "the viewer page holds at most 65536 grid points, 1001 samples a variable: the "
-    "header's grid has more (-DFUZZYBRAKE_VIEWER=OFF builds the program without the page)");
+    "the viewer page holds at most kMaxModelGridPoints grid points, kMaxModelSamples samples "
+    "a variable: the header's grid has more (-DFUZZYBRAKE_VIEWER=OFF builds the program "
+    "without the page)");
 
 constexpr int kMaxPairs = fuzzy::kMaxModelGridPoints / 2;  // an output has 2 samples at least
 constexpr std::size_t kInputCapacity =
@@ -273,8 +269,9 @@ EMSCRIPTEN_KEEPALIVE double modelSetCorner(int v, int s, int which) {
   return which == 0 ? shape.lowerFoot : which == 1 ? shape.peak : shape.upperFoot;
 }
 EMSCRIPTEN_KEEPALIVE int modelRuleCount() { return inForce.model.ruleCount; }
-// The most rules a rule base may have.
 EMSCRIPTEN_KEEPALIVE int modelMaxRules() { return fuzzy::kMaxModelRules; }
+EMSCRIPTEN_KEEPALIVE int modelMaxAddressLength() { return static_cast<int>(kMaxAddressTextSize); }
+EMSCRIPTEN_KEEPALIVE int modelMaxNameLength() { return fuzzy::kMaxNameLength; }
 // The significant digits of every number the program writes.
 EMSCRIPTEN_KEEPALIVE int modelSignificantDigits() { return fuzzy::kSignificantDigits; }
 // The index of the set that rule r picks of variable v.
@@ -307,11 +304,14 @@ EMSCRIPTEN_KEEPALIVE int modelProblemVariable() { return lastProblem.variable; }
 EMSCRIPTEN_KEEPALIVE int modelProblemItem() { return lastProblem.item; }
 // The last problem in words, in modelMessage().
 EMSCRIPTEN_KEEPALIVE const char* modelProblemText() {
-  const char* const editWords[] = {
-      "no such variable, set or rule", "a rule picks the set: it cannot be dropped",
-      "no room: at most 32 sets a variable and 64 rules", "no memory for the evaluation"};
+  const char* const editWords[] = {"no such variable, set or rule",
+                                   "a rule picks the set: it cannot be dropped", nullptr,
+                                   "no memory for the evaluation"};
   const int problem = static_cast<int>(lastProblem.problem);
-  if (problem >= kNoSuchItem && problem <= kNoMemory) {
+  if (problem == kNoRoom) {
+    std::snprintf(message, sizeof message, "no room: at most %d sets a variable and %d rules",
+                  fuzzy::kMaxModelSets, fuzzy::kMaxModelRules);
+  } else if (problem >= kNoSuchItem && problem <= kNoMemory) {
     setText(editWords[problem - kNoSuchItem]);
   } else {
     describeModelProblem(inForce.model, lastProblem, message, sizeof message);

@@ -44,7 +44,8 @@ export const editorShape = (relation) =>
 
 // The editors of the rule base `relation` in `container`. `inputs`:
 // { typeSet(v, s, corners, typed), renameSet(v, s, name), addSet(v),
-// dropSet(v, s), changeRule(r, change, typed), dropRule(r) }, each heard from its control.
+// dropSet(v, s), changeRule(r, change, typed), dropRule(r) }, each heard from
+// its control, and maxNameLength, the longest name the module takes.
 export function makeRuleEditors(container, relation, inputs) {
   const variables = ROLES.map((role, v) => {
     const fieldset = make('fieldset', { className: 'variable-editor' });
@@ -52,7 +53,7 @@ export function makeRuleEditors(container, relation, inputs) {
     fieldset.append(make('legend'));
     relation.sets[role].forEach((_, s) => {
       const row = make('div', { className: 'set-editor' });
-      const name = make('input', { type: 'text', maxLength: 32, spellcheck: false });
+      const name = make('input', { type: 'text', maxLength: inputs.maxNameLength, spellcheck: false });
       name.addEventListener('change', () => inputs.renameSet(v, s, name.value));
       row.append(labelled(`set-${v}-${s}-name`, '', 'name', name));
       const corners = CORNERS.map((corner, k) => {
