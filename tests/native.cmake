@@ -59,14 +59,14 @@ add_refused_rule_base_test(rule_base_without_rules_refused no_rules.h
 add_refused_rule_base_test(rule_base_with_too_few_digits_refused two_digits.h
   "the grid's samples need 4 to be written exactly" ${CMAKE_CXX_COMPILER} src/text/real_text.cc)
 add_refused_rule_base_test(rule_base_of_more_rules_than_the_page_holds_refused sixty_five_rules.h
-  "the FIS file and the viewer page hold at most 64 rules" ${CMAKE_CXX_COMPILER}
+  "the FIS file and the viewer page hold at most kMaxModelRules rules" ${CMAKE_CXX_COMPILER}
   src/text/program_model.cc)
 add_refused_rule_base_test(rule_base_of_more_sets_than_the_page_holds_refused
-  thirty_three_speed_sets.h "the FIS file and the viewer page hold at most 32 sets a variable"
+  thirty_three_speed_sets.h "the FIS file and the viewer page hold at most kMaxModelSets sets a variable"
   ${CMAKE_CXX_COMPILER} src/text/program_model.cc)
 if(FUZZYBRAKE_VIEW_PAGE)
   add_refused_rule_base_test(rule_base_of_a_finer_grid_than_the_page_holds_refused too_fine_grid.h
-    "the viewer page holds at most 65536 grid points" ${EMCC_EXECUTABLE} viewer/module/model_module.cc)
+    "the viewer page holds at most kMaxModelGridPoints grid points" ${EMCC_EXECUTABLE} viewer/module/model_module.cc)
   # The finest grid and the most rules it holds, in a module compiled as the
   # page's is: its memory holds them.
   add_test(NAME page_module_holds_the_finest_grid

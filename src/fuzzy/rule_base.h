@@ -74,7 +74,7 @@ constexpr VariableFault faultOf(const FuzzyVariable& variable) {
                 ": the grid's step does not divide last minus first, so the last is no sample");  \
   static_assert(faultOf(variable) != VariableFault::kEmptyName, #variable ": the name is empty"); \
   static_assert(faultOf(variable) != VariableFault::kLongName,                                    \
-                #variable ": the name is longer than 32 characters");                             \
+                #variable ": the name is longer than kMaxNameLength characters");                 \
   static_assert(faultOf(variable) != VariableFault::kCharacterNotPlain, #variable                 \
                 ": the name has a character other than ASCII letters, digits, spaces and _-.+");  \
   static_assert(faultOf(variable) != VariableFault::kSpaceAtAnEnd,                                \

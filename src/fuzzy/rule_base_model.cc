@@ -98,6 +98,7 @@ ModelCheck checkVariable(const ModelVariable& variable, int role) {
 // values equal in exact arithmetic can differ in their last bits by the
 // order they were summed in (ten additions of 0.225 are not twice five of
 // them), and a tie must not move the crisp output a whole sample.
+// fuzzybrake-plot's reaches() decides the ties of its sums by the same bounds.
 bool reachesUpToRounding(double value, double target, int additions) {
   return value >= target - target * additions * std::numeric_limits<double>::epsilon();
 }

@@ -33,6 +33,16 @@ AddressReadResult refusal(const char* format, Values... values) {
   return result;
 }
 
+// A message with the limit it names written in, from `format` of one %d.
+struct LimitWords {
+  char text[96];
+};
+LimitWords withLimit(const char* format, int limit) {
+  LimitWords words{};
+  writeLine(words.text, sizeof words.text, format, limit);
+  return words;
+}
+
 unsigned long place(std::size_t at) { return static_cast<unsigned long>(at) + 1; }
 
 // Reads the text from left to right; the first thing it cannot take stops it
@@ -146,7 +156,9 @@ class Cursor {
 
 bool readVariable(Cursor& cursor, ModelVariable& variable, double& step) {
   if (!cursor.name(variable.name,
-                   "a variable's name expected (1 to 32 letters, digits, spaces or _-+)") ||
+                   withLimit("a variable's name expected (1 to %d letters, digits, spaces or _-+)",
+                             fuzzy::kMaxNameLength)
+                       .text) ||
       !cursor.expect('(', "'(' and the variable's range expected") ||
       !cursor.number(variable.rangeLow, "the range's lower end expected") ||
       !cursor.expect(',', "',' and the range's upper end expected") ||
@@ -158,11 +170,14 @@ bool readVariable(Cursor& cursor, ModelVariable& variable, double& step) {
   if (!cursor.expect(')', "')' after the range expected")) return false;
   do {
     if (variable.setCount == fuzzy::kMaxModelSets) {
-      return cursor.fail("more than 32 sets of one variable");
+      return cursor.fail(withLimit("more than %d sets of one variable", fuzzy::kMaxModelSets).text);
     }
     fuzzy::ModelSet& set = variable.sets[variable.setCount++];
     fuzzy::TriangularSet& shape = set.shape;
-    if (!cursor.name(set.name, "a set's name expected (1 to 32 letters, digits, spaces or _-+)") ||
+    if (!cursor.name(set.name,
+                     withLimit("a set's name expected (1 to %d letters, digits, spaces or _-+)",
+                               fuzzy::kMaxNameLength)
+                         .text) ||
         !cursor.expect('(', "'(' and the set's three corners expected") ||
         !cursor.number(shape.lowerFoot, "the set's lower foot expected") ||
         !cursor.expect(',', "',' and the set's peak expected") ||
@@ -178,7 +193,8 @@ bool readVariable(Cursor& cursor, ModelVariable& variable, double& step) {
 
 bool readRules(Cursor& cursor, RuleBaseModel& model) {
   do {
-    if (model.ruleCount == fuzzy::kMaxModelRules) return cursor.fail("more than 64 rules");
+    if (model.ruleCount == fuzzy::kMaxModelRules)
+      return cursor.fail(withLimit("more than %d rules", fuzzy::kMaxModelRules).text);
     fuzzy::ModelRule& rule = model.rules[model.ruleCount++];
     const int* counts[] = {&model.variables[0].setCount, &model.variables[1].setCount,
                            &model.variables[2].setCount};
@@ -318,8 +334,8 @@ void describeModelProblem(const RuleBaseModel& model, const fuzzy::ModelCheck& c
       return;
     case fuzzy::ModelProblem::kBadName:
       writeLine(out, capacity,
-                "a name of the %s is not plain (1 to 32 letters, digits, spaces or _-.+)",
-                ofVariable ? role : "rule base");
+                "a name of the %s is not plain (1 to %d letters, digits, spaces or _-.+)",
+                ofVariable ? role : "rule base", fuzzy::kMaxNameLength);
       return;
     case fuzzy::ModelProblem::kDuplicateSetName:
       writeLine(out, capacity, "set %d of '%.32s' is named as another of its sets", check.item + 1,
@@ -338,8 +354,8 @@ void describeModelProblem(const RuleBaseModel& model, const fuzzy::ModelCheck& c
                 name);
       return;
     case fuzzy::ModelProblem::kBadGrid:
-      writeLine(out, capacity, "%s",
-                "the grid is too fine: at most 1001 samples a variable and 65536 points");
+      writeLine(out, capacity, "the grid is too fine: at most %d samples a variable and %d points",
+                fuzzy::kMaxModelSamples, fuzzy::kMaxModelGridPoints);
       return;
     case fuzzy::ModelProblem::kBadSet:
       writeLine(
@@ -349,10 +365,10 @@ void describeModelProblem(const RuleBaseModel& model, const fuzzy::ModelCheck& c
                            "its corners are not in order, of some width, within 1e9"));
       return;
     case fuzzy::ModelProblem::kNoSets:
-      writeLine(out, capacity, "'%.32s' has no set, or more than 32", name);
+      writeLine(out, capacity, "'%.32s' has no set, or more than %d", name, fuzzy::kMaxModelSets);
       return;
     case fuzzy::ModelProblem::kNoRules:
-      writeLine(out, capacity, "%s", "the rule base has no rule, or more than 64");
+      writeLine(out, capacity, "the rule base has no rule, or more than %d", fuzzy::kMaxModelRules);
       return;
     case fuzzy::ModelProblem::kBadSetIndex:
       writeLine(out, capacity, "rule %d picks a set that '%.32s' does not have", check.item + 1,
@@ -376,8 +392,11 @@ AddressReadResult readAddressText(const char* text, std::size_t size, RuleBaseMo
   RuleBaseModel read{};
   GridSteps readSteps{};
   Cursor cursor(text, size);
-  bool ok = cursor.name(read.name,
-                        "the rule base's name expected (1 to 32 letters, digits, spaces or _-+)") &&
+  bool ok = cursor.name(
+                read.name,
+                withLimit("the rule base's name expected (1 to %d letters, digits, spaces or _-+)",
+                          fuzzy::kMaxNameLength)
+                    .text) &&
             cursor.expect(';', "';' and the first variable expected");
   for (int v = 0; ok && v < fuzzy::kModelVariableCount; ++v) {
     ok = readVariable(cursor, read.variables[v], readSteps.step[v]);
@@ -390,7 +409,8 @@ AddressReadResult readAddressText(const char* text, std::size_t size, RuleBaseMo
       return refusal("the range of the %s is not in order", kRoleWords[v]);
     }
     if (!setVariableGrid(variable, v, readSteps.step[v])) {
-      return refusal("the step of the %s gives no grid of 2 to 1001 samples", kRoleWords[v]);
+      return refusal("the step of the %s gives no grid of 2 to %d samples", kRoleWords[v],
+                     fuzzy::kMaxModelSamples);
     }
   }
   const AddressReadResult checked = checkReadModel(read);
@@ -443,7 +463,7 @@ AddressReadResult readOlderAddressRules(const char* text, std::size_t size, Rule
   std::size_t at = 0;
   for (;;) {
     if (count == fuzzy::kMaxModelRules)
-      return refusal("character %lu: more than 64 rules", place(at));
+      return refusal("character %lu: more than %d rules", place(at), fuzzy::kMaxModelRules);
     double points[kPointsPerRule];
     for (int p = 0; p < kPointsPerRule; ++p) {
       if (p > 0) {
@@ -483,7 +503,7 @@ AddressReadResult readOlderAddressRules(const char* text, std::size_t size, Rule
   }
   RuleBaseModel read{};
   if (!fromProgramRules(rules, count, read))
-    return refusal("%s", "the rules hold more than 32 sets of a variable");
+    return refusal("the rules hold more than %d sets of a variable", fuzzy::kMaxModelSets);
   const AddressReadResult checked = checkReadModel(read);
   if (!checked.ok) return checked;
   model = read;

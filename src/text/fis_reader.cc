@@ -9,75 +9,13 @@
 #include "text/address_text.h"
 #include "text/method_names.h"
 #include "text/program_model.h"
+#include "text/text_appender.h"
 
 namespace {
 
 using fuzzy::Connective;
 using fuzzy::ModelVariable;
 using fuzzy::RuleBaseModel;
-
-// Appends to a buffer of fixed size, NUL-ended, and remembers when something did not fit.
-class TextAppender {
- public:
-  TextAppender(char* out, std::size_t capacity) : out_(out), capacity_(capacity) {}
-
-  TextAppender& append(const char* text, std::size_t length) {
-    if (length > capacity_ - size_) {
-      overflowed_ = true;
-      return *this;
-    }
-    std::memcpy(out_ + size_, text, length);
-    size_ += length;
-    return *this;
-  }
-  TextAppender& operator<<(const char* text) { return append(text, std::strlen(text)); }
-  TextAppender& operator<<(double value);
-  TextAppender& operator<<(int value);
-
-  bool overflowed() const { return overflowed_; }
-  std::size_t size() const { return size_; }
-
- private:
-  char* out_;
-  std::size_t capacity_;
-  std::size_t size_ = 0;
-  bool overflowed_ = false;
-};
-
-// Writes `value` as printf's %.*g does with `digits` significant digits; gives the length.
-constexpr int kShortestTextCapacity = 32;
-int formatGeneral(double value, int digits, char (&text)[kShortestTextCapacity]) {
-  const int length = std::snprintf(text, sizeof text, "%.*g", digits, value);
-  return length > 0 && length < kShortestTextCapacity ? length : 0;
-}
-
-// The fewest significant digits that read back as `value` (every double
-// has them by 17), with no exponent where the digits before the point fit.
-int formatShortest(double value, char (&text)[kShortestTextCapacity]) {
-  int digits = 1;
-  for (; digits < 17; ++digits) {
-    if (formatGeneral(value, digits, text) > 0 && std::strtod(text, nullptr) == value) break;
-  }
-  int length = formatGeneral(value, digits, text);
-  const char* exponent = std::strchr(text, 'e');
-  if (exponent == nullptr) return length;
-  const long power = std::strtol(exponent + 1, nullptr, 10);
-  if (power >= digits && power < 17)
-    length = formatGeneral(value, static_cast<int>(power) + 1, text);
-  return length;
-}
-
-TextAppender& TextAppender::operator<<(double value) {
-  char text[kShortestTextCapacity];
-  const int length = formatShortest(value, text);
-  return append(text, length);
-}
-
-TextAppender& TextAppender::operator<<(int value) {
-  char text[kShortestTextCapacity];
-  const int length = formatGeneral(value, 10, text);
-  return append(text, length);
-}
 
 // A stretch of one line.
 struct Span {
@@ -123,11 +61,6 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isKeyCharacter(char c) {
   return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
-
-// The sections in the order the file has them.
-enum Section { kNoSection, kSystem, kInput1, kInput2, kOutput1, kRules, kSectionCount };
-const char* const kSectionNames[] = {"",         "[System]",  "[Input1]",
-                                     "[Input2]", "[Output1]", "[Rules]"};
 
 // The keys of [System], each given once; Version is read and not kept.
 enum SystemKey {
@@ -179,12 +112,12 @@ class FisReader {
   template <typename Method, std::size_t N>
   bool readMethod(Span value, const char* key, const char* const (&names)[N], Method& method);
 
-  ModelVariable& currentVariable() { return model_.variables[section_ - kInput1]; }
+  ModelVariable& currentVariable() { return model_.variables[section_ - kFisInput1]; }
 
   RuleBaseModel& model_;
   FisReadResult result_{};
   int line_ = 0;
-  Section section_ = kNoSection;
+  FisSection section_ = kFisNoSection;
   int sectionLine_ = 0;
   bool systemSeen_[kSystemKeyCount] = {};
   int systemLines_[kSystemKeyCount] = {};
@@ -289,8 +222,8 @@ bool FisReader::readName(Span& at, fuzzy::ModelName& name, const Piece& what) {
   Span value{};
   if (!readQuoted(at, value, what)) return false;
   if (!fuzzy::setModelName(name, value.text, value.length)) {
-    return refuse(line_, {what, " '", value,
-                          "' is not a plain name (1 to 32 letters, digits, spaces or _-.+)"});
+    return refuse(line_, {what, " '", value, "' is not a plain name (1 to ", fuzzy::kMaxNameLength,
+                          " letters, digits, spaces or _-.+)"});
   }
   return true;
 }
@@ -381,7 +314,8 @@ bool FisReader::readSystemKey(Span key, Span value) {
       if (!readCount(value, count, "NumRules") || !readEnd(value, "NumRules")) return false;
       if (count < 1) return refuse(line_, {"a rule base without rules is not supported"});
       if (count > fuzzy::kMaxModelRules) {
-        return refuse(line_, {"NumRules=", count, ": at most 64 rules are supported"});
+        return refuse(line_, {"NumRules=", count, ": at most ", fuzzy::kMaxModelRules,
+                              " rules are supported"});
       }
       ruleCountGiven_ = count;
       return true;
@@ -410,7 +344,8 @@ bool FisReader::readVariableKey(Span key, Span value) {
       index = index * 10 + (digits.text[i] - '0');
     }
     if (index < 1 || index > fuzzy::kMaxModelSets) {
-      return refuse(line_, {key, ": at most 32 sets a variable are supported"});
+      return refuse(line_,
+                    {key, ": at most ", fuzzy::kMaxModelSets, " sets a variable are supported"});
     }
     if (variableSeen_[kNumMFs] && index > setCountGiven_) {
       return refuse(line_, {key, " is beyond NumMFs=", setCountGiven_});
@@ -473,7 +408,8 @@ bool FisReader::readVariableKey(Span key, Span value) {
       if (!readCount(value, count, "NumMFs") || !readEnd(value, "NumMFs")) return false;
       if (count < 1) return refuse(line_, {"NumMFs=", count, ": a variable needs a set"});
       if (count > fuzzy::kMaxModelSets) {
-        return refuse(line_, {"NumMFs=", count, ": at most 32 sets a variable are supported"});
+        return refuse(line_, {"NumMFs=", count, ": at most ", fuzzy::kMaxModelSets,
+                              " sets a variable are supported"});
       }
       for (int s = count; s < fuzzy::kMaxModelSets; ++s) {
         if (setSeen_[s]) return refuse(line_, {"NumMFs=", count, ", but MF", s + 1, " is given"});
@@ -538,25 +474,26 @@ bool FisReader::readRule(Span line) {
 
 // Checks that the section now ending gave what it must.
 bool FisReader::closeSection() {
-  if (section_ == kSystem) {
+  if (section_ == kFisSystem) {
     for (int k = 0; k < kSystemKeyCount; ++k) {
       if (k != kVersion && !systemSeen_[k]) {
         return refuse(sectionLine_, {"[System] has no ", kSystemKeys[k]});
       }
     }
-  } else if (section_ >= kInput1 && section_ <= kOutput1) {
+  } else if (section_ >= kFisInput1 && section_ <= kFisOutput1) {
     for (int k = 0; k < kVariableKeyCount; ++k) {
       if (!variableSeen_[k]) {
-        return refuse(sectionLine_, {kSectionNames[section_], " has no ", kVariableKeys[k]});
+        return refuse(sectionLine_, {kFisSectionNames[section_], " has no ", kVariableKeys[k]});
       }
     }
     for (int s = 0; s < setCountGiven_; ++s) {
-      if (!setSeen_[s]) return refuse(sectionLine_, {kSectionNames[section_], " has no MF", s + 1});
+      if (!setSeen_[s])
+        return refuse(sectionLine_, {kFisSectionNames[section_], " has no MF", s + 1});
     }
     ModelVariable& v = currentVariable();
     v.setCount = setCountGiven_;
-    v.grid = {v.rangeLow, v.rangeHigh, kProgramSampleCounts[section_ - kInput1]};
-  } else if (section_ == kRules && model_.ruleCount < ruleCountGiven_) {
+    v.grid = {v.rangeLow, v.rangeHigh, kProgramSampleCounts[section_ - kFisInput1]};
+  } else if (section_ == kFisRules && model_.ruleCount < ruleCountGiven_) {
     return refuse(systemLines_[kNumRules],
                   {"NumRules=", ruleCountGiven_, ", but ", model_.ruleCount, " rules follow"});
   }
@@ -567,13 +504,13 @@ bool FisReader::closeSection() {
 }
 
 bool FisReader::openSection(Span name) {
-  int which = kSystem;
-  while (which < kSectionCount &&
-         !(name.length + 2 == std::strlen(kSectionNames[which]) &&
-           std::memcmp(kSectionNames[which] + 1, name.text, name.length) == 0)) {
+  int which = kFisSystem;
+  while (which < kFisSectionCount &&
+         !(name.length + 2 == std::strlen(kFisSectionNames[which]) &&
+           std::memcmp(kFisSectionNames[which] + 1, name.text, name.length) == 0)) {
     ++which;
   }
-  if (which == kSectionCount) {
+  if (which == kFisSectionCount) {
     if (name.length > 5 && std::memcmp(name.text, "Input", 5) == 0) {
       return refuse(line_, {"[", name, "]: a third input is not supported, only two inputs"});
     }
@@ -583,19 +520,20 @@ bool FisReader::openSection(Span name) {
     return refuse(line_, {"unknown section [", name, "]"});
   }
   if (!closeSection()) return false;
-  if (section_ == kRules) return refuse(line_, {kSectionNames[which], " after [Rules]"});
+  if (section_ == kFisRules) return refuse(line_, {kFisSectionNames[which], " after [Rules]"});
   if (which != section_ + 1) {
-    return refuse(line_,
-                  {kSectionNames[which], " where ", kSectionNames[section_ + 1], " was expected"});
+    return refuse(line_, {kFisSectionNames[which], " where ", kFisSectionNames[section_ + 1],
+                          " was expected"});
   }
-  section_ = static_cast<Section>(which);
+  section_ = static_cast<FisSection>(which);
   sectionLine_ = line_;
   return true;
 }
 
 bool FisReader::readLine(Span line) {
   if (line.length > kMaxFisLineLength) {
-    return refuse(line_, {"a line longer than 1024 characters"});
+    return refuse(line_,
+                  {"a line longer than ", static_cast<int>(kMaxFisLineLength), " characters"});
   }
   bool quoted = false;
   for (std::size_t i = 0; i < line.length; ++i) {
@@ -619,8 +557,8 @@ bool FisReader::readLine(Span line) {
   if (*line.text == '[' && line.text[line.length - 1] == ']') {
     return openSection({line.text + 1, line.length - 2});
   }
-  if (section_ == kNoSection) return refuse(line_, {"text before [System]"});
-  if (section_ == kRules) return readRule(line);
+  if (section_ == kFisNoSection) return refuse(line_, {"text before [System]"});
+  if (section_ == kFisRules) return readRule(line);
   Span key{line.text, 0};
   while (key.length < line.length && isKeyCharacter(line.text[key.length])) ++key.length;
   Span value{line.text + key.length, line.length - key.length};
@@ -629,12 +567,13 @@ bool FisReader::readLine(Span line) {
   if (value.length == 0 || *value.text != '=') return refuse(line_, {"'=' expected after ", key});
   ++value.text;
   --value.length;
-  return section_ == kSystem ? readSystemKey(key, value) : readVariableKey(key, value);
+  return section_ == kFisSystem ? readSystemKey(key, value) : readVariableKey(key, value);
 }
 
 bool FisReader::read(const char* text, std::size_t size) {
   if (size > kMaxFisTextSize) {
-    return refuse(0, {"the file is larger than 64 KiB, more than a FIS file of this kind needs"});
+    return refuse(0, {"the file is larger than ", static_cast<int>(kMaxFisTextSize / 1024),
+                      " KiB, more than a FIS file of this kind needs"});
   }
   std::size_t at = 0;
   if (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) at = 3;
@@ -647,8 +586,8 @@ bool FisReader::read(const char* text, std::size_t size) {
     at = end + 1;
     if (!readLine(line)) return false;
   }
-  if (section_ != kRules) {
-    return refuse(line_ > 0 ? line_ : 1, {"the file ends before ", kSectionNames[section_ + 1]});
+  if (section_ != kFisRules) {
+    return refuse(line_ > 0 ? line_ : 1, {"the file ends before ", kFisSectionNames[section_ + 1]});
   }
   return closeSection();
 }
@@ -669,35 +608,4 @@ FisReadResult readFisText(const char* text, std::size_t size, RuleBaseModel& mod
   }
   model = read;
   return {true, 0, {}};
-}
-
-std::size_t writeModelFisText(const RuleBaseModel& model, char* out, std::size_t capacity) {
-  TextAppender text(out, capacity);
-  const fuzzy::ModelMethods& m = model.methods;
-  text << "[System]\nName='" << model.name.text << "'\nType='mamdani'\nVersion=2.0\n"
-       << "NumInputs=2\nNumOutputs=1\nNumRules=" << model.ruleCount << "\nAndMethod='"
-       << kAndNames[static_cast<int>(m.andMethod)] << "'\nOrMethod='"
-       << kOrNames[static_cast<int>(m.orMethod)] << "'\nImpMethod='"
-       << kImplicationNames[static_cast<int>(m.implication)] << "'\nAggMethod='"
-       << kAggregationNames[static_cast<int>(m.aggregation)] << "'\nDefuzzMethod='"
-       << kDefuzzificationNames[static_cast<int>(m.defuzzification)] << "'\n";
-  for (int v = 0; v < fuzzy::kModelVariableCount; ++v) {
-    const ModelVariable& variable = model.variables[v];
-    text << "\n"
-         << kSectionNames[kInput1 + v] << "\nName='" << variable.name.text << "'\nRange=["
-         << variable.rangeLow << " " << variable.rangeHigh << "]\nNumMFs=" << variable.setCount
-         << "\n";
-    for (int s = 0; s < variable.setCount; ++s) {
-      const fuzzy::ModelSet& set = variable.sets[s];
-      text << "MF" << s + 1 << "='" << set.name.text << "':'trimf',[" << set.shape.lowerFoot << " "
-           << set.shape.peak << " " << set.shape.upperFoot << "]\n";
-    }
-  }
-  text << "\n[Rules]\n";
-  for (int r = 0; r < model.ruleCount; ++r) {
-    const fuzzy::ModelRule& rule = model.rules[r];
-    text << rule.setIndex[0] + 1 << " " << rule.setIndex[1] + 1 << ", " << rule.setIndex[2] + 1
-         << " (" << rule.weight << ") : " << (rule.connective == Connective::kAnd ? 1 : 2) << "\n";
-  }
-  return text.overflowed() ? 0 : text.size();
 }

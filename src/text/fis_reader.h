@@ -6,7 +6,7 @@
 #include "fuzzy/rule_base_model.h"
 
 // The FIS text of a Mamdani rule base, as Octave's fuzzy-logic toolkit and
-// MATLAB write it, read into the field's model and written from it: two
+// MATLAB write it, read into the field's model (fis_writer.h writes it): two
 // inputs and one output, triangular sets, AND or OR rules with weights, and
 // the methods the model knows. Anything else is refused in one line.
 
@@ -33,12 +33,5 @@ struct FisReadResult {
 // read past; spaces around '=', ':' and ',' are allowed. `model` is written
 // only when the text is read whole.
 FisReadResult readFisText(const char* text, std::size_t size, fuzzy::RuleBaseModel& model);
-
-// Writes `model` as FIS text to `out`, which has room for `capacity` bytes,
-// and gives its length, or 0 when it does not fit. Numbers are written in
-// the fewest digits that read back as the same double, so that reading the
-// text gives the model again (with default grids). Probabilistic OR is
-// written 'probor', as MATLAB and fuzzylite name it.
-std::size_t writeModelFisText(const fuzzy::RuleBaseModel& model, char* out, std::size_t capacity);
 
 #endif  // FUZZYBRAKE_TEXT_FIS_READER_H_

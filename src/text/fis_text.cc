@@ -2,6 +2,7 @@
 
 #include "fuzzy/rule_base_model.h"
 #include "text/fis_reader.h"
+#include "text/fis_writer.h"
 #include "text/program_model.h"
 
 std::size_t writeFisText(const fuzzy::FuzzyRule* rules, int count, char* out,

@@ -40,13 +40,15 @@ constexpr int distinctProgramSets(const fuzzy::TriangularSet fuzzy::FuzzyRule::*
 
 // The FIS file and the page are the program's rule base in the model: a
 // header of more rules or sets than it holds stops the build here, in one line.
-static_assert(fuzzy::kRuleCount <= fuzzy::kMaxModelRules,
-              "the FIS file and the viewer page hold at most 64 rules: kRules[] has more");
-static_assert(fuzzy::kRuleCount > fuzzy::kMaxModelRules ||
-                  (distinctProgramSets(&fuzzy::FuzzyRule::speedSet) <= fuzzy::kMaxModelSets &&
-                   distinctProgramSets(&fuzzy::FuzzyRule::distanceSet) <= fuzzy::kMaxModelSets &&
-                   distinctProgramSets(&fuzzy::FuzzyRule::brakeSet) <= fuzzy::kMaxModelSets),
-              "the FIS file and the viewer page hold at most 32 sets a variable: kRules[] "
-              "has more distinct ones");
+static_assert(
+    fuzzy::kRuleCount <= fuzzy::kMaxModelRules,
+    "the FIS file and the viewer page hold at most kMaxModelRules rules: kRules[] has more");
+static_assert(
+    fuzzy::kRuleCount > fuzzy::kMaxModelRules ||
+        (distinctProgramSets(&fuzzy::FuzzyRule::speedSet) <= fuzzy::kMaxModelSets &&
+         distinctProgramSets(&fuzzy::FuzzyRule::distanceSet) <= fuzzy::kMaxModelSets &&
+         distinctProgramSets(&fuzzy::FuzzyRule::brakeSet) <= fuzzy::kMaxModelSets),
+    "the FIS file and the viewer page hold at most kMaxModelSets sets a variable: kRules[] "
+    "has more distinct ones");
 
 #endif  // FUZZYBRAKE_TEXT_PROGRAM_MODEL_H_

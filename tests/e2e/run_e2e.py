@@ -377,38 +377,60 @@ class Runner:
             limit += step
         self.check(seen["storage"] > 0, "the sweep never met the storage diagnostic: %s" % dict(seen))
 
-    def run_with_limit(self, limit):
-        """How one run under the address-space limit ended: "did not start"
-        (the loader gave up), "storage" or "ran"; anything else fails the check."""
+    def run_limited(self, limits, empty_environment=False, ask_loader=False):
+        """One run of the query under prlimit's `limits` in a fresh folder:
+        (outcome, run, the folder's files with their sizes), the outcome "did
+        not start" where the process died before it wrote anything, "ran" for
+        a complete run, else None. A death before anything is written is the
+        loader's own status, 127 ("error while loading shared libraries",
+        "cannot allocate TLS data"), which the program never gives, or a
+        signal. With `ask_loader` a signal counts only where the loader's
+        trace shows it never handed control to the program: under a memory
+        limit the program's own abort would look the same. Under a stack
+        limit the C runtime dies for want of stack before main, as the loader
+        does, and neither is the program's to report."""
         with fresh_folder() as folder:
-            command = ["prlimit", "--as=%d" % limit, "--"] + self.command
-            done = subprocess.run(command, input=b"20 700 4 w\n", stdout=subprocess.PIPE,
-                                  stderr=subprocess.PIPE, cwd=folder, timeout=TIMEOUT)
-            listing = sorted(os.listdir(folder))
-            # 127 is the loader's own status ("error while loading shared
-            # libraries", "cannot allocate TLS data"); the program never gives it.
-            if done.returncode == 127 and done.stdout == b"" and listing == []:
-                return "did not start"
-            if (done.returncode < 0 and done.stdout == b"" and done.stderr == b"" and listing == []
-                    and not self.loader_hands_over(command)):
-                return "did not start"
+            done = subprocess.run(self.limited_command(limits, empty_environment), input=b"20 700 4 w\n",
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=folder, timeout=TIMEOUT)
+            listing = ["%s (%d bytes)" % (name, os.path.getsize(os.path.join(folder, name)))
+                       for name in sorted(os.listdir(folder))]
+            nothing_written = done.stdout == b"" and listing == []
+            died = done.returncode == 127 or (done.returncode < 0 and not (
+                ask_loader and self.loader_hands_over(limits, empty_environment)))
+            if nothing_written and died:
+                return "did not start", done, listing
             if done.returncode == 0 and done.stderr == b"" and done.stdout == self.lines(case_table.result(20, 700, 4)):
                 self.check_complete_files(folder)
-                return "ran"
-            storage = self.lines(["fuzzybrake: cannot obtain storage for the rule tables: out of memory"])
-            if done.returncode == 1 and done.stderr == storage and done.stdout == b"" and listing == []:
-                return "storage"
-            raise Failure("under an address-space limit of %d KiB: exit status %d, stderr %r, stdout %r, files %s"
-                          % (limit >> 10, done.returncode, done.stderr[:200], done.stdout[:200], listing))
+                return "ran", done, listing
+            return None, done, listing
 
-    def loader_hands_over(self, command):
-        """Whether, under the same limit, the loader hands control to the
+    def limited_command(self, limits, empty_environment, traced=False):
+        """The program under prlimit's `limits`, in an empty environment
+        (the stack holds it) or the runner's, with the loader's trace on."""
+        trace = ["LD_DEBUG=libs"] if traced else []
+        start = ["env", "-i"] + trace if empty_environment else (["env"] + trace if traced else [])
+        return start + ["prlimit"] + limits + ["--"] + self.command
+
+    def run_with_limit(self, limit):
+        """How one run under the address-space limit ended: "did not start",
+        "storage" or "ran"; anything else fails the check."""
+        outcome, done, listing = self.run_limited(["--as=%d" % limit], ask_loader=True)
+        if outcome is not None:
+            return outcome
+        storage = self.lines(["fuzzybrake: cannot obtain storage for the rule tables: out of memory"])
+        if done.returncode == 1 and done.stderr == storage and done.stdout == b"" and listing == []:
+            return "storage"
+        raise Failure("under an address-space limit of %d KiB: exit status %d, stderr %r, stdout %r, files %s"
+                      % (limit >> 10, done.returncode, done.stderr[:200], done.stdout[:200], listing))
+
+    def loader_hands_over(self, limits, empty_environment):
+        """Whether, under the same limits, the loader hands control to the
         program (glibc's loader says so in its trace, before the program's
         first instruction); the trace needs no memory of the loader's."""
         with fresh_folder() as folder:
-            traced = dict(os.environ, LD_DEBUG="libs")
-            done = subprocess.run(command, input=b"20 700 4 w\n", stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.PIPE, cwd=folder, env=traced, timeout=TIMEOUT)
+            done = subprocess.run(self.limited_command(limits, empty_environment, traced=True),
+                                  input=b"20 700 4 w\n", stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                  cwd=folder, timeout=TIMEOUT)
             return b"transferring control: " + os.fsencode(self.command[-1]) + b"\n" in done.stderr
 
     def stack_limits(self):
@@ -430,20 +452,12 @@ class Runner:
             limit += step
 
     def run_with_stack_limit(self, limit):
-        """"ran", "did not start" (no output and no file), or what went wrong."""
-        with fresh_folder() as folder:
-            command = ["env", "-i", "prlimit", "--stack=%d" % limit, "--"] + self.command
-            done = subprocess.run(command, input=b"20 700 4 w\n", stdout=subprocess.PIPE,
-                                  stderr=subprocess.PIPE, cwd=folder, timeout=TIMEOUT)
-            listing = sorted(os.listdir(folder))
-            if done.returncode < 0 and done.stdout == b"" and listing == []:
-                return "did not start"
-            if done.returncode == 0 and done.stderr == b"" and done.stdout == self.lines(case_table.result(20, 700, 4)):
-                self.check_complete_files(folder)
-                return "ran"
-            return "exit status %d, stderr %r, stdout %r, files %s" % (
-                done.returncode, done.stderr[:200], done.stdout[:200],
-                ["%s (%d bytes)" % (name, os.path.getsize(os.path.join(folder, name))) for name in listing])
+        """"ran", "did not start", or what went wrong."""
+        outcome, done, listing = self.run_limited(["--stack=%d" % limit], empty_environment=True)
+        if outcome is not None:
+            return outcome
+        return "exit status %d, stderr %r, stdout %r, files %s" % (
+            done.returncode, done.stderr[:200], done.stdout[:200], listing)
 
     # -- the checks ------------------------------------------------------------
 

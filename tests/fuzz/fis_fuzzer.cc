@@ -15,6 +15,7 @@
 #include "fuzzy/rule_base_model.h"
 #include "text/address_text.h"
 #include "text/fis_reader.h"
+#include "text/fis_writer.h"
 
 namespace {
 

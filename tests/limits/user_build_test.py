@@ -31,8 +31,8 @@ EXPECTED = {
     "empty_name.h": "kDistance: the name is empty",
     "apostrophe_name.h": "kSpeed: the name has a character other than ASCII letters, digits, spaces and _-.+",
     "same_names.h": "kSpeed and kBrake: one name for two variables (fuzzylite reads only letters, digits, _ and .)",
-    "sixty_five_rules.h": "the FIS file and the viewer page hold at most 64 rules: kRules[] has more",
-    "thirty_three_speed_sets.h": "the FIS file and the viewer page hold at most 32 sets a variable: kRules[] "
+    "sixty_five_rules.h": "the FIS file and the viewer page hold at most kMaxModelRules rules: kRules[] has more",
+    "thirty_three_speed_sets.h": "the FIS file and the viewer page hold at most kMaxModelSets sets a variable: kRules[] "
                                  "has more distinct ones",
     # Finer than the page holds, which only a build with the page refuses.
     "too_fine_grid.h": None,

@@ -92,28 +92,6 @@ TEST(FisReader, ReadsPastSpacesLineEndsCommentsAndAByteOrderMark) {
   EXPECT_TRUE(spaced == plain);
 }
 
-// Every method the model knows, weights, OR rules and sets with upright
-// edges: written and read back, the same rule base.
-TEST(FisReader, ReadsBackWhatTheModelsWriterWrites) {
-  RuleBaseModel model{};
-  ASSERT_TRUE(readText(kTipper, model).ok);
-  model.methods = {fuzzy::AndMethod::kProduct, fuzzy::OrMethod::kProbabilisticOr,
-                   fuzzy::ImplicationMethod::kProduct, fuzzy::AggregationMethod::kProbabilisticOr,
-                   fuzzy::Defuzzification::kLargestOfMaximum};
-  model.rules[0].weight = 0.1;
-  model.variables[0].sets[0].shape = {-2.5e-7, 1.0 / 3, 0.7};
-  char text[8192];
-  const std::size_t size = writeModelFisText(model, text, sizeof text);
-  ASSERT_GT(size, 0u);
-  EXPECT_NE(std::string(text, size).find("MF1='poor':'trimf',[-2.5e-07 0.3333333333333333 0.7]"),
-            std::string::npos);
-  RuleBaseModel read{};
-  const FisReadResult result = readFisText(text, size, read);
-  ASSERT_TRUE(result.ok) << result.message;
-  EXPECT_TRUE(read == model);
-  EXPECT_EQ(writeModelFisText(model, text, 100), 0u);
-}
-
 // A 5 x 5 table, the common size, and the most rules and sets the reader takes.
 TEST(FisReader, ReadsTablesUpToItsBounds) {
   struct Case {

@@ -861,6 +861,21 @@ class PlotToolTest(unittest.TestCase):
                 self.assertOutputs(folder, run_tool([folder, "--fis", fis]), crisp={}, names=FIXTURE_NAMES)
                 self.assertSurface(folder, method)
 
+    def test_a_tie_reached_by_a_long_sum_is_a_tie(self):
+        """Half the total of 200 grades of 0.1 is reached exactly at the
+        100th sample, which the float sums put many units in the last place
+        past it: a grid of that many output samples is the page's to make,
+        and the tool decides such a tie as the page's model does."""
+        loader = importlib.machinery.SourceFileLoader("fuzzybrake_plot", TOOL)
+        tool = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+        loader.exec_module(tool)
+        positions = ["%d" % k for k in range(200)]
+        for grades in (["0.1"] * 200, ["0.3"] * 50 + ["0"] * 150):
+            for method in ("bisector", "mom"):
+                with self.subTest(grades=grades[0], method=method):
+                    crisp = tool.defuzzified(method, [float(p) for p in positions], [float(g) for g in grades])
+                    self.assertEqual(crisp, exact_crisp(method, positions, grades))
+
     def test_the_pages_files_of_any_rule_base_are_read_and_its_tables_are_the_tools(self):
         """The zip of column files and the FIS file that the page writes for
         a rule base, drawn: grid.csv and control-surface.csv are the page's,

@@ -1,17 +1,12 @@
-// The page's rule base in the field's model: the model in force, held here
-// and changed only by the calls below, each change checked whole and refused
-// with a problem and its place, leaving the model as it was; its evaluation,
-// kept with it; its texts (FIS, the address, the eight column files, any
-// numbers as the program writes them); and how its crisp output differs from
-// the program's own rule base.
-//
-// Names and texts come in through modelInput(); texts go out through
-// modelText(). Every pointer given out is valid until the next call that
-// changes the model.
+// The page's module: the calls that model_module.h declares, each with its
+// contract there, over the rule base in force, its evaluation and its texts.
+
+#include "model_module.h"
 
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -21,6 +16,7 @@
 #include "fuzzy/rule_base_model.h"
 #include "text/address_text.h"
 #include "text/fis_reader.h"
+#include "text/fis_writer.h"
 #include "text/line_buffer.h"
 #include "text/program_model.h"
 
@@ -45,8 +41,9 @@ static_assert(
         kProgramSampleCounts[0] <= fuzzy::kMaxModelSamples &&
         kProgramSampleCounts[1] <= fuzzy::kMaxModelSamples &&
         kProgramSampleCounts[2] <= fuzzy::kMaxModelSamples,
-    "the viewer page holds at most 65536 grid points, 1001 samples a variable: the "
-    "header's grid has more (-DFUZZYBRAKE_VIEWER=OFF builds the program without the page)");
+    "the viewer page holds at most kMaxModelGridPoints grid points, kMaxModelSamples samples "
+    "a variable: the header's grid has more (-DFUZZYBRAKE_VIEWER=OFF builds the program "
+    "without the page)");
 
 constexpr int kMaxPairs = fuzzy::kMaxModelGridPoints / 2;  // an output has 2 samples at least
 constexpr std::size_t kInputCapacity =
@@ -192,15 +189,11 @@ extern "C" {
 
 // -- the model in force, loaded and written ------------------------------------
 
-// Where the page puts a text or a name of up to modelInputCapacity() bytes.
 EMSCRIPTEN_KEEPALIVE char* modelInput() { return input; }
 EMSCRIPTEN_KEEPALIVE int modelInputCapacity() { return static_cast<int>(kInputCapacity); }
-// What the calls below write: the text of the last one that wrote, and the
-// one line of the last refused text.
 EMSCRIPTEN_KEEPALIVE const char* modelText() { return output; }
 EMSCRIPTEN_KEEPALIVE const char* modelMessage() { return message; }
 
-// Puts the program's own rule base in force.
 EMSCRIPTEN_KEEPALIVE int modelLoadProgram() {
   ensureProgram();
   return commit({programModel, {}});
@@ -219,8 +212,6 @@ EMSCRIPTEN_KEEPALIVE int modelLoadFis(int size) {
   return 0;
 }
 
-// The address's rule base, as modelLoadFis(): the short form, or with
-// `older` the older page's rules of nine numbers each.
 EMSCRIPTEN_KEEPALIVE int modelLoadAddress(int size, int older) {
   if (size < 0 || static_cast<std::size_t>(size) > kInputCapacity) return setText("no text");
   ModelInForce read{{}, {}};
@@ -232,8 +223,6 @@ EMSCRIPTEN_KEEPALIVE int modelLoadAddress(int size, int older) {
   return 0;
 }
 
-// The model in force as a FIS file and as the address's text, in modelText();
-// each gives the length.
 EMSCRIPTEN_KEEPALIVE int modelWriteFis() {
   return static_cast<int>(writeModelFisText(inForce.model, output, kOutputCapacity));
 }
@@ -247,8 +236,6 @@ EMSCRIPTEN_KEEPALIVE const char* modelName() { return inForce.model.name.text; }
 EMSCRIPTEN_KEEPALIVE const char* modelVariableName(int v) {
   return isVariable(v) ? inForce.model.variables[v].name.text : "";
 }
-// 0 the range's lower end, 1 its upper end, 2 the grid's step (0 where none
-// was chosen), 3 the grid's first sample, 4 its last.
 EMSCRIPTEN_KEEPALIVE double modelVariableValue(int v, int which) {
   if (!isVariable(v)) return NAN;
   const fuzzy::ModelVariable& variable = inForce.model.variables[v];
@@ -265,30 +252,25 @@ EMSCRIPTEN_KEEPALIVE int modelSetCount(int v) {
 EMSCRIPTEN_KEEPALIVE const char* modelSetName(int v, int s) {
   return isSet(v, s) ? inForce.model.variables[v].sets[s].name.text : "";
 }
-// 0 the lower foot, 1 the peak, 2 the upper foot.
 EMSCRIPTEN_KEEPALIVE double modelSetCorner(int v, int s, int which) {
   if (!isSet(v, s) || which < 0 || which > 2) return NAN;
   const fuzzy::TriangularSet& shape = inForce.model.variables[v].sets[s].shape;
   return which == 0 ? shape.lowerFoot : which == 1 ? shape.peak : shape.upperFoot;
 }
 EMSCRIPTEN_KEEPALIVE int modelRuleCount() { return inForce.model.ruleCount; }
-// The most rules a rule base may have.
 EMSCRIPTEN_KEEPALIVE int modelMaxRules() { return fuzzy::kMaxModelRules; }
-// The significant digits of every number the program writes.
+EMSCRIPTEN_KEEPALIVE int modelMaxAddressLength() { return static_cast<int>(kMaxAddressTextSize); }
+EMSCRIPTEN_KEEPALIVE int modelMaxNameLength() { return fuzzy::kMaxNameLength; }
 EMSCRIPTEN_KEEPALIVE int modelSignificantDigits() { return fuzzy::kSignificantDigits; }
-// The index of the set that rule r picks of variable v.
 EMSCRIPTEN_KEEPALIVE int modelRuleSet(int r, int v) {
   return isRule(r) && isVariable(v) ? inForce.model.rules[r].setIndex[v] : -1;
 }
 EMSCRIPTEN_KEEPALIVE double modelRuleWeight(int r) {
   return isRule(r) ? inForce.model.rules[r].weight : NAN;
 }
-// 0 AND, 1 OR.
 EMSCRIPTEN_KEEPALIVE int modelRuleConnective(int r) {
   return isRule(r) ? static_cast<int>(inForce.model.rules[r].connective) : -1;
 }
-// Method `kind`: 0 AND, 1 OR, 2 implication, 3 aggregation, 4
-// defuzzification, as the index of its choice in the order of its enumeration.
 EMSCRIPTEN_KEEPALIVE int modelMethod(int kind) {
   const fuzzy::ModelMethods& m = inForce.model.methods;
   const int values[] = {static_cast<int>(m.andMethod), static_cast<int>(m.orMethod),
@@ -298,19 +280,18 @@ EMSCRIPTEN_KEEPALIVE int modelMethod(int kind) {
 }
 
 // -- the model in force, changed -------------------------------------------------
-// Each gives 0, or the problem (a ModelProblem or an EditProblem) with its
-// place in modelProblemVariable() and modelProblemItem() (a set or a rule;
-// -1 where none), the model left as it was.
 
 EMSCRIPTEN_KEEPALIVE int modelProblemVariable() { return lastProblem.variable; }
 EMSCRIPTEN_KEEPALIVE int modelProblemItem() { return lastProblem.item; }
-// The last problem in words, in modelMessage().
 EMSCRIPTEN_KEEPALIVE const char* modelProblemText() {
-  const char* const editWords[] = {
-      "no such variable, set or rule", "a rule picks the set: it cannot be dropped",
-      "no room: at most 32 sets a variable and 64 rules", "no memory for the evaluation"};
+  const char* const editWords[] = {"no such variable, set or rule",
+                                   "a rule picks the set: it cannot be dropped", nullptr,
+                                   "no memory for the evaluation"};
   const int problem = static_cast<int>(lastProblem.problem);
-  if (problem >= kNoSuchItem && problem <= kNoMemory) {
+  if (problem == kNoRoom) {
+    std::snprintf(message, sizeof message, "no room: at most %d sets a variable and %d rules",
+                  fuzzy::kMaxModelSets, fuzzy::kMaxModelRules);
+  } else if (problem >= kNoSuchItem && problem <= kNoMemory) {
     setText(editWords[problem - kNoSuchItem]);
   } else {
     describeModelProblem(inForce.model, lastProblem, message, sizeof message);
@@ -318,7 +299,6 @@ EMSCRIPTEN_KEEPALIVE const char* modelProblemText() {
   return message;
 }
 
-// The name in the first `length` bytes of modelInput().
 EMSCRIPTEN_KEEPALIVE int modelRename(int length) {
   ModelInForce candidate = inForce;
   takeName(candidate.model.name, length);
@@ -331,7 +311,6 @@ EMSCRIPTEN_KEEPALIVE int modelRenameVariable(int v, int length) {
   return commit(candidate);
 }
 
-// The range, and the grid over it: by the step chosen, if any.
 EMSCRIPTEN_KEEPALIVE int modelSetRange(int v, double low, double high) {
   if (!isVariable(v)) return refuse(kNoSuchItem, v, -1);
   ModelInForce candidate = inForce;
@@ -346,7 +325,6 @@ EMSCRIPTEN_KEEPALIVE int modelSetRange(int v, double low, double high) {
   return commit(candidate);
 }
 
-// The grid's step; 0 for the default sample count over the range.
 EMSCRIPTEN_KEEPALIVE int modelSetStep(int v, double step) {
   if (!isVariable(v)) return refuse(kNoSuchItem, v, -1);
   ModelInForce candidate = inForce;
@@ -357,7 +335,6 @@ EMSCRIPTEN_KEEPALIVE int modelSetStep(int v, double step) {
   return commit(candidate);
 }
 
-// A new set of variable v, last of its sets, named by modelInput().
 EMSCRIPTEN_KEEPALIVE int modelAddSet(int v, int length, double lowerFoot, double peak,
                                      double upperFoot) {
   if (!isVariable(v)) return refuse(kNoSuchItem, v, -1);
@@ -375,7 +352,6 @@ EMSCRIPTEN_KEEPALIVE int modelRenameSet(int v, int s, int length) {
   takeName(candidate.model.variables[v].sets[s].name, length);
   return commit(candidate);
 }
-// New corners for a set: every rule that picks it follows.
 EMSCRIPTEN_KEEPALIVE int modelMoveSet(int v, int s, double lowerFoot, double peak,
                                       double upperFoot) {
   if (!isSet(v, s)) return refuse(kNoSuchItem, v, s);
@@ -383,7 +359,6 @@ EMSCRIPTEN_KEEPALIVE int modelMoveSet(int v, int s, double lowerFoot, double pea
   candidate.model.variables[v].sets[s].shape = {lowerFoot, peak, upperFoot};
   return commit(candidate);
 }
-// Drops a set that no rule picks; the sets after it move up one.
 EMSCRIPTEN_KEEPALIVE int modelDropSet(int v, int s) {
   if (!isSet(v, s)) return refuse(kNoSuchItem, v, s);
   ModelInForce candidate = inForce;
@@ -400,8 +375,6 @@ EMSCRIPTEN_KEEPALIVE int modelDropSet(int v, int s) {
   return commit(candidate);
 }
 
-// Rule r made anew (r the rule count: a rule added last): the sets it picks
-// by index, its weight, and its connective (0 AND, 1 OR).
 EMSCRIPTEN_KEEPALIVE int modelSetRule(int r, int first, int second, int out, double weight,
                                       int connective) {
   ModelInForce candidate = inForce;
@@ -420,7 +393,6 @@ EMSCRIPTEN_KEEPALIVE int modelSetRule(int r, int first, int second, int out, dou
                                       : static_cast<fuzzy::Connective>(2);
   return commit(candidate);
 }
-// Drops rule r; the rules after it move up one.
 EMSCRIPTEN_KEEPALIVE int modelDropRule(int r) {
   if (!isRule(r)) return refuse(kNoSuchItem, -1, r);
   ModelInForce candidate = inForce;
@@ -430,7 +402,6 @@ EMSCRIPTEN_KEEPALIVE int modelDropRule(int r) {
   return commit(candidate);
 }
 
-// Method `kind` (as modelMethod()) set to choice `value`.
 EMSCRIPTEN_KEEPALIVE int modelSetMethod(int kind, int value) {
   if (kind < 0 || kind > 4) return refuse(kNoSuchItem, -1, kind);
   ModelInForce candidate = inForce;
@@ -464,36 +435,27 @@ EMSCRIPTEN_KEEPALIVE int modelPointCount() { return evaluation->shape().pointCou
 EMSCRIPTEN_KEEPALIVE const double* modelSamples(int v) {
   return isVariable(v) ? evaluation->samples(v) : nullptr;
 }
-// Rule r's firing strength at each pair.
 EMSCRIPTEN_KEEPALIVE const double* modelFiring(int r) {
   return isRule(r) ? evaluation->firing(r) : nullptr;
 }
-// Rule r's output at each point.
 EMSCRIPTEN_KEEPALIVE const double* modelRuleOutput(int r) {
   return isRule(r) ? evaluation->ruleOutput(r) : nullptr;
 }
-// Set s of variable v's grade at each of its samples.
 EMSCRIPTEN_KEEPALIVE const double* modelSetGrades(int v, int s) {
   return isSet(v, s) ? evaluation->setGrades(v, s) : nullptr;
 }
 EMSCRIPTEN_KEEPALIVE const double* modelTotalMui() { return evaluation->totalMui(); }
-// The crisp output by the model's defuzzification at each pair, NaN where no rule fires.
 EMSCRIPTEN_KEEPALIVE const double* modelCrisp() {
   crispInto(*evaluation, crispValues);
   return crispValues;
 }
 
-// `value` as printf's %.*g writes it with `digits` significant digits, or,
-// for 0, in the program's text (its own digits), into modelText(); gives the
-// length. Every number a text of the page shows is written so.
 EMSCRIPTEN_KEEPALIVE int modelNumberText(double value, int digits) {
   const char* end =
       digits == 0 ? formatReal(value, output) : formatRealWithDigits(value, digits, output);
   return static_cast<int>(end - output);
 }
 
-// `count` numbers from `first`, `stride` doubles apart, one a line in the
-// program's text, into modelText(); gives the length.
 EMSCRIPTEN_KEEPALIVE int modelLines(const double* first, int count, int stride) {
   return first != nullptr && count > 0 ? writeLines(first, count, stride) : 0;
 }

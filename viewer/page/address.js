@@ -14,7 +14,6 @@
 // its own characters only, which the module reads strictly in turn, a
 // bounded length and rule count. Nothing of it is ever put into the page as markup.
 
-const MAX_LENGTH = 8192;
 // The characters of the module's address text, a space written as %20.
 const MODEL_TEXT = /^[A-Za-z0-9(),;.*+_\-]*$/;
 const NUMBER = /^-?\d{1,21}(\.\d{1,21})?(e[+-]\d{1,3})?$/;
@@ -29,11 +28,12 @@ function numbers(text, count) {
 }
 
 // What the fragment asks for ({ point, at, model, olderRules }, each absent when not
-// given), or { error } saying in words why it cannot be read.
-export function readAddress(fragment, maxRules) {
+// given), or { error } saying in words why it cannot be read. `maxRules` and
+// `maxLength` are the module's limits: the most rules, the most characters.
+export function readAddress(fragment, maxRules, maxLength) {
   const text = fragment.startsWith('#') ? fragment.slice(1) : fragment;
   if (text === '') return {};
-  if (text.length > MAX_LENGTH) return { error: `it is longer than ${MAX_LENGTH} characters` };
+  if (text.length > maxLength) return { error: `it is longer than ${maxLength} characters` };
   const view = {};
   const seen = new Set();
   for (const pair of text.split('&')) {

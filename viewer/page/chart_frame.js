@@ -8,14 +8,16 @@ import { axisBottom, axisLeft, axisRight } from 'd3-axis';
 import { scaleLinear } from 'd3-scale';
 import { select } from 'd3-selection';
 
+import { SHARED } from './names.js';
+
 export const FONT = 'system-ui, "Segoe UI", Roboto, "DejaVu Sans", sans-serif';
 export const NO_RULE_GREY = '#d9d9d9';
 export const TOTAL_COLOUR = '#440154';
 export const CHOSEN_COLOUR = '#d62728';
 export const INK = '#1d1d1f';
 export const FAINT = '#5f6368';
-// One colour a rule, as many as the page lets a rule base have.
-const RULE_COLOURS = ['#2a788e', '#e07b39', '#7b4fa0', '#3b8b3b', '#b5495b', '#8a6d1f', '#1f78b4', '#7f7f7f'];
+// One colour a rule, as fuzzybrake-plot draws them; past them the colours come round again.
+const RULE_COLOURS = SHARED.ruleColours;
 // A rule keeps its colour when others are dropped: the page gives each rule its slot.
 export const ruleColour = (relation, r) => RULE_COLOURS[(relation.rules[r].colourSlot ?? r) % RULE_COLOURS.length];
 

@@ -11,8 +11,9 @@
 
 import { instantiateModule, modelOf } from './model.js';
 
-// The keys of the variables by role: first input, second input, output.
-export const ROLES = ['speed', 'distance', 'brake'];
+// The keys of the variables in the relation's maps (relation.sets,
+// relation.names), by role: first input, second input, output.
+export const VARIABLE_KEYS = ['speed', 'distance', 'brake'];
 const GRADE_FIELDS = ['muSpeed', 'muDistance', 'muBrake'];
 
 function decodeBase64(text) {
@@ -82,8 +83,8 @@ export function relationOf(exports, rules, text, holdOwn) {
   const axes = {};
   const names = {};
   const sets = {};
-  const samples = ROLES.map((role, v) => rules.samples(v));
-  ROLES.forEach((role, v) => {
+  const samples = VARIABLE_KEYS.map((role, v) => rules.samples(v));
+  VARIABLE_KEYS.forEach((role, v) => {
     names[role] = model.variables[v].name;
     axes[role] = samples[v].values;
     sets[role] = model.variables[v].sets.map((set, s) => ({
@@ -93,7 +94,7 @@ export function relationOf(exports, rules, text, holdOwn) {
   });
   const totalMui = rules.totalMui();
   const relationRules = model.rules.map((rule, r) => {
-    const picked = Object.fromEntries(ROLES.map((role, v) => [role, sets[role][rule.sets[v]]]));
+    const picked = Object.fromEntries(VARIABLE_KEYS.map((role, v) => [role, sets[role][rule.sets[v]]]));
     const made = {
       name: `rule ${r + 1}`, index: r, sets: picked, weight: rule.weight, connective: rule.connective,
       firing: rules.firing(r), output: rules.ruleOutput(r),
@@ -104,7 +105,7 @@ export function relationOf(exports, rules, text, holdOwn) {
       get() {
         if (columns) return columns;
         columns = { muRule: made.output };
-        ROLES.forEach((role, v) => {
+        VARIABLE_KEYS.forEach((role, v) => {
           columns[role] = overPoints(samples[v], v, sampleCounts);
           columns[GRADE_FIELDS[v]] = overPoints(picked[role].grades, v, sampleCounts);
         });

@@ -7,10 +7,11 @@
 // the controls and the words, and the module judges every change. Every
 // text is set as text, never as markup.
 
+import { VARIABLE_KEYS } from './data.js';
+import { ROLES } from './model.js';
 import { METHOD_WORDS } from './query.js';
 
-const ROLES = ['speed', 'distance', 'brake'];
-const ROLE_WORDS = ['the first input', 'the second input', 'the output'];
+const ROLE_WORDS = ROLES.map((role) => `the ${role}`);
 const CORNERS = ['lower foot', 'peak', 'upper foot'];
 const cornerId = (v, s, k) => `set-${v}-${s}-${CORNERS[k].replace(' ', '-')}`;
 
@@ -40,19 +41,20 @@ const problemLine = (id) => {
 
 // The rule editor's shape: it is made anew when a set or a rule comes or goes.
 export const editorShape = (relation) =>
-  `${ROLES.map((role) => relation.sets[role].length).join(',')};${relation.rules.length}`;
+  `${VARIABLE_KEYS.map((role) => relation.sets[role].length).join(',')};${relation.rules.length}`;
 
 // The editors of the rule base `relation` in `container`. `inputs`:
 // { typeSet(v, s, corners, typed), renameSet(v, s, name), addSet(v),
-// dropSet(v, s), changeRule(r, change, typed), dropRule(r) }, each heard from its control.
+// dropSet(v, s), changeRule(r, change, typed), dropRule(r) }, each heard from
+// its control, and maxNameLength, the longest name the module takes.
 export function makeRuleEditors(container, relation, inputs) {
-  const variables = ROLES.map((role, v) => {
+  const variables = VARIABLE_KEYS.map((role, v) => {
     const fieldset = make('fieldset', { className: 'variable-editor' });
     fieldset.dataset.variable = String(v);
     fieldset.append(make('legend'));
     relation.sets[role].forEach((_, s) => {
       const row = make('div', { className: 'set-editor' });
-      const name = make('input', { type: 'text', maxLength: 32, spellcheck: false });
+      const name = make('input', { type: 'text', maxLength: inputs.maxNameLength, spellcheck: false });
       name.addEventListener('change', () => inputs.renameSet(v, s, name.value));
       row.append(labelled(`set-${v}-${s}-name`, '', 'name', name));
       const corners = CORNERS.map((corner, k) => {
@@ -80,7 +82,7 @@ export function makeRuleEditors(container, relation, inputs) {
   relation.rules.forEach((_, r) => {
     const row = make('div', { className: 'rule-editor' });
     row.append(make('span', { className: 'rule-name', textContent: `rule ${r + 1}` }));
-    const picks = ROLES.map((role, v) => {
+    const picks = VARIABLE_KEYS.map((role, v) => {
       const select = make('select');
       select.addEventListener('change', () => {
         const sets = picks.map((p) => Number(p.value));
@@ -137,7 +139,7 @@ function fillSets(select, sets) {
 export function showRuleFields(container, relation, pending) {
   const pendingOf = (key) => pending.find((p) => p.key === key);
   const { names } = relation;
-  ROLES.forEach((role, v) => {
+  VARIABLE_KEYS.forEach((role, v) => {
     const fieldset = container.querySelector(`fieldset[data-variable="${v}"]`);
     const values = relation.axes[role];
     fieldset.querySelector('legend').textContent =
@@ -173,7 +175,7 @@ export function showRuleFields(container, relation, pending) {
   relation.rules.forEach((rule, r) => {
     const line = container.querySelector(`#rule-${r}-problem`);
     const found = pendingOf(`rule-${r}`);
-    ROLES.forEach((role) => {
+    VARIABLE_KEYS.forEach((role) => {
       const select = container.querySelector(`#rule-${r}-${role}`);
       fillSets(select, relation.sets[role]);
       select.value = String(rule.sets[role].index);
@@ -195,7 +197,7 @@ export function showRuleFields(container, relation, pending) {
 // A rule in words: "speed near20 AND distance near700 -> brake near4", and its weight below 1.
 export function ruleWords(relation, rule) {
   const { names } = relation;
-  const [first, second, out] = ROLES.map((role) => `${names[role]} ${rule.sets[role].name}`);
+  const [first, second, out] = VARIABLE_KEYS.map((role) => `${names[role]} ${rule.sets[role].name}`);
   return `${first} ${rule.connective.toUpperCase()} ${second} \u2192 ${out}` +
          (rule.weight < 1 ? ` (weight ${rule.weight})` : '');
 }
@@ -232,8 +234,8 @@ export function colourSlots(program, relation) {
 // or its variables: such a rule base came from a file or an address.
 export function ofItsOwn(program, relation) {
   if (relation.name !== program.name) return true;
-  if (ROLES.some((role) => relation.names[role] !== program.names[role])) return true;
-  return !ROLES.some((role) => program.sets[role].some((old) => relation.sets[role].some((set) => set.name === old.name)));
+  if (VARIABLE_KEYS.some((role) => relation.names[role] !== program.names[role])) return true;
+  return !VARIABLE_KEYS.some((role) => program.sets[role].some((old) => relation.sets[role].some((set) => set.name === old.name)));
 }
 
 // A rule base of its own in a few words: "fan, temperature and light to
@@ -253,10 +255,10 @@ export function ownWords(relation, file, ruleBase) {
 export function differences(program, relation) {
   const { names } = relation;
   const phrases = [];
-  ROLES.forEach((role) => {
+  VARIABLE_KEYS.forEach((role) => {
     if (names[role] !== program.names[role]) phrases.push(`${program.names[role]} renamed ${names[role]}`);
   });
-  ROLES.forEach((role) => {
+  VARIABLE_KEYS.forEach((role) => {
     const programName = program.names[role];
     const [was, now] = [program.axes[role], relation.axes[role]];
     if (was[0] !== now[0] || was.at(-1) !== now.at(-1) || was.length !== now.length) {

@@ -95,9 +95,10 @@ async function start() {
       dropSet: (v, s) => act('dropSet', v, s),
       changeRule: (r, change, typed) => act('changeRule', r, change, typed),
       dropRule: (r) => act('dropRule', r),
+      maxNameLength: host.exports.modelMaxNameLength(),
     },
   });
-  state = actions.openView(state, readAddress(location.hash, host.exports.modelMaxRules()));
+  state = actions.openView(state, readAddress(location.hash, host.exports.modelMaxRules(), host.exports.modelMaxAddressLength()));
   render(state, relationFor(state.ruleBase));
   reveal();
 

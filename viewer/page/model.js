@@ -9,16 +9,12 @@
 //   rules.moveSet(0, 1, [20, 28, 36])        // { ok: true } or { ok: false, problem, ... }
 //   rules.model(), rules.crisp(), rules.columnFiles(), rules.comparison()
 
-export const ROLES = ['first input', 'second input', 'output'];
+import { SHARED } from './names.js';
 
+// The variables' roles: first input, second input, output.
+export const ROLES = SHARED.roles;
 // The choices of each method, in the module's order.
-export const METHODS = {
-  and: ['min', 'product'],
-  or: ['max', 'probor'],
-  implication: ['min', 'product'],
-  aggregation: ['max', 'sum', 'probor'],
-  defuzzification: ['centroid', 'bisector', 'mom', 'som', 'lom'],
-};
+export const METHODS = SHARED.methods;
 const METHOD_KINDS = Object.keys(METHODS);
 
 // Why the module refused a change, by its code.

@@ -3,17 +3,17 @@
 // fuzzybrake-plot writes, byte for byte. The variables are named as the
 // rule base names them (relation.names).
 
+import { SHARED } from './names.js';
+
 // The methods in words: "AND takes the product", "the crisp brake is the
 // bisector of Total_Mui"; the choices by their names in model.js.
+const choices = SHARED.methodWords;
 export const METHOD_WORDS = {
-  and: { subject: 'AND', verb: 'takes', choices: { min: 'the minimum', product: 'the product' } },
-  or: { subject: 'OR', verb: 'takes', choices: { max: 'the maximum', probor: 'the probabilistic sum' } },
-  implication: { subject: 'implication', verb: 'takes', choices: { min: 'the minimum', product: 'the product' } },
-  aggregation: { subject: 'aggregation', verb: 'takes',
-                 choices: { max: 'the maximum', sum: 'the sum', probor: 'the probabilistic sum' } },
-  defuzzification: { subject: 'the crisp output', verb: 'is',
-                     choices: { centroid: 'the centroid', bisector: 'the bisector', mom: 'the mean of maximum',
-                                som: 'the smallest of maximum', lom: 'the largest of maximum' } },
+  and: { subject: 'AND', verb: 'takes', choices: choices.and },
+  or: { subject: 'OR', verb: 'takes', choices: choices.or },
+  implication: { subject: 'implication', verb: 'takes', choices: choices.implication },
+  aggregation: { subject: 'aggregation', verb: 'takes', choices: choices.aggregation },
+  defuzzification: { subject: 'the crisp output', verb: 'is', choices: choices.defuzzification },
 };
 
 // How a rule's grades make its firing strength: "AND takes the smaller".

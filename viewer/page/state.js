@@ -27,7 +27,7 @@
 // The variables are keyed by role (data.js): s the first input, d the
 // second, b the output, whatever the rule base calls them.
 
-import { ROLES } from './data.js';
+import { VARIABLE_KEYS } from './data.js';
 
 const KEYS = ['s', 'd', 'b'];
 const ROLE_OF_KEY = { s: 'speed', d: 'distance' };
@@ -45,7 +45,7 @@ const onGrid = (values, wanted) => (values.includes(wanted) ? wanted : values[Ma
 export function initialState(relation, ruleBase) {
   const { axes } = relation;
   return {
-    ...Object.fromEntries(KEYS.map((key, v) => [key, onGrid(axes[ROLES[v]], FIRST_POINT[key])])), at: null,
+    ...Object.fromEntries(KEYS.map((key, v) => [key, onGrid(axes[VARIABLE_KEYS[v]], FIRST_POINT[key])])), at: null,
     ruleBase, past: [], future: [], pending: [], file: null, fileNote: null,
     wholeBrakeRange: false, turning: false, focus: null, link: null, addressNote: null, drag: null,
   };
@@ -63,7 +63,7 @@ export function makeActions(host, relationFor) {
   // The rule base `text` in force, the grid point kept where the new grid has it.
   function inForce(state, text, change = {}) {
     const axes = relationFor(text).axes;
-    const point = Object.fromEntries(KEYS.map((key, v) => [key, onGrid(axes[ROLES[v]], state[key])]));
+    const point = Object.fromEntries(KEYS.map((key, v) => [key, onGrid(axes[VARIABLE_KEYS[v]], state[key])]));
     const at = state.at && within(axes.speed, state.at.s) && within(axes.distance, state.at.d) ? state.at : null;
     return { ...state, ...point, at, ...change, ruleBase: text };
   }
@@ -90,12 +90,12 @@ export function makeActions(host, relationFor) {
 
   const ruleNow = (state, r) => {
     const rule = relationFor(state.ruleBase).rules[r];
-    return { sets: ROLES.map((role) => rule.sets[role].index), weight: rule.weight, connective: rule.connective };
+    return { sets: VARIABLE_KEYS.map((role) => rule.sets[role].index), weight: rule.weight, connective: rule.connective };
   };
 
   // A name for a new set of `v` that no set of it has.
   const freshName = (state, v) => {
-    const taken = new Set(relationFor(state.ruleBase).sets[ROLES[v]].map((set) => set.name.toLowerCase()));
+    const taken = new Set(relationFor(state.ruleBase).sets[VARIABLE_KEYS[v]].map((set) => set.name.toLowerCase()));
     let n = 1;
     while (taken.has(`new${n}`)) ++n;
     return `new${n}`;
@@ -116,7 +116,7 @@ export function makeActions(host, relationFor) {
       const axes = axesOf(state);
       const next = { ...state };
       KEYS.forEach((key, v) => {
-        if (key in change && axes[ROLES[v]].includes(change[key])) next[key] = change[key];
+        if (key in change && axes[VARIABLE_KEYS[v]].includes(change[key])) next[key] = change[key];
       });
       if ('s' in change || 'd' in change) next.at = null;
       return next;
@@ -144,7 +144,7 @@ export function makeActions(host, relationFor) {
       const values = axesOf(state)[role];
       const step = (values[1] - values[0]) / 10;
       const placed = corners.map((x) => Number((Math.round(x / step) * step).toPrecision(6)));
-      const v = ROLES.indexOf(role);
+      const v = VARIABLE_KEYS.indexOf(role);
       const next = edit(state, (rules) => rules.moveSet(v, s, placed), { key: `set-${v}-${s}` });
       if (gesture === null) return next;
       const drag = state.drag?.gesture === gesture ? state.drag
@@ -159,7 +159,7 @@ export function makeActions(host, relationFor) {
 
     addSet(state, v) {
       const name = freshName(state, v);
-      const corners = middleSet(axesOf(state)[ROLES[v]]);
+      const corners = middleSet(axesOf(state)[VARIABLE_KEYS[v]]);
       return edit(state, (rules) => rules.addSet(v, { name, corners }), { after: { focus: focusOn('set', v) } });
     },
 

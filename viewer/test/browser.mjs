@@ -165,8 +165,8 @@ export async function openPage(options, viewport = { width: 1280, height: 800 },
     await page.setViewport(viewport);
     watched.add(page);
     const seen = watchTab(page, { outside: [], consoleErrors: [], pageErrors: [] });
-    // Every request but the page itself (and the images that plotly.js makes
-    // from data: and blob: URLs, which go nowhere) is counted, and refused.
+    // Every request but the page itself (and the pictures that the charts'
+    // PNG buttons make from data: and blob: URLs, which go nowhere) is counted, and refused.
     await page.setRequestInterception(true);
     page.on('request', (request) => {
       const asked = request.url();
