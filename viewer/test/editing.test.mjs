@@ -16,10 +16,10 @@ import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { after, before, describe } from 'node:test';
+import { after, before } from 'node:test';
 import {
-  BROWSERS, PAGE_URL, TIMEOUT, ask, control, framesPassed, offeredDownload, offeredFile, openPage, pageDrawn, scrollSettled,
-  tabInFront, test,
+  BROWSERS, PAGE_URL, TIMEOUT, ask, control, describe, framesPassed, offeredDownload, offeredFile, onlyIn, openPage,
+  pageDrawn, scrollSettled, tabInFront, test,
 } from './browser.mjs';
 import { instantiateModule, modelOf } from '../page/model.js';
 
@@ -551,7 +551,7 @@ for (const { name, options } of BROWSERS) {
 // what the replaced charts held must go with them. Measured after the first
 // cycles, which fill what is made once, and after a garbage collection.
 const [WARM_UP_CYCLES, CYCLES] = [6, 12];
-describe('rules added and dropped, in chromium', { timeout: 4 * TIMEOUT }, () => {
+describe('rules added and dropped, in chromium', onlyIn('chromium', { timeout: 4 * TIMEOUT }), () => {
   let opened;
   let figures;
   before(async () => {

@@ -12,7 +12,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { after, before, describe } from 'node:test';
-import { BROWSERS, TIMEOUT, ask, control, openPage, test } from './browser.mjs';
+import { BROWSERS, TIMEOUT, ask, control, onlyIn, openPage, test } from './browser.mjs';
 
 const env = process.env;
 
@@ -173,7 +173,7 @@ for (const { name, options } of BROWSERS) {
 
 // Each word of the rule editor on the line of its field, where the rows
 // break: on a phone and at 200 % zoom.
-describe('the rule editor\'s words with their fields, in chromium', { timeout: 2 * TIMEOUT }, () => {
+describe('the rule editor\'s words with their fields, in chromium', onlyIn('chromium', { timeout: 2 * TIMEOUT }), () => {
   for (const viewport of [{ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
                           { width: 640, height: 400, deviceScaleFactor: 2 }]) {
     test(`at ${viewport.width} px`, async () => {

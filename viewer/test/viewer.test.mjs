@@ -18,7 +18,7 @@ import { join } from 'node:path';
 import { createRequire } from 'node:module';
 import { after, before, describe } from 'node:test';
 import {
-  BROWSERS, CHROMIUM_ARGS, PAGE_URL, TIMEOUT, ask, control, framesPassed, offeredDownload, openPage, pageDrawn,
+  BROWSERS, CHROMIUM_ARGS, PAGE_URL, TIMEOUT, ask, control, framesPassed, offeredDownload, onlyIn, openPage, pageDrawn,
   scrollSettled, tabInFront, test,
 } from './browser.mjs';
 
@@ -578,7 +578,7 @@ for (const { name, options } of BROWSERS) {
   });
 }
 
-describe('in chromium without WebGL', { timeout: 2 * TIMEOUT }, () => {
+describe('in chromium without WebGL', onlyIn('chromium', { timeout: 2 * TIMEOUT }), () => {
   let opened;
   before(async () => {
     opened = await openPage({ ...BROWSERS[0].options, args: [...CHROMIUM_ARGS, '--disable-3d-apis'] });
@@ -595,7 +595,7 @@ describe('in chromium without WebGL', { timeout: 2 * TIMEOUT }, () => {
   });
 });
 
-describe('the downloads, in chromium', { timeout: 2 * TIMEOUT }, () => {
+describe('the downloads, in chromium', onlyIn('chromium', { timeout: 2 * TIMEOUT }), () => {
   let opened;
   let work;
   before(async () => {
