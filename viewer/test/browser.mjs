@@ -235,6 +235,20 @@ export async function openPage(options, viewport = { width: 1280, height: 800 },
   }
 }
 
+// A page of the test's own, opened (at `fragment`) and handed to `drive`;
+// then what that page asked of the outside world and what it said went
+// wrong, both of which must be nothing: the page is one file from disk.
+export async function keptToItself(options, drive, fragment = '') {
+  const { browser, page, seen } = await openPage(options, undefined, fragment);
+  try {
+    await drive(page);
+  } finally {
+    await browser.close();
+  }
+  assert.deepEqual({ outside: seen.outside, consoleErrors: seen.consoleErrors, pageErrors: seen.pageErrors },
+                   { outside: [], consoleErrors: [], pageErrors: [] });
+}
+
 // Until the page's scrolling has come to rest: every scroll has had its
 // scrollend (a swipe's fling, a jump), or frames have passed without a
 // scroll where a browser says no scrollend. Frames, not time: a busy

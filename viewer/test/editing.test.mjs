@@ -18,8 +18,8 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before } from 'node:test';
 import {
-  BROWSERS, PAGE_URL, TIMEOUT, ask, control, describe, framesPassed, offeredDownload, offeredFile, onlyIn, openPage,
-  pageDrawn, scrollSettled, tabInFront, test,
+  BROWSERS, PAGE_URL, TIMEOUT, ask, control, describe, framesPassed, keptToItself, offeredDownload, offeredFile, onlyIn,
+  openPage, pageDrawn, scrollSettled, tabInFront, test,
 } from './browser.mjs';
 import { instantiateModule, modelOf } from '../page/model.js';
 
@@ -541,8 +541,15 @@ for (const { name, options } of BROWSERS) {
       }
     });
 
-    test('not one request outside the page, no console error, no uncaught exception', () => {
-      assert.deepEqual([opened.seen.outside, opened.seen.consoleErrors, opened.seen.pageErrors], [[], [], []]);
+    test('not one request outside the page, no console error, no uncaught exception', async () => {
+      // A rule base of its own from the address, a rule added and dropped again.
+      await keptToItself(options, async (page) => {
+        for (const button of ['#add-rule', '::-p-text(drop rule 3)']) {
+          const views = await page.evaluate(() => document.body.dataset.drawnViews);
+          await (await page.waitForSelector(button)).click();
+          await page.waitForFunction((views) => document.body.dataset.drawnViews !== views, { timeout: TIMEOUT }, views);
+        }
+      }, `#rules=${WIDE_RULES}`);
     });
   });
 }
@@ -1071,10 +1078,13 @@ for (const { name, options } of BROWSERS) {
       assert.equal(sizes.scrolls, true);
     });
 
-    test('not one request outside the page, no console error, no uncaught exception', () => {
-      assert.deepEqual(opened.seen.outside, []);
-      assert.deepEqual(opened.seen.consoleErrors, []);
-      assert.deepEqual(opened.seen.pageErrors, []);
+    test('not one request outside the page, no console error, no uncaught exception', async () => {
+      // A FIS file opened, and the column files of its rule base offered.
+      await keptToItself(options, async (page) => {
+        await openFile(page, join(CORPUS, 'table-5x5'));
+        const { bytes } = await offeredFile(page, 'Download the eight column files (zip)');
+        assert.equal(bytes.subarray(0, 2).toString('latin1'), 'PK');
+      });
     });
   });
 }

@@ -12,7 +12,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { after, before, describe } from 'node:test';
-import { BROWSERS, TIMEOUT, ask, control, onlyIn, openPage, test } from './browser.mjs';
+import { BROWSERS, TIMEOUT, ask, control, keptToItself, onlyIn, openPage, test } from './browser.mjs';
 
 const env = process.env;
 
@@ -165,8 +165,16 @@ for (const { name, options } of BROWSERS) {
       assert.match(await text(page, '#link-where'), /opened from a file: a link to it opens only where that file is/);
     });
 
-    test('not one request outside the page, no console error, no uncaught exception', () => {
-      assert.deepEqual([opened.seen.outside, opened.seen.consoleErrors, opened.seen.pageErrors], [[], [], []]);
+    test('not one request outside the page, no console error, no uncaught exception', async () => {
+      // A point asked, and rule 2's chosen speed moved off the grid by its arrow key.
+      await keptToItself(options, async (page) => {
+        await ask(page, [20, 700, 4]);
+        const slider = await page.waitForSelector('#why-rule-2 [role=slider]');
+        await slider.evaluate((line) => line.focus());
+        const views = await drawn(page);
+        await page.keyboard.press('ArrowRight');
+        await redrawn(page, views);
+      });
     });
   });
 }
