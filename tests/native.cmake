@@ -126,10 +126,13 @@ else()
   if(FUZZYBRAKE_VIEWER AND FUZZYBRAKE_VIEWER_FOLDER)
     set(plot_page_arguments --page ${FUZZYBRAKE_VIEWER_FOLDER} ${NODE_EXECUTABLE})
   endif()
-  add_test(NAME plot_tool
-    COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/fuzzybrake_plot_test.py
-            $<TARGET_FILE:fuzzybrake> ${plot_tool} ${PROJECT_VERSION} --fis ${FUZZYBRAKE_FIS_FILE}
-            ${plot_page_arguments})
+  # In three parts side by side: whole, it is a minute and a half.
+  foreach(part RANGE 1 3)
+    add_test(NAME plot_tool_part${part}
+      COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/fuzzybrake_plot_test.py
+              $<TARGET_FILE:fuzzybrake> ${plot_tool} ${PROJECT_VERSION} --fis ${FUZZYBRAKE_FIS_FILE}
+              ${plot_page_arguments} --part ${part}/3)
+  endforeach()
 endif()
 
 # The FIS file, evaluated by Octave's fuzzy-logic toolkit.
