@@ -219,10 +219,11 @@ foreach(file ${page_test_files})
 endforeach()
 # Registers `file` as an entry, in `engine` alone and its part K/N alone
 # where they are given (the harness reads FUZZYBRAKE_BROWSER and
-# FUZZYBRAKE_PART), and names it in page_test_name. Each
-# entry has the timeout of a few of its own runs on a loaded machine, and
-# the environment of every page test; it runs from the build's copies,
-# beside the npm packages they import.
+# FUZZYBRAKE_PART), and names it in page_test_name. Each entry has the
+# timeout of a few of its own runs on a loaded machine (they take up to a
+# minute there), a cost that starts it among the first, and the environment
+# of every page test; it runs from the build's copies, beside the npm
+# packages they import.
 function(page_test file engine part)
   get_filename_component(stem ${file} NAME)
   string(REGEX REPLACE "\\.test\\.mjs$" "" stem ${stem})
@@ -252,7 +253,7 @@ function(page_test file engine part)
   endif()
   file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/viewer ${file})
   add_test(NAME ${name} COMMAND ${NODE_EXECUTABLE} --test ${relative} WORKING_DIRECTORY ${FUZZYBRAKE_VIEWER_FOLDER})
-  set_tests_properties(${name} PROPERTIES LABELS page TIMEOUT 300 ENVIRONMENT "${environment}")
+  set_tests_properties(${name} PROPERTIES LABELS page TIMEOUT 300 COST 40 ENVIRONMENT "${environment}")
   set(page_test_name ${name} PARENT_SCOPE)
 endfunction()
 
