@@ -210,7 +210,7 @@ file(GLOB page_test_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/viewer/test/*.
 set(page_browser_tests)
 set(page_node_tests)
 foreach(file ${page_test_files})
-  file(STRINGS ${file} drives_browsers REGEX "from '\\./browser\\.mjs'")
+  file(STRINGS ${file} drives_browsers REGEX "from ['\"]\\./browser\\.mjs['\"]")
   if(drives_browsers)
     list(APPEND page_browser_tests ${file})
   else()
