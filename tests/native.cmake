@@ -210,23 +210,23 @@ file(GLOB page_test_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/viewer/test/*.
 set(page_browser_tests)
 set(page_node_tests)
 foreach(file ${page_test_files})
+  get_filename_component(stem ${file} NAME)
+  string(REGEX REPLACE "\\.test\\.mjs$" "" stem ${stem})
   file(STRINGS ${file} drives_browsers REGEX "from ['\"]\\./browser\\.mjs['\"]")
   if(drives_browsers)
-    list(APPEND page_browser_tests ${file})
+    list(APPEND page_browser_tests ${stem})
   else()
-    list(APPEND page_node_tests ${file})
+    list(APPEND page_node_tests ${stem})
   endif()
 endforeach()
-# Registers `file` as an entry, in `engine` alone and its part K/N alone
+# Registers test/`stem`.test.mjs as an entry, in `engine` alone and its part K/N alone
 # where they are given (the harness reads FUZZYBRAKE_BROWSER and
 # FUZZYBRAKE_PART), and names it in page_test_name. Each entry has the
 # timeout of a few of its own runs on a loaded machine (they take up to a
 # minute there), a cost that starts it among the first, and the environment
 # of every page test; it runs from the build's copies, beside the npm
 # packages they import.
-function(page_test file engine part)
-  get_filename_component(stem ${file} NAME)
-  string(REGEX REPLACE "\\.test\\.mjs$" "" stem ${stem})
+function(page_test stem engine part)
   set(name viewer_${stem})
   if(stem STREQUAL "viewer")
     set(name viewer)
@@ -251,8 +251,8 @@ function(page_test file engine part)
     set(name ${name}_part${index})
     list(APPEND environment "FUZZYBRAKE_PART=${part}")
   endif()
-  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/viewer ${file})
-  add_test(NAME ${name} COMMAND ${NODE_EXECUTABLE} --test ${relative} WORKING_DIRECTORY ${FUZZYBRAKE_VIEWER_FOLDER})
+  add_test(NAME ${name} COMMAND ${NODE_EXECUTABLE} --test test/${stem}.test.mjs
+           WORKING_DIRECTORY ${FUZZYBRAKE_VIEWER_FOLDER})
   set_tests_properties(${name} PROPERTIES LABELS page TIMEOUT 300 COST 40 ENVIRONMENT "${environment}")
   set(page_test_name ${name} PARENT_SCOPE)
 endfunction()
@@ -295,14 +295,12 @@ else()
     set_tests_properties(viewer_page PROPERTIES FAIL_REGULAR_EXPRESSION "left out" FIXTURES_SETUP viewer_page)
     # Each file that drives the browsers, once in each engine, as an entry
     # of its own: the entries run side by side, and a failure names the
-    # file and the engine.
-    # A file that is still far the longest runs in parts too (its groups
-    # take describe() from browser.mjs): editing.test.mjs's groups in Firefox
-    # take a minute or so each on a loaded machine.
+    # file and the engine. A file that would still be far the longest runs
+    # in parts too (its groups take describe() from browser.mjs):
+    # editing.test.mjs's three groups in Firefox take a minute or so each on
+    # a loaded machine.
     set(page_test_parts editing=3)
-    foreach(file ${page_browser_tests})
-      get_filename_component(stem ${file} NAME)
-      string(REGEX REPLACE "\\.test\\.mjs$" "" stem ${stem})
+    foreach(stem ${page_browser_tests})
       set(parts 1)
       foreach(entry ${page_test_parts})
         if(entry MATCHES "^${stem}=([0-9]+)$")
@@ -312,9 +310,9 @@ else()
       foreach(engine chromium firefox)
         foreach(part RANGE 1 ${parts})
           if(parts EQUAL 1)
-            page_test(${file} ${engine} "")
+            page_test(${stem} ${engine} "")
           else()
-            page_test(${file} ${engine} ${part}/${parts})
+            page_test(${stem} ${engine} ${part}/${parts})
           endif()
           set_tests_properties(${page_test_name} PROPERTIES FIXTURES_REQUIRED viewer_page)
         endforeach()
@@ -341,8 +339,8 @@ endif()
 # fuzzylite; the page's pure logic): they need no more than the build's
 # copies of the page's modules.
 if(FUZZYBRAKE_VIEWER AND FUZZYBRAKE_VIEWER_FOLDER)
-  foreach(file ${page_node_tests})
-    page_test(${file} "" "")
+  foreach(stem ${page_node_tests})
+    page_test(${stem} "" "")
   endforeach()
 endif()
 
