@@ -126,10 +126,13 @@ else()
   if(FUZZYBRAKE_VIEWER AND FUZZYBRAKE_VIEWER_FOLDER)
     set(plot_page_arguments --page ${FUZZYBRAKE_VIEWER_FOLDER} ${NODE_EXECUTABLE})
   endif()
-  add_test(NAME plot_tool
-    COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/fuzzybrake_plot_test.py
-            $<TARGET_FILE:fuzzybrake> ${plot_tool} ${PROJECT_VERSION} --fis ${FUZZYBRAKE_FIS_FILE}
-            ${plot_page_arguments})
+  # In three parts side by side: whole, it is a minute and a half.
+  foreach(part RANGE 1 3)
+    add_test(NAME plot_tool_part${part}
+      COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/fuzzybrake_plot_test.py
+              $<TARGET_FILE:fuzzybrake> ${plot_tool} ${PROJECT_VERSION} --fis ${FUZZYBRAKE_FIS_FILE}
+              ${plot_page_arguments} --part ${part}/3)
+  endforeach()
 endif()
 
 # The FIS file, evaluated by Octave's fuzzy-logic toolkit.
@@ -199,6 +202,61 @@ add_test(NAME npm_failure_said_in_words
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/npm-failures
           -P ${CMAKE_CURRENT_SOURCE_DIR}/build/npm_failure_words.cmake)
 
+# The page's test files, viewer/test/*.test.mjs, each an entry of its own
+# (viewer.test.mjs as `viewer`, the others as `viewer_NAME`); a file that
+# imports the browser harness runs once in each engine, NAME_chromium and
+# NAME_firefox, and the rest in Node alone.
+file(GLOB page_test_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/viewer/test/*.test.mjs)
+set(page_browser_tests)
+set(page_node_tests)
+foreach(file ${page_test_files})
+  get_filename_component(stem ${file} NAME)
+  string(REGEX REPLACE "\\.test\\.mjs$" "" stem ${stem})
+  file(STRINGS ${file} drives_browsers REGEX "from ['\"]\\./browser\\.mjs['\"]")
+  if(drives_browsers)
+    list(APPEND page_browser_tests ${stem})
+  else()
+    list(APPEND page_node_tests ${stem})
+  endif()
+endforeach()
+# Registers test/`stem`.test.mjs as an entry, in `engine` alone and its part K/N alone
+# where they are given (the harness reads FUZZYBRAKE_BROWSER and
+# FUZZYBRAKE_PART), and names it in page_test_name. Each entry has the
+# timeout of a few of its own runs on a loaded machine (they take up to a
+# minute there), a cost that starts it among the first, and the environment
+# of every page test; it runs from the build's copies, beside the npm
+# packages they import.
+function(page_test stem engine part)
+  set(name viewer_${stem})
+  if(stem STREQUAL "viewer")
+    set(name viewer)
+  endif()
+  set(environment
+    "FUZZYBRAKE_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "FUZZYBRAKE_PYTHON=${Python3_EXECUTABLE}"
+    "FUZZYBRAKE_ORACLE=${CMAKE_CURRENT_SOURCE_DIR}/oracle" "FUZZYBRAKE_RULE_BASE_HEADER=${rule_base_header}"
+    "FUZZYBRAKE_VIEW_PAGE=${FUZZYBRAKE_VIEW_PAGE}" "CHROMIUM=${CHROMIUM_EXECUTABLE}" "FIREFOX=${FIREFOX_EXECUTABLE}"
+    "PDFTOTEXT=${PDFTOTEXT_EXECUTABLE}" "FUZZYBRAKE_PROGRAM=$<TARGET_FILE:fuzzybrake>"
+    "FUZZYBRAKE_PLOT_TOOL=${plot_tool}" "FUZZYBRAKE_FIS=${FUZZYBRAKE_FIS_FILE}"
+    "FUZZYBRAKE_PLOT_PYTHON=${FUZZYBRAKE_PLOT_PYTHON}" "FUZZYBRAKE_SCREENSHOTS=${CMAKE_BINARY_DIR}/viewer/screenshots"
+    "OCTAVE=$<$<BOOL:${FUZZYBRAKE_OCTAVE_HAS_FUZZY}>:${OCTAVE_EXECUTABLE}>"
+    "FUZZYBRAKE_EVALUATE_FIS=${CMAKE_CURRENT_SOURCE_DIR}/tools/evaluate_fis.m"
+    "FUZZYBRAKE_README_PICTURE=${PROJECT_SOURCE_DIR}/docs/viewer-explanation.png"
+    "FUZZYLITE_EVALUATE=$<$<TARGET_EXISTS:fuzzylite_evaluate>:$<TARGET_FILE:fuzzylite_evaluate>>")
+  if(engine)
+    set(name ${name}_${engine})
+    list(APPEND environment "FUZZYBRAKE_BROWSER=${engine}")
+  endif()
+  if(part)
+    string(REGEX REPLACE "/.*" "" index ${part})
+    set(name ${name}_part${index})
+    list(APPEND environment "FUZZYBRAKE_PART=${part}")
+  endif()
+  add_test(NAME ${name} COMMAND ${NODE_EXECUTABLE} --test test/${stem}.test.mjs
+           WORKING_DIRECTORY ${FUZZYBRAKE_VIEWER_FOLDER})
+  set_tests_properties(${name} PROPERTIES LABELS page TIMEOUT 300 COST 40 ENVIRONMENT "${environment}")
+  set(page_test_name ${name} PARENT_SCOPE)
+endfunction()
+
 # The viewer page in two browser engines, compared with the plotting tool's tables.
 if(NOT FUZZYBRAKE_VIEWER)
   list(APPEND turned_off "viewer (FUZZYBRAKE_VIEWER=OFF)")
@@ -235,14 +293,31 @@ else()
       COMMAND ${CMAKE_COMMAND} -DPAGE=${FUZZYBRAKE_VIEW_PAGE} -DREASON_FILE=${FUZZYBRAKE_VIEWER_FOLDER}/npm-left-out.txt
               -P ${PROJECT_SOURCE_DIR}/cmake/viewer_left_out.cmake)
     set_tests_properties(viewer_page PROPERTIES FAIL_REGULAR_EXPRESSION "left out" FIXTURES_SETUP viewer_page)
-    # Run from the build's copies, beside the npm packages they import.
-    # One test file at a time: each drives two browsers, and more at once on a
-    # loaded machine only make the clicks and waits flaky.
-    add_test(NAME viewer COMMAND ${NODE_EXECUTABLE} --test --test-concurrency=1 test/
-             WORKING_DIRECTORY ${FUZZYBRAKE_VIEWER_FOLDER})
-    # Each group of the page's tests has a timeout of its own, a few minutes;
-    # this one only stops what they cannot.
-    set_tests_properties(viewer PROPERTIES FIXTURES_REQUIRED viewer_page TIMEOUT 1200)
+    # Each file that drives the browsers, once in each engine, as an entry
+    # of its own: the entries run side by side, and a failure names the
+    # file and the engine. A file that would still be far the longest runs
+    # in parts too (its groups take describe() from browser.mjs):
+    # editing.test.mjs's three groups in Firefox take a minute or so each on
+    # a loaded machine.
+    set(page_test_parts editing=3)
+    foreach(stem ${page_browser_tests})
+      set(parts 1)
+      foreach(entry ${page_test_parts})
+        if(entry MATCHES "^${stem}=([0-9]+)$")
+          set(parts ${CMAKE_MATCH_1})
+        endif()
+      endforeach()
+      foreach(engine chromium firefox)
+        foreach(part RANGE 1 ${parts})
+          if(parts EQUAL 1)
+            page_test(${stem} ${engine} "")
+          else()
+            page_test(${stem} ${engine} ${part}/${parts})
+          endif()
+          set_tests_properties(${page_test_name} PROPERTIES FIXTURES_REQUIRED viewer_page)
+        endforeach()
+      endforeach()
+    endforeach()
     # A Firefox too old for puppeteer-core is named when configuring, not met as a protocol error.
     add_test(NAME old_firefox_named_when_configuring
       COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${CMAKE_CURRENT_BINARY_DIR}/old-firefox
@@ -250,8 +325,6 @@ else()
               -DFUZZYBRAKE_WINDOWS_TESTS=OFF -DFUZZYBRAKE_FIS_TESTS=OFF)
     set_tests_properties(old_firefox_named_when_configuring PROPERTIES
       PASS_REGULAR_EXPRESSION "Tests left out: [^\n]*viewer \\(Firefox 140 is older than[^\n]*144")
-    set_tests_properties(viewer PROPERTIES ENVIRONMENT
-      "FUZZYBRAKE_ORACLE=${CMAKE_CURRENT_SOURCE_DIR}/oracle;FUZZYBRAKE_RULE_BASE_HEADER=${rule_base_header};FUZZYBRAKE_VIEW_PAGE=${FUZZYBRAKE_VIEW_PAGE};CHROMIUM=${CHROMIUM_EXECUTABLE};FIREFOX=${FIREFOX_EXECUTABLE};PDFTOTEXT=${PDFTOTEXT_EXECUTABLE};FUZZYBRAKE_PROGRAM=$<TARGET_FILE:fuzzybrake>;FUZZYBRAKE_PLOT_TOOL=${plot_tool};FUZZYBRAKE_FIS=${FUZZYBRAKE_FIS_FILE};FUZZYBRAKE_PLOT_PYTHON=${FUZZYBRAKE_PLOT_PYTHON};FUZZYBRAKE_SCREENSHOTS=${CMAKE_BINARY_DIR}/viewer/screenshots;OCTAVE=$<$<BOOL:${FUZZYBRAKE_OCTAVE_HAS_FUZZY}>:${OCTAVE_EXECUTABLE}>;FUZZYBRAKE_EVALUATE_FIS=${CMAKE_CURRENT_SOURCE_DIR}/tools/evaluate_fis.m;FUZZYBRAKE_README_PICTURE=${PROJECT_SOURCE_DIR}/docs/viewer-explanation.png")
     # The README's picture taken anew from this build's page, into the source tree, to be looked at and committed.
     add_custom_target(readme_picture
       COMMAND ${CMAKE_COMMAND} -E env FUZZYBRAKE_VIEW_PAGE=${FUZZYBRAKE_VIEW_PAGE} CHROMIUM=${CHROMIUM_EXECUTABLE}
@@ -261,13 +334,14 @@ else()
   endif()
 endif()
 
-# The page's module and model.js in Node alone, no browser: held to the golden
-# files, the oracle and, where they are here, Octave and fuzzylite.
+# The page's tests in Node alone, no browser (the module and model.js held
+# to the golden files, the oracle and, where they are here, Octave and
+# fuzzylite; the page's pure logic): they need no more than the build's
+# copies of the page's modules.
 if(FUZZYBRAKE_VIEWER AND FUZZYBRAKE_VIEWER_FOLDER)
-  add_test(NAME viewer_module COMMAND ${NODE_EXECUTABLE} --test test/module.test.mjs
-           WORKING_DIRECTORY ${FUZZYBRAKE_VIEWER_FOLDER})
-  set_tests_properties(viewer_module PROPERTIES TIMEOUT 300 ENVIRONMENT
-    "FUZZYBRAKE_SOURCE_DIR=${PROJECT_SOURCE_DIR};FUZZYBRAKE_PYTHON=${Python3_EXECUTABLE};OCTAVE=$<$<BOOL:${FUZZYBRAKE_OCTAVE_HAS_FUZZY}>:${OCTAVE_EXECUTABLE}>;FUZZYLITE_EVALUATE=$<$<TARGET_EXISTS:fuzzylite_evaluate>:$<TARGET_FILE:fuzzylite_evaluate>>")
+  foreach(stem ${page_node_tests})
+    page_test(${stem} "" "")
+  endforeach()
 endif()
 
 # The project built once more with a rule base of its own (tests/variant/),

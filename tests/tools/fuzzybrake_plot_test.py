@@ -3,14 +3,16 @@
 on valid relations of unusual shape, and with a plots folder it cannot use.
 
     fuzzybrake_plot_test.py PROGRAM PLOT_TOOL VERSION [--fis FIS_FILE]
-                            [--page VIEWER_FOLDER NODE] [unittest options]
+                            [--page VIEWER_FOLDER NODE] [--part K/N] [unittest options]
 
 Run it with the interpreter that has matplotlib and numpy; the tool runs
 under the same one. FIS_FILE is the rule base the tool is to find by itself
 (default: where the tool looks for it, beside it or in ../share/).
 VIEWER_FOLDER is the build's viewer folder (the page's scripts and its
 module), which NODE runs to make the files the page writes for a rule base;
-without it those cases are skipped.
+without it those cases are skipped. --part K/N runs the K-th of N parts of
+the tests (the K-th, the (K+N)-th, ... by name), so that the test command
+runs them side by side.
 """
 
 import contextlib
@@ -1279,4 +1281,11 @@ if __name__ == "__main__":
         FIS, rest = os.path.abspath(rest[1]), rest[2:]
     if rest[:1] == ["--page"]:
         VIEWER, NODE, rest = os.path.abspath(rest[1]), rest[2], rest[3:]
-    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
+    chosen = None
+    if rest[:1] == ["--part"]:
+        index, count = (int(n) for n in rest[1].split("/"))
+        assert 1 <= index <= count, "--part K/N with 1 <= K <= N, not " + rest[1]
+        names = unittest.TestLoader().getTestCaseNames(PlotToolTest)
+        chosen = ["PlotToolTest." + name for name in names[index - 1::count]]
+        rest = rest[2:]
+    unittest.main(argv=sys.argv[:1] + rest, defaultTest=chosen, verbosity=2)

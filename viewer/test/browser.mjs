@@ -7,7 +7,7 @@
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { after, test as nodeTest } from 'node:test';
+import { after, describe as nodeDescribe, test as nodeTest } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
@@ -22,10 +22,60 @@ export const CHROMIUM_ARGS = [
   '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
   ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
 ];
-export const BROWSERS = [
+// Both engines, or the one FUZZYBRAKE_BROWSER names (the test command runs
+// each file once in each engine, side by side).
+const ENGINES = [
   { name: 'chromium', options: { browser: 'chrome', executablePath: env.CHROMIUM, args: CHROMIUM_ARGS } },
   { name: 'firefox', options: { browser: 'firefox', executablePath: env.FIREFOX } },
 ];
+if (env.FUZZYBRAKE_BROWSER && !ENGINES.some((engine) => engine.name === env.FUZZYBRAKE_BROWSER)) {
+  throw new Error(`FUZZYBRAKE_BROWSER=${env.FUZZYBRAKE_BROWSER} names no engine of the tests (chromium, firefox)`);
+}
+export const BROWSERS = ENGINES.filter((engine) => !env.FUZZYBRAKE_BROWSER || engine.name === env.FUZZYBRAKE_BROWSER);
+
+// A group's options in one engine alone: skipped where the run leaves that engine out.
+export function onlyIn(name, options = {}) {
+  return BROWSERS.some((engine) => engine.name === name) ? options : { ...options, skip: `not run in ${name}` };
+}
+
+// FUZZYBRAKE_PART=K/N runs the K-th of N parts of a file (from 1): of the
+// groups it declares through describe() below that run in this engine, the
+// K-th, the (K+N)-th, and so on. The test command splits a long file so.
+const PART = (() => {
+  if (!env.FUZZYBRAKE_PART) return null;
+  const [index, count] = env.FUZZYBRAKE_PART.split('/').map(Number);
+  if (!(count >= 1 && index >= 1 && index <= count)) {
+    throw new Error(`FUZZYBRAKE_PART=${env.FUZZYBRAKE_PART} is not K/N with 1 <= K <= N`);
+  }
+  return { index, count };
+})();
+let groupsDeclared = 0;
+let groupDepth = 0;
+
+// node:test's describe(), where a top-level group that runs in this engine
+// runs in one part of the file alone.
+export function describe(name, ...rest) {
+  const define = rest.pop();
+  const options = rest[0] ?? {};
+  const nested = groupDepth > 0;
+  let skip = options.skip;
+  if (!nested && !skip && PART) {
+    const part = (groupsDeclared++ % PART.count) + 1;
+    if (part !== PART.index) skip = `in part ${part}/${PART.count}`;
+  }
+  return nodeDescribe(name, { ...options, skip }, (...args) => {
+    groupDepth += 1;
+    try {
+      return define(...args);
+    } finally {
+      groupDepth -= 1;
+    }
+  });
+}
+// A file run in parts that takes describe() from node:test instead would run whole in each.
+after(() => {
+  if (PART && groupsDeclared === 0) throw new Error('FUZZYBRAKE_PART is set, but no group was declared through browser.mjs');
+});
 
 // What the pages said went wrong, in order, and how much of it is printed.
 const pageProblems = [];
@@ -183,6 +233,20 @@ export async function openPage(options, viewport = { width: 1280, height: 800 },
     await browser.close();
     throw error;
   }
+}
+
+// A page of the test's own, opened (at `fragment`) and handed to `drive`;
+// then what that page asked of the outside world and what it said went
+// wrong, both of which must be nothing: the page is one file from disk.
+export async function keptToItself(options, drive, fragment = '') {
+  const { browser, page, seen } = await openPage(options, undefined, fragment);
+  try {
+    await drive(page);
+  } finally {
+    await browser.close();
+  }
+  assert.deepEqual({ outside: seen.outside, consoleErrors: seen.consoleErrors, pageErrors: seen.pageErrors },
+                   { outside: [], consoleErrors: [], pageErrors: [] });
 }
 
 // Until the page's scrolling has come to rest: every scroll has had its

@@ -16,7 +16,7 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe } from 'node:test';
-import { BROWSERS, TIMEOUT, control, offeredFile, openPage, test, zipEntries } from './browser.mjs';
+import { BROWSERS, TIMEOUT, control, keptToItself, offeredFile, openPage, test, zipEntries } from './browser.mjs';
 
 const env = process.env;
 const python = env.FUZZYBRAKE_PLOT_PYTHON || 'python3';
@@ -254,8 +254,15 @@ for (const { name, options } of BROWSERS) {
       assert.deepEqual([map.filled, map.open], [[], []]);
     });
 
-    test('no script or console error on the way, the downloads under the page\'s policy included', () => {
-      assert.deepEqual([opened.seen.pageErrors, opened.seen.consoleErrors], [[], []]);
+    test('no script or console error, no request outside the page, the download under the page\'s policy included', async () => {
+      // The column files offered, then a FIS file on another grid opened.
+      await keptToItself(options, async (page) => {
+        const { bytes } = await offeredFile(page, 'Download the eight column files (zip)');
+        assert.equal(bytes.subarray(0, 2).toString('latin1'), 'PK');
+        const note = await page.evaluate(() => document.body.dataset.fileNote);
+        await (await control(page, 'open a FIS file')).uploadFile(join(CORPUS, 'tipper'));
+        await page.waitForFunction((note) => document.body.dataset.fileNote !== note, { timeout: TIMEOUT }, note);
+      });
     });
   });
 }

@@ -16,10 +16,10 @@ import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { after, before, describe } from 'node:test';
+import { after, before } from 'node:test';
 import {
-  BROWSERS, PAGE_URL, TIMEOUT, ask, control, framesPassed, offeredDownload, offeredFile, openPage, pageDrawn, scrollSettled,
-  tabInFront, test,
+  BROWSERS, PAGE_URL, TIMEOUT, ask, control, describe, framesPassed, keptToItself, offeredDownload, offeredFile, onlyIn,
+  openPage, pageDrawn, scrollSettled, tabInFront, test,
 } from './browser.mjs';
 import { instantiateModule, modelOf } from '../page/model.js';
 
@@ -541,8 +541,15 @@ for (const { name, options } of BROWSERS) {
       }
     });
 
-    test('not one request outside the page, no console error, no uncaught exception', () => {
-      assert.deepEqual([opened.seen.outside, opened.seen.consoleErrors, opened.seen.pageErrors], [[], [], []]);
+    test('not one request outside the page, no console error, no uncaught exception', async () => {
+      // A rule base of its own from the address, a rule added and dropped again.
+      await keptToItself(options, async (page) => {
+        for (const button of ['#add-rule', '::-p-text(drop rule 3)']) {
+          const views = await page.evaluate(() => document.body.dataset.drawnViews);
+          await (await page.waitForSelector(button)).click();
+          await page.waitForFunction((views) => document.body.dataset.drawnViews !== views, { timeout: TIMEOUT }, views);
+        }
+      }, `#rules=${WIDE_RULES}`);
     });
   });
 }
@@ -551,7 +558,7 @@ for (const { name, options } of BROWSERS) {
 // what the replaced charts held must go with them. Measured after the first
 // cycles, which fill what is made once, and after a garbage collection.
 const [WARM_UP_CYCLES, CYCLES] = [6, 12];
-describe('rules added and dropped, in chromium', { timeout: 4 * TIMEOUT }, () => {
+describe('rules added and dropped, in chromium', onlyIn('chromium', { timeout: 4 * TIMEOUT }), () => {
   let opened;
   let figures;
   before(async () => {
@@ -1071,10 +1078,13 @@ for (const { name, options } of BROWSERS) {
       assert.equal(sizes.scrolls, true);
     });
 
-    test('not one request outside the page, no console error, no uncaught exception', () => {
-      assert.deepEqual(opened.seen.outside, []);
-      assert.deepEqual(opened.seen.consoleErrors, []);
-      assert.deepEqual(opened.seen.pageErrors, []);
+    test('not one request outside the page, no console error, no uncaught exception', async () => {
+      // A FIS file opened, and the column files of its rule base offered.
+      await keptToItself(options, async (page) => {
+        await openFile(page, join(CORPUS, 'table-5x5'));
+        const { bytes } = await offeredFile(page, 'Download the eight column files (zip)');
+        assert.equal(bytes.subarray(0, 2).toString('latin1'), 'PK');
+      });
     });
   });
 }

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe } from 'node:test';
-import { BROWSERS, PAGE_URL, TIMEOUT, framesPassed, launch, pageDrawn, tabInFront, test } from './browser.mjs';
+import { BROWSERS, PAGE_URL, TIMEOUT, framesPassed, launch, onlyIn, pageDrawn, tabInFront, test } from './browser.mjs';
 
 const env = process.env;
 // A phone's processor, as Chromium's developer tools take it: six times slower.
@@ -60,8 +60,8 @@ const GOLDEN_ROWS = readFileSync(join(env.FUZZYBRAKE_ORACLE, '..', 'golden', 'co
   .trim().split('\n').slice(1).map((line) => line.split(' '));
 const goldenTotal = ([s, d, b]) => GOLDEN_ROWS.find((row) => row.slice(0, 3).join() === [s, d, b].join())[7];
 
-describe('the page at load, in chromium with its processor slowed six times', { timeout: 4 * TIMEOUT }, () => {
-  const { options } = BROWSERS.find((browser) => browser.name === 'chromium');
+describe('the page at load, in chromium with its processor slowed six times', onlyIn('chromium', { timeout: 4 * TIMEOUT }), () => {
+  const options = BROWSERS.find((browser) => browser.name === 'chromium')?.options;
   let browser;
   before(async () => { browser = await launch(options); });
   after(async () => { await browser?.close(); });

@@ -9,7 +9,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { describe } from 'node:test';
-import { BROWSERS, openPage, test } from './browser.mjs';
+import { BROWSERS, onlyIn, openPage, test } from './browser.mjs';
 
 const PICTURE = process.env.FUZZYBRAKE_README_PICTURE;
 const WRITE = process.env.FUZZYBRAKE_WRITE_PICTURE === '1';
@@ -59,7 +59,7 @@ function textOf(png, keyword) {
 const wordsOf = (page) => page.evaluate(() => [document.getElementById('answer').textContent,
   document.getElementById('why-text').textContent].join('\n'));
 
-describe('the README\'s picture', { skip: !PICTURE && 'FUZZYBRAKE_README_PICTURE is not set' }, () => {
+describe('the README\'s picture', PICTURE ? onlyIn('chromium') : { skip: 'FUZZYBRAKE_README_PICTURE is not set' }, () => {
   const chromium = BROWSERS.find((b) => b.name === 'chromium');
   test(WRITE ? 'taken anew from the page' : 'shows what the page says at (24, 520, 4)', async () => {
     const { browser, page } = await openPage(chromium.options, { width: 1240, height: 900 }, POINT);

@@ -12,7 +12,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { after, before, describe } from 'node:test';
-import { BROWSERS, TIMEOUT, ask, control, openPage, test } from './browser.mjs';
+import { BROWSERS, TIMEOUT, ask, control, keptToItself, onlyIn, openPage, test } from './browser.mjs';
 
 const env = process.env;
 
@@ -165,15 +165,23 @@ for (const { name, options } of BROWSERS) {
       assert.match(await text(page, '#link-where'), /opened from a file: a link to it opens only where that file is/);
     });
 
-    test('not one request outside the page, no console error, no uncaught exception', () => {
-      assert.deepEqual([opened.seen.outside, opened.seen.consoleErrors, opened.seen.pageErrors], [[], [], []]);
+    test('not one request outside the page, no console error, no uncaught exception', async () => {
+      // A point asked, and rule 2's chosen speed moved off the grid by its arrow key.
+      await keptToItself(options, async (page) => {
+        await ask(page, [20, 700, 4]);
+        const slider = await page.waitForSelector('#why-rule-2 [role=slider]');
+        await slider.evaluate((line) => line.focus());
+        const views = await drawn(page);
+        await page.keyboard.press('ArrowRight');
+        await redrawn(page, views);
+      });
     });
   });
 }
 
 // Each word of the rule editor on the line of its field, where the rows
 // break: on a phone and at 200 % zoom.
-describe('the rule editor\'s words with their fields, in chromium', { timeout: 2 * TIMEOUT }, () => {
+describe('the rule editor\'s words with their fields, in chromium', onlyIn('chromium', { timeout: 2 * TIMEOUT }), () => {
   for (const viewport of [{ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
                           { width: 640, height: 400, deviceScaleFactor: 2 }]) {
     test(`at ${viewport.width} px`, async () => {

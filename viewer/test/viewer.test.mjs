@@ -18,8 +18,8 @@ import { join } from 'node:path';
 import { createRequire } from 'node:module';
 import { after, before, describe } from 'node:test';
 import {
-  BROWSERS, CHROMIUM_ARGS, PAGE_URL, TIMEOUT, ask, control, framesPassed, offeredDownload, openPage, pageDrawn,
-  scrollSettled, tabInFront, test,
+  BROWSERS, CHROMIUM_ARGS, PAGE_URL, TIMEOUT, ask, control, framesPassed, keptToItself, offeredDownload, onlyIn, openPage,
+  pageDrawn, scrollSettled, tabInFront, test,
 } from './browser.mjs';
 
 const env = process.env;
@@ -199,6 +199,30 @@ function countContexts() {
     window.contextsAsked.push(kind);
     return getContext.call(this, kind, ...rest);
   };
+}
+
+// Whether a screenshot of the viewport shows `section`: the section is
+// visible and reaches into the viewport, and the picture, as the browser
+// decodes it, holds more than one colour where the section lies.
+function sectionInPicture(page, section, png) {
+  return page.evaluate(async (section, source) => {
+    const element = document.getElementById(section);
+    const box = element.getBoundingClientRect();
+    const [top, bottom] = [Math.max(0, box.top), Math.min(innerHeight, box.bottom)];
+    const left = Math.max(0, box.left);
+    const width = Math.min(innerWidth, box.right) - left;
+    const shown = element.checkVisibility() && bottom - top >= 1 && width >= 1;
+    if (!shown) return { shown, colours: false };
+    const picture = new Image();
+    picture.src = source;
+    await picture.decode();
+    const canvas = document.createElement('canvas');
+    [canvas.width, canvas.height] = [picture.naturalWidth, picture.naturalHeight];
+    const context = canvas.getContext('2d');
+    context.drawImage(picture, 0, 0);
+    const pixels = new Uint32Array(context.getImageData(left, top, width, bottom - top).data.buffer);
+    return { shown, colours: pixels.some((pixel) => pixel !== pixels[0]) };
+  }, section, `data:image/png;base64,${png.toString('base64')}`);
 }
 
 const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
@@ -559,26 +583,37 @@ for (const { name, options } of BROWSERS) {
       assert.ok(byChart['surface-3d'].description.includes(crispText(FIRE_APART)), byChart['surface-3d'].description);
     });
 
-    test('screenshots of every section at 1280x800', async () => {
+    test('screenshots of every section at 1280x800, each showing its section', async () => {
       const { page } = opened;
       mkdirSync(SCREENSHOTS, { recursive: true });
       await ask(page, [24, 520, 4]);
       for (const section of SECTIONS) {
         await page.$eval(`#${section}`, (element) => element.scrollIntoView());
         await scrollSettled(page);
-        await page.screenshot({ path: join(SCREENSHOTS, `${name}-${section}.png`) });
+        const png = Buffer.from(await page.screenshot({ path: join(SCREENSHOTS, `${name}-${section}.png`) }));
+        // The IHDR chunk's width and height: the viewport's, in CSS pixels at a device scale of 1.
+        assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [1280, 800], `${section}'s screenshot size`);
+        assert.deepEqual(await sectionInPicture(page, section, png), { shown: true, colours: true },
+                         `${name}-${section}.png`);
       }
     });
 
-    test('not one request outside the page, no console error, no uncaught exception', () => {
-      assert.deepEqual(opened.seen.outside, []);
-      assert.deepEqual(opened.seen.consoleErrors, []);
-      assert.deepEqual(opened.seen.pageErrors, []);
+    test('not one request outside the page, no console error, no uncaught exception', async () => {
+      // A point asked, and every section scrolled into view.
+      await keptToItself(options, async (page) => {
+        const views = await drawnViews(page);
+        await ask(page, [24, 520, 4]);
+        await redrawn(page, views);
+        for (const section of SECTIONS) {
+          await page.$eval(`#${section}`, (element) => element.scrollIntoView());
+          await scrollSettled(page);
+        }
+      });
     });
   });
 }
 
-describe('in chromium without WebGL', { timeout: 2 * TIMEOUT }, () => {
+describe('in chromium without WebGL', onlyIn('chromium', { timeout: 2 * TIMEOUT }), () => {
   let opened;
   before(async () => {
     opened = await openPage({ ...BROWSERS[0].options, args: [...CHROMIUM_ARGS, '--disable-3d-apis'] });
@@ -595,7 +630,7 @@ describe('in chromium without WebGL', { timeout: 2 * TIMEOUT }, () => {
   });
 });
 
-describe('the downloads, in chromium', { timeout: 2 * TIMEOUT }, () => {
+describe('the downloads, in chromium', onlyIn('chromium', { timeout: 2 * TIMEOUT }), () => {
   let opened;
   let work;
   before(async () => {
