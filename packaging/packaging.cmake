@@ -109,7 +109,7 @@ else()
   install(FILES ${generated}/copyright ${changelog} DESTINATION ${doc_dir})
 endif()
 
-install(TARGETS fuzzybrake RUNTIME DESTINATION ${program_dir})
+install(TARGETS fuzzybrake fuzzybrake-eval RUNTIME DESTINATION ${program_dir})
 # The rule base and the viewer page are data the tools use: beside the
 # program in the zip, under share/fuzzybrake/ on Linux (not the docs, which
 # minimal systems strip).

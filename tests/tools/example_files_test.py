@@ -1,0 +1,117 @@
+"""The example FIS files of Octave's toolkit and fuzzylite, as Debian installs
+them, answered by fuzzybrake-eval as each tool answers them itself: Octave's
+evalfis with `octave` sampling of 101 points, fuzzylite's library (its FIS
+importer) with `fuzzylite` sampling of 101 slices, at a grid of at least 200
+points over each file's inputs, to 1e-9 relative. Prints the table of the
+files; fails on the first file where an answer differs.
+
+    example_files_test.py EVAL FUZZYLITE_POINTS OCTAVE FOLDER...
+"""
+import math
+import os
+import subprocess
+import sys
+import tempfile
+
+SAMPLES = 101
+LEAST_POINTS = 200
+TOLERANCE = 1e-9
+
+
+def example_files(folders):
+    found = []
+    for folder in folders:
+        for root, dirs, files in os.walk(folder):
+            dirs[:] = sorted(d for d in dirs if d != "original")
+            found += [os.path.join(root, f) for f in sorted(files) if f.endswith(".fis")]
+    return found
+
+
+def input_ranges(path):
+    """Each input's range, read plainly from the file's [InputN] sections."""
+    ranges, section = [], None
+    with open(path, encoding="utf-8") as text:
+        for line in text:
+            line = line.strip()
+            if line.startswith("["):
+                section = line
+            elif section and section.startswith("[Input") and line.replace(" ", "").startswith("Range="):
+                low, high = line.split("[", 1)[1].split("]")[0].split()
+                ranges.append((float(low), float(high)))
+    return ranges
+
+
+def grid(ranges):
+    per_input = 2
+    while per_input ** len(ranges) < LEAST_POINTS:
+        per_input += 1
+    points = [[]]
+    for low, high in ranges:
+        values = [low + (high - low) * k / (per_input - 1) for k in range(per_input)]
+        points = [p + [v] for p in points for v in values]
+    return points
+
+
+def numbers(text):
+    return [[float(word) for word in line.split()] for line in text.splitlines()]
+
+
+def difference(ours, theirs):
+    """The largest relative difference of two tables; inf where one is NaN alone."""
+    largest = 0.0
+    for row_a, row_b in zip(ours, theirs):
+        for a, b in zip(row_a, row_b):
+            if math.isnan(a) or math.isnan(b):
+                if math.isnan(a) != math.isnan(b):
+                    return math.inf
+                continue
+            largest = max(largest, abs(a - b) / max(1.0, abs(a), abs(b)))
+    return largest
+
+
+def run(command, stdin=""):
+    return subprocess.run(command, input=stdin, capture_output=True, text=True)
+
+
+def main():
+    evaluate, fuzzylite_points, octave, folders = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+    files = example_files(folders)
+    failures = []
+    print(f"{'file':60} {'read':5} {'points':>6} {'Octave':>10} {'fuzzylite':>10}")
+    for path in files:
+        points = grid(input_ranges(path))
+        stdin = "".join(" ".join(repr(v) for v in p) + "\n" for p in points)
+        answers = {}
+        for sampling in ("octave", "fuzzylite"):
+            done = run([evaluate, "--sampling", sampling, "--samples", str(SAMPLES), path], stdin)
+            answers[sampling] = numbers(done.stdout) if done.returncode == 0 else None
+            if done.returncode != 0:
+                failures.append(f"{path}: fuzzybrake-eval refused it: {done.stderr.strip()}")
+        differences = {}
+        if answers["fuzzylite"] is not None:
+            theirs = run([fuzzylite_points, path, str(SAMPLES)], stdin)
+            if theirs.returncode == 0:
+                differences["fuzzylite"] = difference(answers["fuzzylite"], numbers(theirs.stdout))
+        if answers["octave"] is not None and octave:
+            with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as grid_file:
+                grid_file.write(stdin)
+            script = (f"pkg load fuzzy-logic-toolkit; fis = readfis('{path}'); x = load('{grid_file.name}');"
+                      f" y = evalfis(x, fis, {SAMPLES}); printf([repmat('%.17g ', 1, columns(y)) '\\n'], y');")
+            theirs = run([octave, "--no-gui", "--quiet", "--norc", "--eval", script])
+            os.unlink(grid_file.name)
+            if theirs.returncode == 0:
+                differences["octave"] = difference(answers["octave"], numbers(theirs.stdout))
+        read = "yes" if answers["octave"] is not None else "no"
+        shown = {k: ("—" if k not in differences else f"{differences[k]:.3g}") for k in ("octave", "fuzzylite")}
+        print(f"{os.path.relpath(path, '/usr/share'):60} {read:5} {len(points):6} {shown['octave']:>10} "
+              f"{shown['fuzzylite']:>10}")
+        for tool, largest in differences.items():
+            if largest > TOLERANCE:
+                failures.append(f"{path}: differs from {tool} by {largest:.3g}")
+    for failure in failures:
+        print(failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
