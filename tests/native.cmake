@@ -125,6 +125,15 @@ else()
       COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/fis_test.py
               $<TARGET_FILE:fuzzybrake> ${plot_tool} ${FUZZYBRAKE_FIS_FILE} ${rule_base_header} ${OCTAVE_EXECUTABLE}
               $<TARGET_FILE:fis_cases> $<TARGET_FILE:fuzzylite_evaluate>)
+    # The tools' own example files, answered by fuzzybrake-eval as each tool answers them.
+    add_executable(fuzzylite_points tools/fuzzylite_points.cc)
+    target_include_directories(fuzzylite_points PRIVATE ${FUZZYLITE_INCLUDE_DIR})
+    target_link_libraries(fuzzylite_points PRIVATE ${FUZZYLITE_LIBRARY})
+    add_test(NAME example_files
+      COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tools/example_files_test.py
+              $<TARGET_FILE:fuzzybrake-eval> $<TARGET_FILE:fuzzylite_points> ${OCTAVE_EXECUTABLE}
+              /usr/share/octave/packages /usr/share/doc/fuzzylite/examples)
+    set_tests_properties(example_files PROPERTIES TIMEOUT 600)
     # Every shape and norm of the library, graded by Octave and by fuzzylite.
     if(have_gtest)
       add_executable(shape_points tools/shape_points.cc)
