@@ -1,5 +1,6 @@
 #include "text/fis_system_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -154,6 +155,9 @@ class Reader {
     if (!sawSystem) obstacle(0, "no [System] section");
     if (!sawRules) obstacle(0, "no [Rules] section");
     finish();
+    // In the file's order, those of the file as a whole first.
+    std::stable_sort(obstacles_.begin(), obstacles_.end(),
+                     [](const FisObstacle& a, const FisObstacle& b) { return a.line < b.line; });
     return obstacles_;
   }
 
@@ -275,7 +279,13 @@ class Reader {
       obstacle(line.number, "a set 'name':'type',[parameters] expected");
       return;
     }
-    NamedSet set{};
+    // The set is counted even where refused, so that no count or rule
+    // after it is refused for its absence.
+    v.variable.sets.push_back(NamedSet{});
+    v.setLines.push_back(line.number);
+    NamedSet& set = v.variable.sets.back();
+    set.kind = SetKind::kMembership;
+    set.membership.shape = fuzzy::Shape::kTrimf;
     set.name = unquoted(value.substr(0, colon));
     const std::string type = unquoted(value.substr(colon + 1, comma - colon - 1));
     std::string inside;
@@ -290,8 +300,6 @@ class Reader {
     if (type == "function") {
       set.kind = SetKind::kFunction;
       set.formulaSource = trimmed(inside);
-      v.variable.sets.push_back(set);
-      v.setLines.push_back(line.number);
       return;
     }
     std::vector<double> numbers;
@@ -347,8 +355,7 @@ class Reader {
         return;
       }
     }
-    v.variable.sets.push_back(set);
-    v.setLines.push_back(line.number);
+
   }
 
   // "i1 i2 ..., o1 o2 ... (weight) : connective"
