@@ -27,6 +27,13 @@ if(Python3_Interpreter_FOUND)
   set_tests_properties(end_to_end_without_mount PROPERTIES PASS_REGULAR_EXPRESSION "OK \\(skipped=2\\)")
 endif()
 
+# fuzzybrake-eval's end-to-end table: status, standard output and error.
+if(Python3_Interpreter_FOUND)
+  add_test(NAME eval_command
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tools/eval_command_test.py
+            $<TARGET_FILE:fuzzybrake-eval> ${PROJECT_VERSION})
+endif()
+
 # The build's FIS file is the golden one, which the tests' own evaluation writes.
 if(Python3_Interpreter_FOUND)
   add_test(NAME fis_file_is_golden
