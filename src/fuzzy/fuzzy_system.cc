@@ -667,7 +667,11 @@ void evaluatePoint(const FuzzySystem& system, const double* inputs, Sampling sam
   const std::size_t inputCount = system.inputs.size();
   for (std::size_t i = 0; i < inputCount; ++i) scratch.values[i] = inputs[i];
   for (std::size_t r = 0; r < system.rules.size(); ++r) {
-    scratch.firing[r] = firingStrength(system, system.rules[r], inputs, dialect);
+    const double firing = firingStrength(system, system.rules[r], inputs, dialect);
+    // fuzzylite triggers a rule only when its strength is more than its
+    // tolerance above 0.
+    const bool fires = dialect == GradeDialect::kFuzzylite ? firing >= kFuzzyliteTolerance : firing > 0;
+    scratch.firing[r] = fires ? firing : 0.0;
   }
   for (std::size_t o = 0; o < system.outputs.size(); ++o) {
     const bool weighted = system.kind == SystemKind::kTsukamoto || isValueOutput(system.outputs[o]);

@@ -11,6 +11,8 @@
 // tool of the sampling asked for (`octave` and `sum`: Octave; `fuzzylite`:
 // fuzzylite):
 //  - the grades of a shape (GradeDialect, membership.h);
+//  - fuzzylite triggers no rule of a strength below 1e-6, Octave every rule
+//    above 0;
 //  - a NOT or hedge in a consequent: Octave applies it to the set's grades
 //    before the implication, fuzzylite to the rule's firing strength;
 //  - the hedge `extremely`: Octave grade^3, fuzzylite 2 grade^2 up to 0.5,

@@ -29,8 +29,6 @@ FUZZYLITE_FAULTS = {
     "tsukamoto.fis": ([0, 1], "smf, zmf and concavemf Tsukamoto points are not the sets' inverses"),
     "sugeno_tip_calculator.fis": ([0], "a consequent's hedge carries over to the later outputs"),
 }
-# Differences not yet explained, at most this large.
-UNEXPLAINED = {"investment_portfolio.fis": 1e-7, "sugeno_tip_calculator.fis": 1e-7}
 
 
 def example_files(folders):
@@ -131,7 +129,7 @@ def main():
         print(f"{os.path.relpath(path, '/usr/share'):60} {read:5} {len(points):6} {shown['octave']:>10} "
               f"{shown['fuzzylite']:>10}")
         for tool, largest in differences.items():
-            if largest > max(TOLERANCE, UNEXPLAINED.get(os.path.basename(path), 0) if tool == "fuzzylite" else 0):
+            if largest > TOLERANCE:
                 failures.append(f"{path}: differs from {tool} by {largest:.3g}")
     for failure in failures:
         print(failure)
