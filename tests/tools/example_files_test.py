@@ -90,7 +90,9 @@ def main():
     evaluate, fuzzylite_points, octave, folders = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
     files = example_files(folders)
     failures = []
-    print(f"{'file':60} {'read':5} {'points':>6} {'Octave':>10} {'fuzzylite':>10}")
+    octave_read = {}
+    print("read: by fuzzybrake-eval / by Octave")
+    print(f"{'file':60} {'read':7} {'points':>6} {'Octave':>10} {'fuzzylite':>10}")
     for path in files:
         points = grid(input_ranges(path))
         stdin = "".join(" ".join(repr(v) for v in p) + "\n" for p in points)
@@ -118,15 +120,33 @@ def main():
         if answers["octave"] is not None and octave:
             with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as grid_file:
                 grid_file.write(stdin)
+            # Point by point: Octave stops with an error where no rule of a
+            # Sugeno output fires (its defuzzifier indexes an empty list),
+            # where its documentation and fuzzylite say NaN.
             script = (f"pkg load fuzzy-logic-toolkit; fis = readfis('{path}'); x = load('{grid_file.name}');"
-                      f" y = evalfis(x, fis, {SAMPLES}); printf([repmat('%.17g ', 1, columns(y)) '\\n'], y');")
+                      f" for i = 1:rows(x) try y = evalfis(x(i, :), fis, {SAMPLES});"
+                      f" printf([repmat('%.17g ', 1, columns(y)) '\\n'], y); catch printf('error\\n'); end end")
             theirs = run([octave, "--no-gui", "--quiet", "--norc", "--eval", script])
             os.unlink(grid_file.name)
-            if theirs.returncode == 0:
-                differences["octave"] = difference(answers["octave"], numbers(theirs.stdout))
+            rows = theirs.stdout.splitlines()
+            if theirs.returncode == 0 and len(rows) == len(points) and any(r != "error" for r in rows):
+                ours, expected, refused = [], [], 0
+                for mine, row in zip(answers["octave"], rows):
+                    if row == "error":
+                        refused += 1
+                        if not any(math.isnan(v) for v in mine):
+                            failures.append(f"{path}: Octave errs where fuzzybrake-eval answers {mine}")
+                    else:
+                        ours.append(mine)
+                        expected.append([float(w) for w in row.split()])
+                differences["octave"] = difference(ours, expected)
+                if refused:
+                    print(f"  {os.path.basename(path)}: Octave errs at {refused} points where no rule fires (nan here)")
+            octave_read[path] = len(rows) == len(points) and any(r != "error" for r in rows)
         read = "yes" if answers["octave"] is not None else "no"
+        read += "/" + ("yes" if octave_read.get(path) else "no")
         shown = {k: ("—" if k not in differences else f"{differences[k]:.3g}") for k in ("octave", "fuzzylite")}
-        print(f"{os.path.relpath(path, '/usr/share'):60} {read:5} {len(points):6} {shown['octave']:>10} "
+        print(f"{os.path.relpath(path, '/usr/share'):60} {read:7} {len(points):6} {shown['octave']:>10} "
               f"{shown['fuzzylite']:>10}")
         for tool, largest in differences.items():
             if largest > TOLERANCE:
