@@ -141,6 +141,11 @@ else()
               $<TARGET_FILE:fuzzybrake-eval> $<TARGET_FILE:fuzzylite_points> ${OCTAVE_EXECUTABLE}
               /usr/share/octave/packages /usr/share/doc/fuzzylite/examples)
     set_tests_properties(example_files PROPERTIES TIMEOUT 600)
+    # Generated rule bases: every shape, both kinds, every method, NOT and left-out inputs.
+    add_test(NAME generated_files
+      COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tools/generated_files_test.py
+              $<TARGET_FILE:fuzzybrake-eval> $<TARGET_FILE:fuzzylite_points> ${OCTAVE_EXECUTABLE})
+    set_tests_properties(generated_files PROPERTIES TIMEOUT 600)
     # Every shape and norm of the library, graded by Octave and by fuzzylite.
     if(have_gtest)
       add_executable(shape_points tools/shape_points.cc)

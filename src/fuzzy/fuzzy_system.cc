@@ -398,20 +398,31 @@ double firingStrength(const FuzzySystem& system, const Rule& rule, const double*
 // Output `o`'s aggregate at x: every firing rule's implied set, joined.
 double aggregateAt(const FuzzySystem& system, std::size_t o, double x,
                    const EvaluationScratch& scratch, GradeDialect dialect, bool& any) {
-  double joined = 0.0;
-  bool first = true;
+  double joined = 0.0, largest = 0.0;
+  bool first = true, anyZero = false;
   for (std::size_t r = 0; r < system.rules.size(); ++r) {
     const Proposition& p = system.rules[r].consequent[o];
     const double firing = scratch.firing[r];
-    if (p.set == 0 || !(firing > 0)) continue;
+    if (p.set == 0 || !(firing > 0)) {
+      anyZero = true;
+      continue;
+    }
     const MembershipSet& set =
         system.outputs[o].sets[static_cast<std::size_t>(std::abs(p.set) - 1)].membership;
     const double implied = system.implication->norm(
         ruleStrengthFor(p, firing, dialect), consequentSetGrade(p, set, x, dialect), dialect);
     joined = first ? implied : system.aggregation->norm(joined, implied, dialect);
+    largest = std::max(largest, implied);
+    anyZero = anyZero || implied == 0;
     first = false;
   }
   any = any || !first;
+  // Octave's drastic_sum of its column of every rule's grade at once (0 for
+  // a rule silent here): the largest wherever one is 0, else 1.
+  if (dialect == GradeDialect::kOctave && system.aggregation->norm == drasticSum &&
+      system.rules.size() >= 3 && !first) {
+    return anyZero ? largest : 1.0;
+  }
   return joined;
 }
 
@@ -670,7 +681,8 @@ void evaluatePoint(const FuzzySystem& system, const double* inputs, Sampling sam
     const double firing = firingStrength(system, system.rules[r], inputs, dialect);
     // fuzzylite triggers a rule only when its strength is more than its
     // tolerance above 0.
-    const bool fires = dialect == GradeDialect::kFuzzylite ? firing >= kFuzzyliteTolerance : firing > 0;
+    const bool fires =
+        dialect == GradeDialect::kFuzzylite ? firing >= kFuzzyliteTolerance : firing > 0;
     scratch.firing[r] = fires ? firing : 0.0;
   }
   for (std::size_t o = 0; o < system.outputs.size(); ++o) {

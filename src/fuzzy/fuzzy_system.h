@@ -24,7 +24,17 @@
 //    maximum (mean of all of them), fuzzylite the first run of samples within
 //    1e-6 of it; the project's `sum` takes every sample within a few ulps;
 //  - Octave's AND and OR of three grades or more by drastic norms take the
-//    whole vector (membership.h).
+//    whole vector (membership.h), and so does its drastic_sum aggregation,
+//    over every rule, a silent one as 0 (so it is the largest grade);
+//  - a consequent's NOT or hedge: fuzzylite carries it over to the rule's
+//    later outputs (it hedges the rule's degree in place), a fault this
+//    evaluator does not copy.
+// Faults of a tool by its own documentation that the evaluator does not
+// copy: Octave's aggregate of a one-rule rule base (the maximum over the
+// samples), its bisector (a sample's index), its drastic norms of one grade
+// (drastic_sum([0.1]) is 1), its error where no rule of a Sugeno output
+// fires (NaN here); fuzzylite 6.0's Tsukamoto points of smf, zmf and
+// concavemf (not the sets' inverses).
 
 #include <cstddef>
 #include <string>

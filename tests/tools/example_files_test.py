@@ -60,7 +60,8 @@ def grid(ranges):
         per_input += 1
     points = [[]]
     for low, high in ranges:
-        values = [low + (high - low) * k / (per_input - 1) for k in range(per_input)]
+        # The ends as they are: Octave refuses a point an ulp beyond a range.
+        values = [low + (high - low) * k / (per_input - 1) for k in range(per_input - 1)] + [high]
         points = [p + [v] for p in points for v in values]
     return points
 
@@ -86,14 +87,12 @@ def run(command, stdin=""):
     return subprocess.run(command, input=stdin, capture_output=True, text=True)
 
 
-def main():
-    evaluate, fuzzylite_points, octave, folders = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
-    files = example_files(folders)
-    failures = []
+def compare_file(path, evaluate, fuzzylite_points, octave, failures, shown_path=None):
+    """Compares fuzzybrake-eval with both tools on one file, prints its row of
+    the table and appends what differs to `failures`; gives the largest
+    differences by tool."""
     octave_read = {}
-    print("read: by fuzzybrake-eval / by Octave")
-    print(f"{'file':60} {'read':7} {'points':>6} {'Octave':>10} {'fuzzylite':>10}")
-    for path in files:
+    if True:
         points = grid(input_ranges(path))
         stdin = "".join(" ".join(repr(v) for v in p) + "\n" for p in points)
         answers = {}
@@ -128,7 +127,8 @@ def main():
                       f" printf([repmat('%.17g ', 1, columns(y)) '\\n'], y); catch printf('error\\n'); end end")
             theirs = run([octave, "--no-gui", "--quiet", "--norc", "--eval", script])
             os.unlink(grid_file.name)
-            rows = theirs.stdout.splitlines()
+            # The toolkit's functions print a hint on standard output before their errors.
+            rows = [r for r in theirs.stdout.splitlines() if not r.startswith("Type '")]
             if theirs.returncode == 0 and len(rows) == len(points) and any(r != "error" for r in rows):
                 ours, expected, refused = [], [], 0
                 for mine, row in zip(answers["octave"], rows):
@@ -146,11 +146,25 @@ def main():
         read = "yes" if answers["octave"] is not None else "no"
         read += "/" + ("yes" if octave_read.get(path) else "no")
         shown = {k: ("—" if k not in differences else f"{differences[k]:.3g}") for k in ("octave", "fuzzylite")}
-        print(f"{os.path.relpath(path, '/usr/share'):60} {read:7} {len(points):6} {shown['octave']:>10} "
+        print(f"{shown_path or os.path.relpath(path, '/usr/share'):60} {read:7} {len(points):6} {shown['octave']:>10} "
               f"{shown['fuzzylite']:>10}")
         for tool, largest in differences.items():
             if largest > TOLERANCE:
                 failures.append(f"{path}: differs from {tool} by {largest:.3g}")
+    return differences
+
+
+def print_header():
+    print("read: by fuzzybrake-eval / by Octave")
+    print(f"{'file':60} {'read':7} {'points':>6} {'Octave':>10} {'fuzzylite':>10}")
+
+
+def main():
+    evaluate, fuzzylite_points, octave, folders = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+    failures = []
+    print_header()
+    for path in example_files(folders):
+        compare_file(path, evaluate, fuzzylite_points, octave, failures)
     for failure in failures:
         print(failure)
     return 1 if failures else 0
