@@ -134,8 +134,8 @@ int main(int argc, char** argv) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!readPoint(line, point) || point.size() != system.inputs.size()) {
       std::fflush(stdout);
-      std::fprintf(stderr, "%s: point line %ld: %zu numbers expected, the inputs' values: '%s'\n",
-                   kProgram, number, system.inputs.size(), line.c_str());
+      std::fprintf(stderr, "%s: point line %ld: %lu numbers expected, the inputs' values: '%s'\n",
+                   kProgram, number, static_cast<unsigned long>(system.inputs.size()), line.c_str());
       return kPointStatus;
     }
     fuzzy::evaluatePoint(system, point.data(), sampling, scratch, outputs.data());
