@@ -2,15 +2,20 @@
 folder, bytes on standard input; status, standard output and standard error
 compared exactly. The answers are worked out by hand in each case.
 
-    eval_command_test.py EVAL VERSION
+    eval_command_test.py "COMMAND" VERSION [crlf]
+
+COMMAND starts fuzzybrake-eval ("build/fuzzybrake-eval", or "wine
+build/windows/fuzzybrake-eval.exe"); crlf: the platform ends its lines so.
 """
 import os
+import shlex
 import subprocess
 import sys
 import tempfile
 import unittest
 
-EVAL, VERSION = sys.argv[1], sys.argv[2]
+EVAL, VERSION = shlex.split(sys.argv[1]), sys.argv[2]
+LINE_END = "\r\n" if sys.argv[3:] == ["crlf"] else "\n"
 
 # y = x on [0, 10]: two triangles weighing the constants 0 and 10.
 SUGENO = """[System]
@@ -80,9 +85,10 @@ class Command(unittest.TestCase):
             for name, text in (files or {}).items():
                 with open(os.path.join(folder, name), "w", encoding="utf-8") as out:
                     out.write(text)
-            done = subprocess.run([EVAL] + arguments, input=stdin.encode(), capture_output=True, cwd=folder,
+            done = subprocess.run(EVAL + arguments, input=stdin.encode(), capture_output=True, cwd=folder,
                                   timeout=60)
-            return done.returncode, done.stdout.decode(), done.stderr.decode()
+            ends = lambda text: text.decode().replace(LINE_END, "\n")
+            return done.returncode, ends(done.stdout), ends(done.stderr)
 
     def test_cases(self):
         cases = [
