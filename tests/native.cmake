@@ -136,15 +136,19 @@ else()
     add_executable(fuzzylite_points tools/fuzzylite_points.cc)
     target_include_directories(fuzzylite_points PRIVATE ${FUZZYLITE_INCLUDE_DIR})
     target_link_libraries(fuzzylite_points PRIVATE ${FUZZYLITE_LIBRARY})
+    add_executable(fis_rewrite tools/fis_rewrite.cc)
+    target_link_libraries(fis_rewrite PRIVATE fuzzybrake_text fuzzybrake_options)
     add_test(NAME example_files
       COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tools/example_files_test.py
               $<TARGET_FILE:fuzzybrake-eval> $<TARGET_FILE:fuzzylite_points> ${OCTAVE_EXECUTABLE}
+              --rewrite $<TARGET_FILE:fis_rewrite>
               /usr/share/octave/packages /usr/share/doc/fuzzylite/examples)
     set_tests_properties(example_files PROPERTIES TIMEOUT 600)
     # Generated rule bases: every shape, both kinds, every method, NOT and left-out inputs.
     add_test(NAME generated_files
       COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tools/generated_files_test.py
-              $<TARGET_FILE:fuzzybrake-eval> $<TARGET_FILE:fuzzylite_points> ${OCTAVE_EXECUTABLE})
+              $<TARGET_FILE:fuzzybrake-eval> $<TARGET_FILE:fuzzylite_points> ${OCTAVE_EXECUTABLE}
+              $<TARGET_FILE:fis_rewrite>)
     set_tests_properties(generated_files PROPERTIES TIMEOUT 600)
     # Every shape and norm of the library, graded by Octave and by fuzzylite.
     if(have_gtest)

@@ -355,7 +355,6 @@ class Reader {
         return;
       }
     }
-
   }
 
   // "i1 i2 ..., o1 o2 ... (weight) : connective"
@@ -751,13 +750,17 @@ std::vector<std::string> octaveRefusals(const FuzzySystem& system) {
       }
     }
   }
+  bool unknownHedge = false, noInput = false;
   for (const fuzzy::Rule& rule : system.rules) {
+    bool anyInput = false;
     for (const Proposition& p : rule.antecedent) {
-      if (p.hedge == Hedge::kAny || p.hedge == Hedge::kSeldom) {
-        reasons.push_back("Octave has no hedge 'any' or 'seldom'");
-        return reasons;
-      }
+      unknownHedge = unknownHedge || p.hedge == Hedge::kAny || p.hedge == Hedge::kSeldom;
+      anyInput = anyInput || p.set != 0 || p.hedge == Hedge::kAny;
     }
+    noInput = noInput || !anyInput;
   }
+  if (unknownHedge) reasons.push_back("Octave has no hedge 'any' or 'seldom'");
+  // Its AND of no grade is an empty matrix, which it cannot store.
+  if (noInput) reasons.push_back("Octave cannot evaluate a rule that leaves out every input");
   return reasons;
 }

@@ -29,8 +29,8 @@ std::string fileOf(int inputs, int sets, int rules, const std::string& set = "'t
            << "\n";
     }
   }
-  text << "[Output1]\nName='out'\nRange=[0 1]\nNumMFs=2\nMF1='low':'trimf',[0 0 "
-          "1]\nMF2='high':'trimf',[0 1 1]\n";
+  text << "[Output1]\nName='out'\nRange=[0 1]\nNumMFs=2\n"
+       << "MF1='low':'trimf',[-1 0 1]\nMF2='high':'trimf',[0 1 2]\n";
   text << "[Rules]\n";
   for (int r = 0; r < rules; ++r) {
     if (r == 0 && !rule.empty()) {
@@ -186,6 +186,38 @@ TEST(FisSystemText, WritesTheExampleFilesAsTheyRead) {
     }
   }
   if (found == 0) GTEST_SKIP() << "no example files of Octave or fuzzylite installed";
+}
+
+// The writer says why Octave will not read a rule base, each reason once.
+TEST(FisSystemText, SaysWhyOctaveWillNotReadARuleBase) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* said;
+  } cases[] = {
+      {"an upright edge", fileOf(1, 2, 2, "'trimf',[0 0 1]"), "trimf with an upright edge"},
+      {"a shape of fuzzylite's", fileOf(1, 2, 2, "'rampmf',[0 1]"), "a shape of fuzzylite's only"},
+      {"probor",
+       [] {
+         std::string t = fileOf(1, 2, 2);
+         return t.replace(t.find("OrMethod='max'"), 14, "OrMethod='probor'");
+       }(),
+       "no method 'probor'"},
+      {"any", fileOf(1, 2, 2, "'trimf',[0 0.5 1]", "0.99, 1 (1) : 1"), "no hedge 'any'"},
+      {"no input", fileOf(2, 2, 2, "'trimf',[0 0.5 1]", "0 0, 1 (1) : 1"),
+       "leaves out every input"},
+  };
+  for (const Case& c : cases) {
+    fuzzy::FuzzySystem system;
+    ASSERT_TRUE(readFisSystem(c.text, system).empty()) << c.what;
+    const std::vector<std::string> reasons = octaveRefusals(system);
+    ASSERT_EQ(reasons.size(), 1u) << c.what << ": "
+                                  << (reasons.empty() ? "" : reasons[0] + " / " + reasons.back());
+    EXPECT_NE(reasons[0].find(c.said), std::string::npos) << c.what << ": " << reasons[0];
+  }
+  fuzzy::FuzzySystem plain;
+  ASSERT_TRUE(readFisSystem(fileOf(3, 4, 5), plain).empty());
+  EXPECT_TRUE(octaveRefusals(plain).empty());
 }
 
 }  // namespace

@@ -5,7 +5,10 @@ importer) with `fuzzylite` sampling of 101 slices, at a grid of at least 200
 points over each file's inputs, to 1e-9 relative. Prints the table of the
 files; fails on the first file where an answer differs.
 
-    example_files_test.py EVAL FUZZYLITE_POINTS OCTAVE FOLDER...
+    example_files_test.py EVAL FUZZYLITE_POINTS OCTAVE [--rewrite FIS_REWRITE] FOLDER...
+
+With --rewrite, each file is also written anew by the project's writer
+(fis_rewrite) and the written file handed to both tools.
 """
 import math
 import os
@@ -87,11 +90,13 @@ def run(command, stdin=""):
     return subprocess.run(command, input=stdin, capture_output=True, text=True)
 
 
-def compare_file(path, evaluate, fuzzylite_points, octave, failures, shown_path=None):
-    """Compares fuzzybrake-eval with both tools on one file, prints its row of
-    the table and appends what differs to `failures`; gives the largest
-    differences by tool."""
+def compare_file(path, evaluate, fuzzylite_points, octave, failures, shown_path=None, tools_path=None):
+    """Compares fuzzybrake-eval on one file with both tools on it (or on
+    `tools_path`, the file as the project's writer wrote it), prints its row
+    of the table and appends what differs to `failures`; gives whether
+    Octave read it."""
     octave_read = {}
+    tools_path = tools_path or path
     if True:
         points = grid(input_ranges(path))
         stdin = "".join(" ".join(repr(v) for v in p) + "\n" for p in points)
@@ -103,7 +108,7 @@ def compare_file(path, evaluate, fuzzylite_points, octave, failures, shown_path=
                 failures.append(f"{path}: fuzzybrake-eval refused it: {done.stderr.strip()}")
         differences = {}
         if answers["fuzzylite"] is not None:
-            theirs = run([fuzzylite_points, path, str(SAMPLES)], stdin)
+            theirs = run([fuzzylite_points, tools_path, str(SAMPLES)], stdin)
             if theirs.returncode == 0:
                 ours, expected = answers["fuzzylite"], numbers(theirs.stdout)
                 fault = FUZZYLITE_FAULTS.get(os.path.basename(path))
@@ -122,7 +127,7 @@ def compare_file(path, evaluate, fuzzylite_points, octave, failures, shown_path=
             # Point by point: Octave stops with an error where no rule of a
             # Sugeno output fires (its defuzzifier indexes an empty list),
             # where its documentation and fuzzylite say NaN.
-            script = (f"pkg load fuzzy-logic-toolkit; fis = readfis('{path}'); x = load('{grid_file.name}');"
+            script = (f"pkg load fuzzy-logic-toolkit; fis = readfis('{tools_path}'); x = load('{grid_file.name}');"
                       f" for i = 1:rows(x) try y = evalfis(x(i, :), fis, {SAMPLES});"
                       f" printf([repmat('%.17g ', 1, columns(y)) '\\n'], y); catch printf('error\\n'); end end")
             theirs = run([octave, "--no-gui", "--quiet", "--norc", "--eval", script])
@@ -150,8 +155,27 @@ def compare_file(path, evaluate, fuzzylite_points, octave, failures, shown_path=
               f"{shown['fuzzylite']:>10}")
         for tool, largest in differences.items():
             if largest > TOLERANCE:
-                failures.append(f"{path}: differs from {tool} by {largest:.3g}")
-    return differences
+                failures.append(f"{tools_path}: differs from {tool} by {largest:.3g}")
+    return bool(octave_read.get(path))
+
+
+def compare_rewritten(path, evaluate, fuzzylite_points, octave, rewrite, failures, octave_read_it):
+    """The file as the project's writer writes it, read by both tools as the
+    same rule base; where Octave read the original, it reads this one too or
+    the writer says why not."""
+    with tempfile.TemporaryDirectory() as folder:
+        written = os.path.join(folder, os.path.basename(path))
+        done = run([rewrite, path, written])
+        if done.returncode != 0:
+            failures.append(f"{path}: not rewritten: {done.stderr.strip()}")
+            return
+        refusals = done.stdout.strip().splitlines()
+        read = compare_file(path, evaluate, fuzzylite_points, octave, failures, shown_path="  as written",
+                            tools_path=written)
+        if octave_read_it and not read:
+            failures.append(f"{path}: Octave reads it, but not as written: {refusals or 'no reason said'}")
+        if read and refusals:
+            failures.append(f"{path}: the writer says Octave will not read it ({refusals}), but Octave does")
 
 
 def print_header():
@@ -161,10 +185,15 @@ def print_header():
 
 def main():
     evaluate, fuzzylite_points, octave, folders = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+    rewrite = None
+    if folders[:1] == ["--rewrite"]:
+        rewrite, folders = folders[1], folders[2:]
     failures = []
     print_header()
     for path in example_files(folders):
-        compare_file(path, evaluate, fuzzylite_points, octave, failures)
+        read = compare_file(path, evaluate, fuzzylite_points, octave, failures)
+        if rewrite:
+            compare_rewritten(path, evaluate, fuzzylite_points, octave, rewrite, failures, read)
     for failure in failures:
         print(failure)
     return 1 if failures else 0

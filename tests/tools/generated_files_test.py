@@ -9,7 +9,7 @@ generated):
    (max of a one-row matrix), so a centroid is the middle of the range;
  - bisector: it answers the index of a sample, not the sample.
 
-    generated_files_test.py EVAL FUZZYLITE_POINTS OCTAVE
+    generated_files_test.py EVAL FUZZYLITE_POINTS OCTAVE FIS_REWRITE
 """
 import math
 import os
@@ -168,7 +168,7 @@ def pinned(evaluate, octave, folder, failures):
 
 
 def main():
-    evaluate, fuzzylite_points, octave = sys.argv[1:4]
+    evaluate, fuzzylite_points, octave, rewrite = sys.argv[1:5]
     failures = []
     with tempfile.TemporaryDirectory() as folder:
         compare.print_header()
@@ -176,7 +176,8 @@ def main():
             path = os.path.join(folder, name + ".fis")
             with open(path, "w", encoding="utf-8") as out:
                 out.write(text)
-            compare.compare_file(path, evaluate, fuzzylite_points, octave, failures, shown_path=name)
+            read = compare.compare_file(path, evaluate, fuzzylite_points, octave, failures, shown_path=name)
+            compare.compare_rewritten(path, evaluate, fuzzylite_points, octave, rewrite, failures, read)
         pinned(evaluate, octave, folder, failures)
         if failures and os.environ.get("KEEP_GENERATED"):
             subprocess.run(["cp", "-r", folder, os.environ["KEEP_GENERATED"]])
