@@ -53,6 +53,9 @@ set_tests_properties(fuzz_corpus_replay_refuses_what_it_cannot_read PROPERTIES
 add_executable(fis_corpus_replay fuzz/fis_fuzzer.cc fuzz/replay_main.cc)
 target_link_libraries(fis_corpus_replay PRIVATE fuzzybrake_app fuzzybrake_options)
 add_test(NAME fis_corpus_replay COMMAND fis_corpus_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fis-corpus)
+add_executable(fis_system_corpus_replay fuzz/fis_system_fuzzer.cc fuzz/replay_main.cc)
+target_link_libraries(fis_system_corpus_replay PRIVATE fuzzybrake_text fuzzybrake_options)
+add_test(NAME fis_system_corpus_replay COMMAND fis_system_corpus_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fis-system-corpus)
 
 # Rule bases that the build refuses, each in one line that says why: the
 # header compiled alone (the page's module with emcc), then configuring with
