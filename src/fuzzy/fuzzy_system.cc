@@ -568,7 +568,7 @@ double weightedOutput(const FuzzySystem& system, std::size_t o, EvaluationScratc
                       GradeDialect dialect) {
   const Variable& output = system.outputs[o];
   const bool tsukamoto = system.kind == SystemKind::kTsukamoto;
-  double* pairs = scratch.pairs.data();
+  WeightedValue* pairs = scratch.pairs.data();
   int count = 0;
   for (std::size_t r = 0; r < system.rules.size(); ++r) {
     const Proposition& p = system.rules[r].consequent[o];
@@ -584,20 +584,19 @@ double weightedOutput(const FuzzySystem& system, std::size_t o, EvaluationScratc
     } else {
       w = ruleStrengthFor(p, firing, dialect);
     }
-    pairs[2 * count] = tsukamoto ? tsukamotoPoint(set.membership, w, output.minimum, output.maximum)
-                                 : setValue(set, scratch, system.inputs.size());
-    pairs[2 * count + 1] = w;
+    pairs[count].value = tsukamoto
+                             ? tsukamotoPoint(set.membership, w, output.minimum, output.maximum)
+                             : setValue(set, scratch, system.inputs.size());
+    pairs[count].weight = w;
     ++count;
   }
   if (count == 0) return kNan;
   if (dialect == GradeDialect::kOctave && !tsukamoto) {
     // Octave joins the rules of one value by the aggregation method.
-    struct Pair {
-      double value, weight;
-    };
-    Pair* sorted = reinterpret_cast<Pair*>(pairs);
-    std::stable_sort(sorted, sorted + count,
-                     [](const Pair& a, const Pair& b) { return a.value < b.value; });
+    WeightedValue* sorted = pairs;
+    std::stable_sort(sorted, sorted + count, [](const WeightedValue& a, const WeightedValue& b) {
+      return a.value < b.value;
+    });
     int kept = 0;
     for (int i = 0; i < count; ++i) {
       if (kept > 0 && sorted[kept - 1].value == sorted[i].value) {
@@ -611,8 +610,8 @@ double weightedOutput(const FuzzySystem& system, std::size_t o, EvaluationScratc
   }
   double weights = 0, sum = 0;
   for (int i = 0; i < count; ++i) {
-    sum += pairs[2 * i] * pairs[2 * i + 1];
-    weights += pairs[2 * i + 1];
+    sum += pairs[i].value * pairs[i].weight;
+    weights += pairs[i].weight;
   }
   if (system.defuzzification == Defuzzification::kWtsum) return sum;
   return sum / weights;
@@ -666,7 +665,7 @@ EvaluationScratch makeScratch(const FuzzySystem& system, int sampleCount) {
   scratch.firing.assign(system.rules.size(), 0.0);
   scratch.values.assign(system.inputs.size() + system.outputs.size(), 0.0);
   scratch.samples.assign(2 * static_cast<std::size_t>(sampleCount), 0.0);
-  scratch.pairs.assign(2 * system.rules.size(), 0.0);
+  scratch.pairs.assign(system.rules.size(), WeightedValue{0.0, 0.0});
   scratch.sampleCount = sampleCount;
   return scratch;
 }

@@ -159,13 +159,19 @@ enum class Sampling { kSum, kOctave, kFuzzylite };
 bool samplingByName(const std::string& name, Sampling& sampling);
 const char* samplingName(Sampling sampling);
 
+// A rule's value and weight, for a weighted average.
+struct WeightedValue {
+  double value;
+  double weight;
+};
+
 // Storage an evaluation works in, made once by the caller for a system and
-// a sample count. `ready` is false when it could not be had.
+// a sample count.
 struct EvaluationScratch {
-  std::vector<double> firing;   // per rule
-  std::vector<double> values;   // per variable: the inputs, then the outputs found so far
-  std::vector<double> samples;  // the aggregate of one output
-  std::vector<double> pairs;    // Sugeno: value and weight per rule
+  std::vector<double> firing;        // per rule
+  std::vector<double> values;        // per variable: the inputs, then the outputs found so far
+  std::vector<double> samples;       // the aggregate of one output
+  std::vector<WeightedValue> pairs;  // per rule
   int sampleCount = 0;
 };
 EvaluationScratch makeScratch(const FuzzySystem& system, int sampleCount);
