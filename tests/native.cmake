@@ -34,6 +34,13 @@ if(Python3_Interpreter_FOUND)
             $<TARGET_FILE:fuzzybrake-eval> ${PROJECT_VERSION})
 endif()
 
+# The program's rule base answered by fuzzybrake-eval in the program's sampling.
+if(Python3_Interpreter_FOUND)
+  add_test(NAME eval_program_rule_base
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tools/eval_program_rule_base_test.py
+            $<TARGET_FILE:fuzzybrake-eval> ${FUZZYBRAKE_FIS_FILE})
+endif()
+
 # The build's FIS file is the golden one, which the tests' own evaluation writes.
 if(Python3_Interpreter_FOUND)
   add_test(NAME fis_file_is_golden
