@@ -148,6 +148,12 @@ else()
     target_link_libraries(fuzzylite_points PRIVATE ${FUZZYLITE_LIBRARY})
     add_executable(fis_rewrite tools/fis_rewrite.cc)
     target_link_libraries(fis_rewrite PRIVATE fuzzybrake_text fuzzybrake_options)
+    # The tools' example files where Debian installs them: Octave's beside its
+    # functions, fuzzylite's in its documentation (the fuzzylite package).
+    file(GLOB octave_examples /usr/share/octave/packages/fuzzy-logic-toolkit-*/*.fis)
+    if(NOT octave_examples OR NOT EXISTS /usr/share/doc/fuzzylite/examples)
+      list(APPEND left_out "example FIS files (no examples of Octave's toolkit or fuzzylite: octave-fuzzy-logic-toolkit fuzzylite)")
+    endif()
     add_test(NAME example_files
       COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tools/example_files_test.py
               $<TARGET_FILE:fuzzybrake-eval> $<TARGET_FILE:fuzzylite_points> ${OCTAVE_EXECUTABLE}

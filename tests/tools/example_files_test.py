@@ -189,6 +189,8 @@ def main():
     if folders[:1] == ["--rewrite"]:
         rewrite, folders = folders[1], folders[2:]
     failures = []
+    if not example_files(folders):
+        failures.append(f"no example files in {folders}")
     print_header()
     for path in example_files(folders):
         read = compare_file(path, evaluate, fuzzylite_points, octave, failures)
