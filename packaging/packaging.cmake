@@ -70,7 +70,7 @@ else()
 
   # The manual page, and what Debian expects beside the documentation: the
   # licence in its copyright format and a changelog, compressed where gzip is.
-  foreach(page fuzzybrake.1 fuzzybrake-plot.1)
+  foreach(page fuzzybrake.1 fuzzybrake-plot.1 fuzzybrake-eval.1)
     configure_file(${packaging}/${page}.in ${generated}/${page} @ONLY)
   endforeach()
   # Debian's copyright file holds the licence's terms, which begin with the
@@ -87,7 +87,7 @@ else()
   string(REPLACE "\n" "\n " FUZZYBRAKE_LICENSE_TERMS " ${license}")
   configure_file(${packaging}/copyright.in ${generated}/copyright @ONLY)
   configure_file(${packaging}/changelog.in ${generated}/changelog @ONLY)
-  set(man_pages ${generated}/fuzzybrake.1 ${generated}/fuzzybrake-plot.1)
+  set(man_pages ${generated}/fuzzybrake.1 ${generated}/fuzzybrake-plot.1 ${generated}/fuzzybrake-eval.1)
   set(changelog ${generated}/changelog)
   find_program(GZIP_EXECUTABLE gzip)
   if(GZIP_EXECUTABLE)
@@ -109,7 +109,7 @@ else()
   install(FILES ${generated}/copyright ${changelog} DESTINATION ${doc_dir})
 endif()
 
-install(TARGETS fuzzybrake RUNTIME DESTINATION ${program_dir})
+install(TARGETS fuzzybrake fuzzybrake-eval RUNTIME DESTINATION ${program_dir})
 # The rule base and the viewer page are data the tools use: beside the
 # program in the zip, under share/fuzzybrake/ on Linux (not the docs, which
 # minimal systems strip).

@@ -27,12 +27,18 @@ if(TEST end_to_end)
   set_tests_properties(end_to_end_fails_a_wrong_answer PROPERTIES WILL_FAIL TRUE)
 endif()
 
-foreach(test unit_tests end_to_end end_to_end_fails_a_wrong_answer)
+if(Python3_Interpreter_FOUND)
+  add_test(NAME eval_command
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/eval_command_test.py
+            "${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:fuzzybrake-eval>" ${PROJECT_VERSION} crlf)
+endif()
+
+foreach(test unit_tests end_to_end end_to_end_fails_a_wrong_answer eval_command)
   if(TEST ${test})
     set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine)
   endif()
 endforeach()
-foreach(test wine_prefix wine_prefix_without_display unit_tests end_to_end end_to_end_fails_a_wrong_answer)
+foreach(test wine_prefix wine_prefix_without_display unit_tests end_to_end end_to_end_fails_a_wrong_answer eval_command)
   if(TEST ${test})
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;WINEDEBUG=-all")
   endif()

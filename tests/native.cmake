@@ -24,6 +24,20 @@ if(Python3_Interpreter_FOUND)
   set_tests_properties(end_to_end_without_mount PROPERTIES PASS_REGULAR_EXPRESSION "OK \\(skipped=2\\)")
 endif()
 
+# fuzzybrake-eval's end-to-end table: status, standard output and error.
+if(Python3_Interpreter_FOUND)
+  add_test(NAME eval_command
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tools/eval_command_test.py
+            $<TARGET_FILE:fuzzybrake-eval> ${PROJECT_VERSION})
+endif()
+
+# The program's rule base answered by fuzzybrake-eval in the program's sampling.
+if(Python3_Interpreter_FOUND)
+  add_test(NAME eval_program_rule_base
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tools/eval_program_rule_base_test.py
+            $<TARGET_FILE:fuzzybrake-eval> ${FUZZYBRAKE_FIS_FILE})
+endif()
+
 # The build's FIS file is the golden one, which the tests' own evaluation writes.
 if(Python3_Interpreter_FOUND)
   add_test(NAME fis_file_is_golden
@@ -43,6 +57,9 @@ set_tests_properties(fuzz_corpus_replay_refuses_what_it_cannot_read PROPERTIES
 add_executable(fis_corpus_replay fuzz/fis_fuzzer.cc fuzz/replay_main.cc)
 target_link_libraries(fis_corpus_replay PRIVATE fuzzybrake_app fuzzybrake_options)
 add_test(NAME fis_corpus_replay COMMAND fis_corpus_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fis-corpus)
+add_executable(fis_system_corpus_replay fuzz/fis_system_fuzzer.cc fuzz/replay_main.cc)
+target_link_libraries(fis_system_corpus_replay PRIVATE fuzzybrake_text fuzzybrake_options)
+add_test(NAME fis_system_corpus_replay COMMAND fis_system_corpus_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fis-system-corpus)
 
 # Rule bases that the build refuses, each in one line that says why: the
 # header compiled alone (the page's module with emcc), then configuring with
@@ -167,6 +184,30 @@ else()
       COMMAND ${FUZZYBRAKE_PLOT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/fis_test.py
               $<TARGET_FILE:fuzzybrake> ${plot_tool} ${FUZZYBRAKE_FIS_FILE} ${rule_base_header} ${OCTAVE_EXECUTABLE}
               $<TARGET_FILE:fis_cases> $<TARGET_FILE:fuzzylite_evaluate>)
+    # The tools' own example files, answered by fuzzybrake-eval as each tool answers them.
+    add_executable(fuzzylite_points tools/fuzzylite_points.cc)
+    target_include_directories(fuzzylite_points PRIVATE ${FUZZYLITE_INCLUDE_DIR})
+    target_link_libraries(fuzzylite_points PRIVATE ${FUZZYLITE_LIBRARY})
+    add_executable(fis_rewrite tools/fis_rewrite.cc)
+    target_link_libraries(fis_rewrite PRIVATE fuzzybrake_text fuzzybrake_options)
+    # The tools' example files where Debian installs them: Octave's beside its
+    # functions, fuzzylite's in its documentation (the fuzzylite package).
+    file(GLOB octave_examples /usr/share/octave/packages/fuzzy-logic-toolkit-*/*.fis)
+    if(NOT octave_examples OR NOT EXISTS /usr/share/doc/fuzzylite/examples)
+      list(APPEND left_out "example FIS files (no examples of Octave's toolkit or fuzzylite: octave-fuzzy-logic-toolkit fuzzylite)")
+    endif()
+    add_test(NAME example_files
+      COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tools/example_files_test.py
+              $<TARGET_FILE:fuzzybrake-eval> $<TARGET_FILE:fuzzylite_points> ${OCTAVE_EXECUTABLE}
+              --rewrite $<TARGET_FILE:fis_rewrite>
+              /usr/share/octave/packages /usr/share/doc/fuzzylite/examples)
+    set_tests_properties(example_files PROPERTIES TIMEOUT 600)
+    # Generated rule bases: every shape, both kinds, every method, NOT and left-out inputs.
+    add_test(NAME generated_files
+      COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tools/generated_files_test.py
+              $<TARGET_FILE:fuzzybrake-eval> $<TARGET_FILE:fuzzylite_points> ${OCTAVE_EXECUTABLE}
+              $<TARGET_FILE:fis_rewrite>)
+    set_tests_properties(generated_files PROPERTIES TIMEOUT 600)
     # Every shape and norm of the library, graded by Octave and by fuzzylite.
     if(have_gtest)
       add_executable(shape_points tools/shape_points.cc)

@@ -1,0 +1,193 @@
+#ifndef FUZZYBRAKE_FUZZY_FUZZY_SYSTEM_H_
+#define FUZZYBRAKE_FUZZY_FUZZY_SYSTEM_H_
+
+// The field's whole model of a rule base, as Octave's fuzzy-logic toolkit
+// and fuzzylite write it in FIS files: inputs and outputs with named sets of
+// every shape (membership.h), Sugeno outputs (constant, linear, formula),
+// rules with NOT, hedges, left-out inputs, weights, AND and OR; and one
+// evaluator over it that samples each output the way a named tool does.
+//
+// Where the two tools define a step differently, the evaluation follows the
+// tool of the sampling asked for (`octave` and `sum`: Octave; `fuzzylite`:
+// fuzzylite):
+//  - the grades of a shape (GradeDialect, membership.h);
+//  - fuzzylite triggers no rule of a strength below 1e-6, Octave every rule
+//    above 0;
+//  - a NOT or hedge in a consequent: Octave applies it to the set's grades
+//    before the implication, fuzzylite to the rule's firing strength;
+//  - the hedge `extremely`: Octave grade^3, fuzzylite 2 grade^2 up to 0.5,
+//    1 - 2 (1 - grade)^2 above; `seldom` (0.01) grade^0.1 in Octave;
+//  - Sugeno outputs: Octave first joins the rules that give the same value
+//    by the aggregation method (max keeps the strongest), fuzzylite weighs
+//    every rule;
+//  - mean, smallest and largest of maximum: Octave takes every sample at the
+//    maximum (mean of all of them), fuzzylite the first run of samples within
+//    1e-6 of it; the project's `sum` takes every sample within a few ulps;
+//  - Octave's AND and OR of three grades or more by drastic norms take the
+//    whole vector (membership.h), and so does its drastic_sum aggregation,
+//    over every rule, a silent one as 0 (so it is the largest grade);
+//  - a consequent's NOT or hedge: fuzzylite carries it over to the rule's
+//    later outputs (it hedges the rule's degree in place), a fault this
+//    evaluator does not copy.
+// Faults of a tool by its own documentation that the evaluator does not
+// copy: Octave's aggregate of a one-rule rule base (the maximum over the
+// samples), its bisector (a sample's index), its drastic norms of one grade
+// (drastic_sum([0.1]) is 1), its error where no rule of a Sugeno output
+// fires (NaN here); fuzzylite 6.0's Tsukamoto points of smf, zmf and
+// concavemf (not the sets' inverses).
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "fuzzy/membership.h"
+
+namespace fuzzy {
+
+// What a file may hold. A file beyond them is refused, in words.
+inline constexpr int kMaxSystemInputs = 8;
+inline constexpr int kMaxSystemOutputs = 4;
+inline constexpr int kMaxVariableSets = 32;
+inline constexpr int kMaxSystemRules = 512;
+inline constexpr int kMaxNameLength = 64;
+// A formula's nesting and size: its evaluation recurses no deeper.
+inline constexpr int kMaxFormulaDepth = 32;
+inline constexpr int kMaxFormulaNodes = 256;
+// The samples of an output's range that the integral methods take.
+inline constexpr int kMinSamples = 2;
+inline constexpr int kMaxSamples = 1000000;
+inline constexpr int kDefaultFileSamples = 101;
+
+// A formula of the variables (fuzzylite's `function` output), as a tree of
+// nodes in one array; node 0 is the root.
+enum class FormulaOp {
+  kNumber,
+  kVariable,
+  kNegate,
+  kAdd,
+  kSubtract,
+  kMultiply,
+  kDivide,
+  kPower,
+  kModulo,
+  kCall1,
+  kCall2,
+};
+struct FormulaNode {
+  FormulaOp op;
+  double number;  // kNumber
+  int index;      // kVariable: the inputs, then the outputs; kCall*: the function's number
+  int left;       // operands, by node index
+  int right;
+};
+struct Formula {
+  std::vector<FormulaNode> nodes;
+};
+// Reads `text` over `names` (the variables it may use, by index). Returns ""
+// or why it cannot, with the offset of the fault in `at`.
+std::string parseFormula(const std::string& text, const std::vector<std::string>& names,
+                         Formula& formula, std::size_t& at);
+// Its value, with `values` the variables' values by the same index.
+double evaluateFormula(const Formula& formula, const double* values);
+// The formula as text that parseFormula reads back the same.
+std::string formulaText(const Formula& formula, const std::vector<std::string>& names);
+
+// One set of a variable: a shape, or for a Sugeno output a value.
+enum class SetKind { kMembership, kConstant, kLinear, kFunction };
+struct NamedSet {
+  std::string name;
+  SetKind kind;
+  MembershipSet membership;          // kMembership
+  double constant;                   // kConstant
+  std::vector<double> coefficients;  // kLinear: one per input, then the constant
+  Formula formula;                   // kFunction
+  std::string formulaSource;         // kFunction: as the file wrote it
+};
+
+struct Variable {
+  std::string name;
+  double minimum;
+  double maximum;
+  std::vector<NamedSet> sets;
+};
+
+// A hedge on a rule's set, as FIS files code it in the index's fraction.
+enum class Hedge { kNone, kSeldom, kSomewhat, kVery, kExtremely, kVeryVery, kAny };
+
+struct Proposition {
+  int set;  // 1-based; negative: NOT; 0: left out (or, with kAny, any set)
+  Hedge hedge;
+};
+
+enum class Connective { kAnd = 1, kOr = 2 };
+
+struct Rule {
+  std::vector<Proposition> antecedent;  // one per input
+  std::vector<Proposition> consequent;  // one per output
+  double weight;
+  Connective connective;
+};
+
+// Mamdani outputs have sets of shapes, Sugeno outputs values; a hybrid
+// system has both, each output on its own; Tsukamoto outputs have
+// monotonic shapes, each rule giving the point where its set reaches the
+// rule's strength.
+enum class SystemKind { kMamdani, kSugeno, kTsukamoto, kHybrid };
+enum class Defuzzification { kCentroid, kBisector, kMom, kSom, kLom, kWtaver, kWtsum };
+
+struct FuzzySystem {
+  std::string name;
+  SystemKind kind;
+  std::vector<Variable> inputs;
+  std::vector<Variable> outputs;
+  std::vector<Rule> rules;
+  const NormName* andMethod;
+  const NormName* orMethod;
+  const NormName* implication;
+  const NormName* aggregation;
+  Defuzzification defuzzification;
+};
+
+// Whether an output's sets are values (a Sugeno output) rather than shapes.
+bool isValueOutput(const Variable& output);
+
+// How an output's range is sampled for the integral methods: `sum`, N points
+// from its minimum to its maximum, ends included, plain sums; `octave`, the
+// same points, the ends weighed by half (the trapezoid rule); `fuzzylite`,
+// the middles of N equal slices.
+enum class Sampling { kSum, kOctave, kFuzzylite };
+bool samplingByName(const std::string& name, Sampling& sampling);
+const char* samplingName(Sampling sampling);
+
+// A rule's value and weight, for a weighted average.
+struct WeightedValue {
+  double value;
+  double weight;
+};
+
+// Storage an evaluation works in, made once by the caller for a system and
+// a sample count.
+struct EvaluationScratch {
+  std::vector<double> firing;        // per rule
+  std::vector<double> values;        // per variable: the inputs, then the outputs found so far
+  std::vector<double> samples;       // the aggregate of one output
+  std::vector<WeightedValue> pairs;  // per rule
+  int sampleCount = 0;
+};
+EvaluationScratch makeScratch(const FuzzySystem& system, int sampleCount);
+
+// Evaluates the system at one point: `inputs` in the system's order, and
+// writes each output's crisp value to `outputs` (NaN where no rule gives the
+// output a grade).
+void evaluatePoint(const FuzzySystem& system, const double* inputs, Sampling sampling,
+                   EvaluationScratch& scratch, double* outputs);
+
+// Names of the methods as FIS files write them.
+const char* defuzzificationName(Defuzzification method);
+bool defuzzificationByName(const std::string& name, Defuzzification& method);
+const char* systemKindName(SystemKind kind);
+bool systemKindByName(const std::string& name, SystemKind& kind);
+
+}  // namespace fuzzy
+
+#endif  // FUZZYBRAKE_FUZZY_FUZZY_SYSTEM_H_

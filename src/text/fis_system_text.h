@@ -1,0 +1,34 @@
+#ifndef FUZZYBRAKE_TEXT_FIS_SYSTEM_TEXT_H_
+#define FUZZYBRAKE_TEXT_FIS_SYSTEM_TEXT_H_
+
+// The FIS file of any rule base of the field's model (fuzzy/fuzzy_system.h),
+// in both tools' forms: Octave's (spaces about '=' and ':', comments after
+// '#' or '%', integer indices) and fuzzylite's (three decimals, hedges in
+// the indices' fractions, `function` outputs, hybrid and Tsukamoto kinds);
+// lines ended by LF, CRLF or CR.
+
+#include <string>
+#include <vector>
+
+#include "fuzzy/fuzzy_system.h"
+
+// One reason a file is refused, with the line (from 1) it is on; 0 for the
+// file as a whole.
+struct FisObstacle {
+  int line;
+  std::string reason;
+};
+
+// Reads `text`. Returns every obstacle found; none when `system` holds the
+// file's rule base.
+std::vector<FisObstacle> readFisSystem(const std::string& text, fuzzy::FuzzySystem& system);
+
+// The rule base as a FIS file that readFisSystem reads back the same, every
+// number in its shortest exact text, and that fuzzylite reads as the same
+// rule base; Octave too unless octaveRefusals() names why not.
+std::string writeFisSystem(const fuzzy::FuzzySystem& system);
+
+// Why Octave's toolkit will not read the rule base, one reason a line.
+std::vector<std::string> octaveRefusals(const fuzzy::FuzzySystem& system);
+
+#endif  // FUZZYBRAKE_TEXT_FIS_SYSTEM_TEXT_H_

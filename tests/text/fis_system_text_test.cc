@@ -1,0 +1,223 @@
+#include "text/fis_system_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A Mamdani file of `inputs` inputs of `sets` triangles each, one output of
+// two sets, and `rules` rules; `set` is written in place of input 1's first
+// set, `rule` in place of the first rule. Its lines: [System] on line 1, the
+// input 1's first set on line kFirstSetLine.
+constexpr int kFirstSetLine = 17;
+std::string fileOf(int inputs, int sets, int rules, const std::string& set = "'trimf',[0 0.5 1]",
+                   const std::string& rule = "") {
+  std::ostringstream text;
+  text << "[System]\nName='hostile'\nType='mamdani'\nVersion=2.0\nNumInputs=" << inputs
+       << "\nNumOutputs=1\nNumRules=" << rules
+       << "\nAndMethod='min'\nOrMethod='max'\nImpMethod='min'\nAggMethod='max'\nDefuzzMethod='"
+          "centroid'\n";
+  for (int i = 1; i <= inputs; ++i) {
+    text << "[Input" << i << "]\nName='in" << i << "'\nRange=[0 1]\nNumMFs=" << sets << "\n";
+    for (int s = 1; s <= sets; ++s) {
+      text << "MF" << s << "='s" << s << "':" << (i == 1 && s == 1 ? set : "'trimf',[0 0.5 1]")
+           << "\n";
+    }
+  }
+  text << "[Output1]\nName='out'\nRange=[0 1]\nNumMFs=2\n"
+       << "MF1='low':'trimf',[-1 0 1]\nMF2='high':'trimf',[0 1 2]\n";
+  text << "[Rules]\n";
+  for (int r = 0; r < rules; ++r) {
+    if (r == 0 && !rule.empty()) {
+      text << rule << "\n";
+      continue;
+    }
+    for (int i = 0; i < inputs; ++i) text << (i == 0 ? "" : " ") << 1 + r % sets;
+    text << ", " << 1 + r % 2 << " (1) : 1\n";
+  }
+  return text.str();
+}
+
+// Every obstacle of the file, one "line: reason" each.
+std::string obstaclesOf(const std::string& text) {
+  fuzzy::FuzzySystem system;
+  std::string said;
+  for (const FisObstacle& o : readFisSystem(text, system))
+    said += std::to_string(o.line) + ": " + o.reason + "\n";
+  return said;
+}
+
+TEST(FisSystemText, ReadsTheLargestFileItHolds) {
+  fuzzy::FuzzySystem system;
+  const std::vector<FisObstacle> obstacles = readFisSystem(
+      fileOf(fuzzy::kMaxSystemInputs, fuzzy::kMaxVariableSets, fuzzy::kMaxSystemRules), system);
+  ASSERT_TRUE(obstacles.empty()) << obstacles[0].line << ": " << obstacles[0].reason;
+  EXPECT_EQ(system.inputs.size(), static_cast<std::size_t>(fuzzy::kMaxSystemInputs));
+  EXPECT_EQ(system.inputs[7].sets.size(), static_cast<std::size_t>(fuzzy::kMaxVariableSets));
+  EXPECT_EQ(system.rules.size(), static_cast<std::size_t>(fuzzy::kMaxSystemRules));
+}
+
+// Hostile files, each refused in words on the line that holds the fault.
+TEST(FisSystemText, RefusesHostileFilesInWordsWithTheirLine) {
+  const int ruleLine = kFirstSetLine + 2 + 6 + 1;  // two sets, the output's section, [Rules]
+  struct Hostile {
+    const char* what;
+    std::string text;
+    int line;
+    const char* said;
+  } cases[] = {
+      {"NaN", fileOf(1, 2, 2, "'trimf',[0 nan 1]"), kFirstSetLine, "finite numbers"},
+      {"inf", fileOf(1, 2, 2, "'gaussmf',[inf 0.5]"), kFirstSetLine, "finite numbers"},
+      {"zero width", fileOf(1, 2, 2, "'gaussmf',[0 0.5]"), kFirstSetLine, "gaussmf 's1'"},
+      {"reversed", fileOf(1, 2, 2, "'trimf',[1 0.5 0]"), kFirstSetLine, "trimf 's1'"},
+      {"no such shape", fileOf(1, 2, 2, "'blobmf',[1 0.5 0]"), kFirstSetLine,
+       "'blobmf' is no shape"},
+      {"too few parameters", fileOf(1, 2, 2, "'trapmf',[0 1]"), kFirstSetLine,
+       "trapmf takes 4 parameters"},
+      {"a thousand rules", fileOf(1, 2, 1000), ruleLine + fuzzy::kMaxSystemRules,
+       "more than 512 rules"},
+      {"9 inputs", fileOf(9, 2, 2), 5, "no count from 0 to 8"},
+      {"33 sets", fileOf(1, 33, 2), 16, "no count from 0 to 32"},
+      {"a rule's set", fileOf(1, 2, 2, "'trimf',[0 0.5 1]", "3, 1 (1) : 1"), ruleLine,
+       "has no set 3"},
+      {"a rule's hedge", fileOf(1, 2, 2, "'trimf',[0 0.5 1]", "1.7, 1 (1) : 1"), ruleLine,
+       "codes no hedge"},
+      {"a rule's weight", fileOf(1, 2, 2, "'trimf',[0 0.5 1]", "1, 1 (nan) : 1"), ruleLine,
+       "weight is from 0 to 1"},
+  };
+  for (const Hostile& c : cases) {
+    const std::string said = obstaclesOf(c.text);
+    std::istringstream lines(said);
+    bool found = false;
+    for (std::string line; std::getline(lines, line);) {
+      found = found || (line.rfind(std::to_string(c.line) + ": ", 0) == 0 &&
+                        line.find(c.said) != std::string::npos);
+    }
+    EXPECT_TRUE(found) << c.what << ":\n" << said;
+  }
+}
+
+// A formula nested a thousand deep, in a Sugeno file.
+TEST(FisSystemText, RefusesAFormulaNestedAThousandDeep) {
+  const std::string text =
+      "[System]\nType='sugeno'\nDefuzzMethod='wtaver'\n[Input1]\nName='x'\nRange=[0 1]\n"
+      "MF1='a':'trimf',[0 0.5 1]\n[Output1]\nName='y'\nRange=[0 1]\nMF1='f':'function',[" +
+      std::string(1000, '(') + "x" + std::string(1000, ')') + "]\n[Rules]\n1, 1 (1) : 1\n";
+  const std::string said = obstaclesOf(text);
+  EXPECT_NE(said.find("11: the formula of 'f', at character"), std::string::npos) << said;
+  EXPECT_NE(said.find("nested deeper than 32"), std::string::npos) << said;
+}
+
+// Every obstacle is named, not only the first, in the file's order.
+TEST(FisSystemText, NamesEveryObstacle) {
+  const std::string text =
+      "[System]\nType='fuzzy'\n[Input1]\nName='x'\nRange=[1 0]\n"
+      "MF1='a':'trimf',[0 0.5]\n[Output1]\nName='y'\nRange=[0 1]\nMF1='b':'trimf',[0 1 1]\n"
+      "[Rules]\n2, 1 (1) : 3\n";
+  fuzzy::FuzzySystem system;
+  const std::vector<FisObstacle> obstacles = readFisSystem(text, system);
+  std::vector<int> lines;
+  for (const FisObstacle& o : obstacles) lines.push_back(o.line);
+  // The type; the input without its range; the range; the set; the rule's set and connective.
+  const std::vector<int> expected = {2, 3, 5, 6, 12, 12};
+  EXPECT_EQ(lines, expected);
+}
+
+// The same file with any line end, a byte-order mark and Octave's spacing.
+TEST(FisSystemText, ReadsEveryLineEnd) {
+  const std::string lf = fileOf(2, 3, 4);
+  std::string crlf, cr, spaced = "\xEF\xBB\xBF# a comment\n% another\n";
+  for (char c : lf) {
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    cr += c == '\n' ? '\r' : c;
+  }
+  for (char c : lf) spaced += c == '=' ? std::string(" = ") : std::string(1, c);
+  fuzzy::FuzzySystem a, b;
+  ASSERT_TRUE(readFisSystem(lf, a).empty());
+  for (const std::string* text : {&crlf, &cr, &spaced}) {
+    ASSERT_TRUE(readFisSystem(*text, b).empty());
+    EXPECT_EQ(writeFisSystem(b), writeFisSystem(a));
+  }
+}
+
+// Each of the tools' example files, where Debian installs them: read,
+// written, read again, the same rule base to the last bit.
+TEST(FisSystemText, WritesTheExampleFilesAsTheyRead) {
+  const char* const kFiles[] = {
+      "/usr/share/octave/packages/fuzzy-logic-toolkit-0.4.6/investment_portfolio.fis",
+      "/usr/share/octave/packages/fuzzy-logic-toolkit-0.4.6/sugeno_tip_calculator.fis",
+      "/usr/share/doc/fuzzylite/examples/mamdani/AllTerms.fis",
+      "/usr/share/doc/fuzzylite/examples/mamdani/Laundry.fis",
+      "/usr/share/doc/fuzzylite/examples/hybrid/tipper.fis",
+      "/usr/share/doc/fuzzylite/examples/takagi-sugeno/approximation.fis",
+      "/usr/share/doc/fuzzylite/examples/tsukamoto/tsukamoto.fis",
+  };
+  int found = 0;
+  for (const char* path : kFiles) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) continue;
+    ++found;
+    std::stringstream text;
+    text << file.rdbuf();
+    fuzzy::FuzzySystem first, second;
+    ASSERT_TRUE(readFisSystem(text.str(), first).empty()) << path;
+    const std::string written = writeFisSystem(first);
+    const std::vector<FisObstacle> again = readFisSystem(written, second);
+    ASSERT_TRUE(again.empty()) << path << ":" << again[0].line << ": " << again[0].reason << "\n"
+                               << written;
+    EXPECT_EQ(writeFisSystem(second), written) << path;
+    // The same answers at a point, bit for bit.
+    std::vector<double> point(first.inputs.size()), a(first.outputs.size()),
+        b(first.outputs.size());
+    for (std::size_t i = 0; i < point.size(); ++i)
+      point[i] = (first.inputs[i].minimum * 2 + first.inputs[i].maximum) / 3;
+    fuzzy::EvaluationScratch s1 = fuzzy::makeScratch(first, 101),
+                             s2 = fuzzy::makeScratch(second, 101);
+    fuzzy::evaluatePoint(first, point.data(), fuzzy::Sampling::kOctave, s1, a.data());
+    fuzzy::evaluatePoint(second, point.data(), fuzzy::Sampling::kOctave, s2, b.data());
+    for (std::size_t o = 0; o < a.size(); ++o) {
+      EXPECT_TRUE(a[o] == b[o] || (std::isnan(a[o]) && std::isnan(b[o])))
+          << path << " output " << o;
+    }
+  }
+  if (found == 0) GTEST_SKIP() << "no example files of Octave or fuzzylite installed";
+}
+
+// The writer says why Octave will not read a rule base, each reason once.
+TEST(FisSystemText, SaysWhyOctaveWillNotReadARuleBase) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* said;
+  } cases[] = {
+      {"an upright edge", fileOf(1, 2, 2, "'trimf',[0 0 1]"), "trimf with an upright edge"},
+      {"a shape of fuzzylite's", fileOf(1, 2, 2, "'rampmf',[0 1]"), "a shape of fuzzylite's only"},
+      {"probor",
+       [] {
+         std::string t = fileOf(1, 2, 2);
+         return t.replace(t.find("OrMethod='max'"), 14, "OrMethod='probor'");
+       }(),
+       "no method 'probor'"},
+      {"any", fileOf(1, 2, 2, "'trimf',[0 0.5 1]", "0.99, 1 (1) : 1"), "no hedge 'any'"},
+      {"no input", fileOf(2, 2, 2, "'trimf',[0 0.5 1]", "0 0, 1 (1) : 1"),
+       "leaves out every input"},
+  };
+  for (const Case& c : cases) {
+    fuzzy::FuzzySystem system;
+    ASSERT_TRUE(readFisSystem(c.text, system).empty()) << c.what;
+    const std::vector<std::string> reasons = octaveRefusals(system);
+    ASSERT_EQ(reasons.size(), 1u) << c.what << ": "
+                                  << (reasons.empty() ? "" : reasons[0] + " / " + reasons.back());
+    EXPECT_NE(reasons[0].find(c.said), std::string::npos) << c.what << ": " << reasons[0];
+  }
+  fuzzy::FuzzySystem plain;
+  ASSERT_TRUE(readFisSystem(fileOf(3, 4, 5), plain).empty());
+  EXPECT_TRUE(octaveRefusals(plain).empty());
+}
+
+}  // namespace
