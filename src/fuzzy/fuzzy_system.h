@@ -49,7 +49,7 @@ inline constexpr int kMaxSystemInputs = 8;
 inline constexpr int kMaxSystemOutputs = 4;
 inline constexpr int kMaxVariableSets = 32;
 inline constexpr int kMaxSystemRules = 512;
-inline constexpr int kMaxNameLength = 64;
+inline constexpr int kMaxSystemNameLength = 64;  // characters of a name in a FIS file of the field
 // A formula's nesting and size: its evaluation recurses no deeper.
 inline constexpr int kMaxFormulaDepth = 32;
 inline constexpr int kMaxFormulaNodes = 256;

@@ -234,8 +234,8 @@ class Reader {
     if (key == "Name") {
       v.variable.name = unquoted(value);
       if (v.variable.name.empty() ||
-          v.variable.name.size() > static_cast<std::size_t>(fuzzy::kMaxNameLength)) {
-        obstacle(line.number, "a name of 1 to " + std::to_string(fuzzy::kMaxNameLength) +
+          v.variable.name.size() > static_cast<std::size_t>(fuzzy::kMaxSystemNameLength)) {
+        obstacle(line.number, "a name of 1 to " + std::to_string(fuzzy::kMaxSystemNameLength) +
                                   " characters expected");
       }
     } else if (key == "Range") {
@@ -293,8 +293,9 @@ class Reader {
       obstacle(line.number, "the set's parameters in brackets expected");
       return;
     }
-    if (set.name.empty() || set.name.size() > static_cast<std::size_t>(fuzzy::kMaxNameLength)) {
-      obstacle(line.number, "a set's name of 1 to " + std::to_string(fuzzy::kMaxNameLength) +
+    if (set.name.empty() ||
+        set.name.size() > static_cast<std::size_t>(fuzzy::kMaxSystemNameLength)) {
+      obstacle(line.number, "a set's name of 1 to " + std::to_string(fuzzy::kMaxSystemNameLength) +
                                 " characters expected");
     }
     if (type == "function") {
