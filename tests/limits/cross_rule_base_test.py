@@ -66,7 +66,7 @@ class CrossRuleBaseTest(unittest.TestCase):
     def test_2_zip_refused_once_the_native_build_is_of_another_header(self):
         other = os.path.join(options.source, "src", "fuzzy", "braking_rules.h")
         self.run_or_fail(self.configure_native(other))
-        self.run_or_fail([options.cmake, "--build", self.cross, "--target", "fuzzybrake", "--parallel", "2"])
+        self.run_or_fail([options.cmake, "--build", self.cross, "--target", "fuzzybrake", "fuzzybrake-eval", "--parallel", "2"])
         done = subprocess.run([options.cmake, "--install", self.cross, "--prefix", os.path.join(options.work, "zip")],
                               capture_output=True, text=True, env=self.environment)
         self.assertNotEqual(done.returncode, 0, done.stdout)
