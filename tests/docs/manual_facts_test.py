@@ -98,7 +98,7 @@ class Facts:
                     "at %s %s" % (self.names[1], self.t(a)) if a == b else
                     "from %s %s to %s" % (self.names[1], self.t(a), self.t(b)) for a, b in runs(distances, second))))
         said = ["%s%s %s" % (self.names[0], "s" if len(whole) > 1 else "", listed(whole))] if whole else []
-        return ", and ".join(said + parts) if len(said + parts) < 3 else ", ".join(said + parts)
+        return ", and ".join(said + parts) if len(said + parts) < 3 else listed(said + parts)
 
     def alone(self):
         clauses = []
@@ -193,7 +193,7 @@ class ManualFacts(unittest.TestCase):
         if stale or missing:
             lines = ["the section \"%s\" does not say what the rule base gives:" % SECTION.lstrip("# ")]
             # Each sentence the manual says beside the one of the same opening words the rule base gives.
-            opening = lambda sentence: sentence.split(" ")[:2]  # noqa: E731
+            opening = lambda sentence: [w for w in sentence.split(" ") if not re.search(r"\d", w)][:3]  # noqa: E731
             for sentence, at in stale:
                 lines.append(as_wrapped(sentence, at))
                 given = next((m for m in missing if opening(m) == opening(sentence)), None)
