@@ -742,16 +742,19 @@ class PlotToolTest(unittest.TestCase):
                 self.assertOutputs(folder, run_tool([folder] if folder_argument else [], cwd or folder))
 
     def test_control_surface_is_the_centroid_at_every_point(self):
-        """Against the exact centroid of the independent evaluation; the tool
-        writes 12 significant digits."""
+        """Against the independent evaluation's centroid of the Total_Mui the
+        program writes (its grades rounded to the rule base's digits, as the
+        tool reads them); the tool writes 12 significant digits. The first
+        point that differs is named, with how many do."""
         folder = self.copy_of_run("surface")
         brakes = self.assertOutputs(folder, run_tool([folder]))
-        for point, exact in golden.crisp_brakes().items():
-            with self.subTest(point=point):
-                if exact is None:
-                    self.assertEqual(brakes[point], "")
-                else:
-                    self.assertAlmostEqual(float(brakes[point]), float(exact), delta=1e-11 * float(exact))
+        differing = []
+        for point, exact in golden.crisp_brakes(written=True).items():
+            if exact is None if brakes[point] == "" else exact is not None and abs(
+                    float(brakes[point]) - exact) <= 1e-11 * exact:
+                continue
+            differing.append("at %s the tool writes '%s', the golden file has %s" % (point, brakes[point], exact))
+        self.assertEqual(differing[:1], [], "%d points differ" % len(differing))
 
     def test_files_in_the_other_forms_a_run_writes(self):
         def crlf_line_ends(folder):
