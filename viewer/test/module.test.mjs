@@ -228,8 +228,9 @@ describe('changes to the model in force', () => {
   // values below hold whatever the program's rule base is: (12, 20, 28),
   // (500, 700, 900), (2, 4, 6) and (20, 28, 36), (300, 500, 700), (3, 5, 7),
   // on speeds 0 to 40 by 4, distances 0 to 1000 by 20 and brakes 0 to 10.
+  const FIXTURE_RULES = '12,20,28,500,700,900,2,4,6;20,28,36,300,500,700,3,5,7';
   const loadFixture = () => {
-    assert.deepEqual(rules.loadOlderRules('12,20,28,500,700,900,2,4,6;20,28,36,300,500,700,3,5,7'), { ok: true });
+    assert.deepEqual(rules.loadOlderRules(FIXTURE_RULES), { ok: true });
     [[0, 40, 4], [0, 1000, 20], [0, 10, 1]].forEach(([first, last, step], v) => {
       assert.equal(rules.setRange(v, [first, last]).ok, true);
       assert.equal(rules.setStep(v, step).ok, true);
@@ -317,6 +318,8 @@ describe('changes to the model in force', () => {
 
   test('the memory holds the largest grid and rule count the model allows', async () => {
     const big = await fresh();
+    // From the fixture's two sets a variable and two rules; the grid is set below.
+    assert.deepEqual(big.loadOlderRules(FIXTURE_RULES), { ok: true });
     // 936 x 35 x 2 = 65520 points, 32 sets a variable, 64 rules: the most storage of any model.
     const ranges = [[0, 935], [0, 34], [0, 1]];
     ranges.forEach((range, v) => assert.equal(big.setRange(v, range).ok, true));
