@@ -634,7 +634,8 @@ describe('numbers in the page\'s texts, as the program writes them', () => {
       "[Output1]\nName='brake'\nRange=[0 64]\nNumMFs=1\nMF1='ramp':'trimf',[0 128 128]\n\n" +
       '[Rules]\n1 1, 1 (1) : 1\n';
     assert.deepEqual(rules.loadFis(fis), { ok: true });
-    assert.deepEqual(rules.setStep(2, 1), { ok: true });
+    // A grid of its own: a FIS file takes the program's counts of samples.
+    for (const [variable, step] of [[0, 4], [1, 20], [2, 1]]) assert.deepEqual(rules.setStep(variable, step), { ok: true });
     const relation = relationOf(exports, rules, rules.addressText());
     const texts = Object.values(chartDescriptions(relation, explain(relation, 20, 700, 33))).join('\n');
     const [tie] = printfGeneral([0.2578125], rules.digits);
