@@ -11,7 +11,9 @@ carry them out.
 
 import array
 import contextlib
+import decimal
 import fcntl
+import math
 import os
 import re
 import select
@@ -23,6 +25,7 @@ import termios
 import threading
 import time
 from dataclasses import dataclass, field
+from fractions import Fraction
 from typing import Callable, List, Optional, Tuple
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "oracle"))
@@ -61,6 +64,47 @@ def unread(variable, why):
 def result(*point):
     """What a run that asks for the grid point shows."""
     return PROMPTS + ["Total_Mui = " + golden.total_mui_text(point)]
+
+
+def answer(*point):
+    """What a run that asks for the point shows: its Total_Mui on the grid,
+    the prompts alone off it."""
+    on_the_grid = all(value in samples for value, samples in zip(point, SAMPLES))
+    return result(*point) if on_the_grid else PROMPTS
+
+
+def typed(*values, end=b" ok\n"):
+    return b" ".join(str(v).encode() for v in values) + end
+
+
+def beside_the_midpoint_under(n, above):
+    """A decimal a hair above or below the midpoint between the integer n and
+    the double just under it: only a correctly rounded conversion reads the
+    one as n and the other as the double under n."""
+    middle = (Fraction(math.nextafter(n, -math.inf)) + n) / 2
+    with decimal.localcontext() as context:
+        context.prec = 120
+        exact = decimal.Decimal(middle.numerator) / decimal.Decimal(middle.denominator)
+        unit = decimal.Decimal(1).scaleb(-38)
+        cut = exact.quantize(unit, rounding=decimal.ROUND_DOWN)
+        return str(cut + unit if above else cut).encode()
+
+
+# The points the cases ask for come from the golden files, so that they move
+# with the grid and the sets: each variable's samples, and each rule's peaks
+# taken to the nearest sample.
+SAMPLES = [[int(float(text)) for text in texts] for texts in golden.samples()]
+PEAKS = [tuple(min(samples, key=lambda s: abs(s - peak)) for samples, peak in zip(SAMPLES, peaks))
+         for peaks in golden.rule_peaks()]
+FIRST_PEAK, LAST_PEAK = PEAKS[0], PEAKS[-1]
+FIRST_SAMPLES = tuple(samples[0] for samples in SAMPLES)
+LAST_SAMPLES = tuple(samples[-1] for samples in SAMPLES)
+# A grid point where Total_Mui is neither 0 nor 1.
+_COLUMNS = golden.column_lines()
+FRACTIONAL = next(tuple(int(float(_COLUMNS[k][i])) for k in (0, 2, 4)) for i, total in enumerate(_COLUMNS[7])
+                  if 0 < float(total) < 1)
+# A whole speed between the first two samples, where the speed's step leaves one.
+BETWEEN = SAMPLES[0][0] + 1 if SAMPLES[0][1] - SAMPLES[0][0] > 1 else None
 
 
 @dataclass
@@ -361,44 +405,55 @@ OUTPUTS = {
 
 CASES = [
     # Queries that match a grid point.
-    Case("typical run answers the peak of the first rule", b"20\n700\n4\nok\n", result(20, 700, 4)),
-    Case("peak of the second rule", b"28\n500\n5\nok\n", result(28, 500, 5)),
-    Case("a fractional aggregate", b"16\n560\n3\nok\n", result(16, 560, 3)),
-    Case("typed values are truncated toward zero", b"24.9\n600.7\n4.2\nok\n", result(24, 600, 4)),
-    Case("a small negative speed selects 0", b"-0.5\n0\n0\nok\n", result(0, 0, 0)),
-    Case("40.9 selects the last speed", b"40.9\n1000\n10\nok\n", result(40, 1000, 10)),
-    Case("an underflowing number is a well-formed 0", b"1e-999\n0\n0\nok\n", result(0, 0, 0)),
-    Case("all on one line, pause word included", b"24 600 4 x", result(24, 600, 4)),
-    Case("empty lines before numbers and during the pause", b"\n\n20\n\n700\n\n4\n\n\nword\n",
-         result(20, 700, 4)),
-    Case("lines typed with CR LF", b"20\r\n700\r\n4\r\nok\r\n", result(20, 700, 4)),
-    Case("the last number runs up to the end of input", b"20 700 4", result(20, 700, 4)),
-    Case("a pause word of any length", b"20 700 4 " + b"w" * 100000 + b"\n", result(20, 700, 4)),
+    Case("typical run answers the peak of the first rule", b"%d\n%d\n%d\nok\n" % FIRST_PEAK,
+         result(*FIRST_PEAK)),
+    Case("peak of the last rule", b"%d\n%d\n%d\nok\n" % LAST_PEAK, result(*LAST_PEAK)),
+    Case("a fractional aggregate", typed(*FRACTIONAL), result(*FRACTIONAL)),
+    Case("typed values are truncated toward zero", b"%d.9\n%d.7\n%d.2\nok\n" % FIRST_PEAK, result(*FIRST_PEAK)),
+    Case("a small negative speed selects 0", b"-0.5 %d %d ok\n" % FIRST_SAMPLES[1:],
+         answer(0, *FIRST_SAMPLES[1:])),
+    Case("a speed past the last sample by less than 1 selects it", b"%d.9 %d %d ok\n" % LAST_SAMPLES,
+         result(*LAST_SAMPLES)),
+    Case("an underflowing number is a well-formed 0", b"1e-999 %d %d ok\n" % FIRST_SAMPLES[1:],
+         answer(0, *FIRST_SAMPLES[1:])),
+    Case("all on one line, pause word included", typed(*FIRST_PEAK, end=b" x"), result(*FIRST_PEAK)),
+    Case("empty lines before numbers and during the pause", b"\n\n%d\n\n%d\n\n%d\n\n\nword\n" % FIRST_PEAK,
+         result(*FIRST_PEAK)),
+    Case("lines typed with CR LF", b"%d\r\n%d\r\n%d\r\nok\r\n" % FIRST_PEAK, result(*FIRST_PEAK)),
+    Case("the last number runs up to the end of input", typed(*FIRST_PEAK, end=b""), result(*FIRST_PEAK)),
+    Case("a pause word of any length", typed(*FIRST_PEAK, end=b" " + b"w" * 100000 + b"\n"), result(*FIRST_PEAK)),
 
     # Long decimals beside the midpoint between a grid coordinate and the
     # double below it: only a correctly rounded conversion tells them apart.
-    Case("a brake a hair below the midpoint under 4 reads as brake 3",
-         b"20 700 3.99999999999999977795539507496869 x\n", result(20, 700, 3)),
-    Case("a brake a hair above the midpoint under 4 reads as brake 4",
-         b"20 700 3.9999999999999997779553950749686919153 x\n", result(20, 700, 4)),
-    Case("a speed a hair above the midpoint under 28 reads as 28",
-         b"27.99999999999999822364316059974953532219 500 5 x\n", result(28, 500, 5)),
-    Case("a speed a hair below the midpoint under 20 reads as 19, off the grid",
-         b"19.999999999999998223643160599749535322 700 4 x\n", PROMPTS),
+    Case("a brake a hair below the midpoint under the first peak's reads as the sample under it",
+         typed(*FIRST_PEAK[:2], end=b" " + beside_the_midpoint_under(FIRST_PEAK[2], above=False) + b" x\n"),
+         answer(FIRST_PEAK[0], FIRST_PEAK[1], FIRST_PEAK[2] - 1)),
+    Case("a brake a hair above the midpoint under the first peak's reads as it",
+         typed(*FIRST_PEAK[:2], end=b" " + beside_the_midpoint_under(FIRST_PEAK[2], above=True) + b" x\n"),
+         result(*FIRST_PEAK)),
+    Case("a speed a hair above the midpoint under the last peak's reads as it",
+         beside_the_midpoint_under(LAST_PEAK[0], above=True) + b" " + typed(*LAST_PEAK[1:], end=b" x\n"),
+         result(*LAST_PEAK)),
+    Case("a speed a hair below the midpoint under the first peak's reads as the whole speed under it",
+         beside_the_midpoint_under(FIRST_PEAK[0], above=False) + b" " + typed(*FIRST_PEAK[1:], end=b" x\n"),
+         answer(FIRST_PEAK[0] - 1, *FIRST_PEAK[1:])),
     # Exponents and digit counts far beyond any double still add up exactly.
     Case("150 million zeros scaled back by their exponent",
-         b"2" + b"0" * 150000000 + b"e-149999999 700 4 x\n", result(20, 700, 4)),
+         b"%d" % FIRST_PEAK[0] + b"0" * 150000000 + b"e-150000000 " + typed(*FIRST_PEAK[1:], end=b" x\n"),
+         result(*FIRST_PEAK)),
     Case("150 million leading zeros scaled up by their exponent",
-         b"0." + b"0" * 150000000 + b"20e150000002 700 4 x\n", result(20, 700, 4)),
+         b"0." + b"0" * 150000000 + b"%de%d " % (FIRST_PEAK[0], 150000000 + len(str(FIRST_PEAK[0])))
+         + typed(*FIRST_PEAK[1:], end=b" x\n"), result(*FIRST_PEAK)),
 
     # Well-formed numbers that match no grid point: silent, status 0.
-    Case("speed 5 is not on the grid", b"5\n700\n4\nok\n", PROMPTS),
-    Case("speed 3.99 selects 3, not on the grid", b"3.99\n700\n4\nok\n", PROMPTS),
-    Case("speed 44 is past the grid", b"44\n0\n0\nok\n", PROMPTS),
-    Case("distance 1001 is not on the grid", b"0\n1001\n0\nok\n", PROMPTS),
-    Case("brake 11 is past the grid", b"0\n0\n11\nok\n", PROMPTS),
-    Case("distance beyond the 32-bit range", b"0\n1e12\n0\nok\n", PROMPTS),
-    Case("speed at the largest finite double", b"1.7976931348623157e308 0 0 ok", PROMPTS),
+    *([Case("a whole speed between two samples is not on the grid", typed(BETWEEN, *FIRST_PEAK[1:]), PROMPTS),
+       Case("a speed just under a sample selects the whole speed under it, not on the grid",
+            b"%d.99 %d %d ok\n" % (SAMPLES[0][1] - 1, *FIRST_PEAK[1:]), PROMPTS)] if BETWEEN is not None else []),
+    Case("a speed past the grid", typed(LAST_SAMPLES[0] + 4, *FIRST_SAMPLES[1:]), PROMPTS),
+    Case("a distance 1 past the grid", typed(FIRST_SAMPLES[0], LAST_SAMPLES[1] + 1, FIRST_SAMPLES[2]), PROMPTS),
+    Case("a brake 1 past the grid", typed(*FIRST_SAMPLES[:2], LAST_SAMPLES[2] + 1), PROMPTS),
+    Case("distance beyond the 32-bit range", b"%d 1e12 %d ok\n" % (FIRST_SAMPLES[0], FIRST_SAMPLES[2]), PROMPTS),
+    Case("speed at the largest finite double", b"1.7976931348623157e308 %d %d ok" % FIRST_SAMPLES[1:], PROMPTS),
 
     # Queries that cannot be read: reported, never answered.
     Case("letters for the speed", b"abc\n", PROMPTS, [unread(FIRST, "not a number")], 1),
@@ -420,40 +475,40 @@ CASES = [
          [unread(SECOND, "not a number")], 1),
 
     # Column files that were there before, or cannot be made.
-    Case("longer files of the same names are emptied first", b"20 700 4 ok\n", result(20, 700, 4),
+    Case("longer files of the same names are emptied first", typed(*FIRST_PEAK), result(*FIRST_PEAK),
          setup="stale files"),
-    Case("a directory in the place of a column file", b"20 700 4 ok\n", result(20, 700, 4),
+    Case("a directory in the place of a column file", typed(*FIRST_PEAK), result(*FIRST_PEAK),
          ["fuzzybrake: cannot create fout3.txt: {DIRECTORY}"], 1, setup="fout3.txt is a directory"),
-    Case("a column file on a full disk", b"20 700 4 ok\n", result(20, 700, 4),
+    Case("a column file on a full disk", typed(*FIRST_PEAK), result(*FIRST_PEAK),
          ["fuzzybrake: cannot write fout3.txt: {ENOSPC}"], 1, setup="fout3.txt is /dev/full"),
-    Case("a write-protected column file", b"20 700 4 ok\n", result(20, 700, 4),
+    Case("a write-protected column file", typed(*FIRST_PEAK), result(*FIRST_PEAK),
          ["fuzzybrake: cannot create fout3.txt: {EACCES}"], 1, setup="fout3.txt is write-protected"),
-    Case("a FIFO without a reader in the place of a column file", b"20 700 4 ok\n", result(20, 700, 4),
+    Case("a FIFO without a reader in the place of a column file", typed(*FIRST_PEAK), result(*FIRST_PEAK),
          ["fuzzybrake: cannot create fout3.txt: {ENXIO}"], 1, setup="fout3.txt is a FIFO without a reader"),
-    Case("a FIFO with a reader in the place of a column file receives the column", b"20 700 4 ok\n",
-         result(20, 700, 4), setup="fout3.txt is a FIFO with a reader"),
-    Case("column files on a disk of 20 KiB that fills up keep whole lines", b"20 700 4 ok\n",
-         result(20, 700, 4),
+    Case("a FIFO with a reader in the place of a column file receives the column", typed(*FIRST_PEAK),
+         result(*FIRST_PEAK), setup="fout3.txt is a FIFO with a reader"),
+    Case("column files on a disk of 20 KiB that fills up keep whole lines", typed(*FIRST_PEAK),
+         result(*FIRST_PEAK),
          status=1, stderr_pattern=r"fuzzybrake: cannot write fout[1-8]\.txt: {ENOSPC}",
          setup="a full disk of 20 KiB"),
-    Case("column files on a disk of 64 KiB that fills up keep whole lines", b"20 700 4 ok\n",
-         result(20, 700, 4),
+    Case("column files on a disk of 64 KiB that fills up keep whole lines", typed(*FIRST_PEAK),
+         result(*FIRST_PEAK),
          status=1, stderr_pattern=r"fuzzybrake: cannot write fout[1-8]\.txt: {ENOSPC}",
          setup="a full disk of 64 KiB"),
-    Case("column files past a file-size limit keep whole lines", b"20 700 4 ok\n", result(20, 700, 4),
+    Case("column files past a file-size limit keep whole lines", typed(*FIRST_PEAK), result(*FIRST_PEAK),
          past_the_size_limit(FILE_SIZE_LIMIT), 1, setup="a file-size limit"),
 
     # Standard input that cannot be read at once, or at all.
-    Case("a non-blocking standard input waits for its data", b"20 700 4 ok\n", result(20, 700, 4),
+    Case("a non-blocking standard input waits for its data", typed(*FIRST_PEAK), result(*FIRST_PEAK),
          input="a non-blocking pipe written late"),
     Case("a directory for standard input", b"", PROMPTS,
          [unread(FIRST, "cannot read standard input: {EISDIR}")], 1, input="a directory"),
 
     # Standard output that cannot be written.
-    Case("standard output on a full disk", b"20 700 4 ok\n", [],
+    Case("standard output on a full disk", typed(*FIRST_PEAK), [],
          ["fuzzybrake: cannot write standard output: {ENOSPC}"], 1, output="full"),
-    Case("standard output closed", b"20 700 4 ok\n", [],
+    Case("standard output closed", typed(*FIRST_PEAK), [],
          ["fuzzybrake: cannot write standard output: {EBADF}"], 1, output="closed"),
-    Case("standard output a pipe whose reader has gone", b"20 700 4 ok\n", [],
+    Case("standard output a pipe whose reader has gone", typed(*FIRST_PEAK), [],
          ["fuzzybrake: cannot write standard output: {EPIPE}"], 1, output="broken pipe"),
 ]

@@ -13,71 +13,88 @@
 namespace fuzzy {
 namespace {
 
-// The grid on which the fixture's counts, sums and distributions below were
-// worked out by hand. The program's grid is the header's and may be finer:
-// these tests visit only its points that this grid has, and fail, saying
-// so, where it lacks one of them.
+// The fixture's own grid, on which its counts, sums and distributions below
+// were worked out by hand. The program's grid is the header's and may be any
+// other: the fixture's rules are graded here point by point with gradeRecord,
+// and the tests on the program's grid hold evaluateRules and aggregateRules
+// to the same grades and their largest, whatever that grid is.
 constexpr SampleAxis kHandSpeed{0, 4, 40};
 constexpr SampleAxis kHandDistance{0, 20, 1000};
 constexpr SampleAxis kHandBrake{0, 1, 10};
 constexpr int kHandPointCount = kHandSpeed.count() * kHandDistance.count() * kHandBrake.count();
 
-constexpr bool holds(const SampleAxis& axis, int value) {
-  return value >= axis.first && value <= axis.last && (value - axis.first) % axis.step == 0;
+// The index of (speed, distance, brake) on the hand grid, brake fastest.
+constexpr int handIndex(int speed, int distance, int brake) {
+  return (kHandSpeed.indexOf(speed) * kHandDistance.count() + kHandDistance.indexOf(distance)) *
+             kHandBrake.count() +
+         kHandBrake.indexOf(brake);
 }
 
-// Calls visit(i) with the program's grid index of each point of the hand
-// grid, in grid order; false where the program's grid lacks one.
-template <typename Visit>
-bool forEachHandPoint(Visit visit) {
-  for (int s = kHandSpeed.first; s <= kHandSpeed.last; s += kHandSpeed.step) {
-    for (int d = kHandDistance.first; d <= kHandDistance.last; d += kHandDistance.step) {
-      for (int b = kHandBrake.first; b <= kHandBrake.last; b += kHandBrake.step) {
-        if (!holds(SampleGrid::speed, s) || !holds(SampleGrid::distance, d) ||
-            !holds(SampleGrid::brake, b)) {
-          return false;
+// Rules graded at every point of the hand grid, and their aggregate: the
+// largest output at each point.
+struct HandTables {
+  std::vector<std::vector<GridRecord>> rules;
+  std::vector<double> totalMui;
+};
+
+HandTables gradedOnTheHandGrid(const FuzzyRule* rules, int count) {
+  HandTables tables{std::vector<std::vector<GridRecord>>(count),
+                    std::vector<double>(kHandPointCount, 0)};
+  for (int r = 0; r < count; ++r) {
+    for (int s = kHandSpeed.first; s <= kHandSpeed.last; s += kHandSpeed.step) {
+      for (int d = kHandDistance.first; d <= kHandDistance.last; d += kHandDistance.step) {
+        for (int b = kHandBrake.first; b <= kHandBrake.last; b += kHandBrake.step) {
+          GridRecord record{};
+          record.speed = s;
+          record.distance = d;
+          record.brake = b;
+          gradeRecord(rules[r], record);
+          tables.rules[r].push_back(record);
+          double& total = tables.totalMui[handIndex(s, d, b)];
+          total = std::max(total, record.muRule);
         }
-        visit(gridIndex(s, d, b));
       }
     }
   }
-  return true;
+  return tables;
 }
 
-constexpr char kNotOnTheHandGrid[] =
-    "the program's grid lacks a point of the grid 0, 4 ... 40 x 0, 20 ... 1000 x 0 ... 10 on "
-    "which these values were worked out";
-
-// The fixture's two rules evaluated once, as a run evaluates its rule base.
+// The fixture's two rules evaluated once as a run evaluates its rule base, on
+// the program's grid, and graded on the hand grid.
 class EvaluatedRuleBase : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { tables_ = evaluatedFixture(); }
-  static void TearDownTestSuite() { tables_.reset(); }
+  static void SetUpTestSuite() {
+    tables_ = evaluatedFixture();
+    hand_ = std::make_unique<HandTables>(gradedOnTheHandGrid(kFixtureRules, kFixtureRuleCount));
+  }
+  static void TearDownTestSuite() {
+    tables_.reset();
+    hand_.reset();
+  }
 
   static const RuleTable& rule1() { return tables_->ruleTables[0]; }
   static const RuleTable& rule2() { return tables_->ruleTables[1]; }
   static const TotalMuiColumn& totalMui() { return tables_->totalMui; }
+  static const std::vector<GridRecord>& handRule1() { return hand_->rules[0]; }
+  static const std::vector<GridRecord>& handRule2() { return hand_->rules[1]; }
+  static const std::vector<double>& handTotalMui() { return hand_->totalMui; }
 
   // How often each value occurs on the hand grid, counted in twentieths:
   // every output there is a whole number of them.
   template <typename ValueAt>
   static std::map<long, int> twentiethsHistogram(ValueAt valueAt) {
     std::map<long, int> histogram;
-    EXPECT_TRUE(forEachHandPoint([&](int i) { ++histogram[std::lround(valueAt(i) * 20)]; }))
-        << kNotOnTheHandGrid;
+    for (int i = 0; i < kHandPointCount; ++i) ++histogram[std::lround(valueAt(i) * 20)];
     return histogram;
   }
 
  private:
   static std::unique_ptr<FixtureTables> tables_;
+  static std::unique_ptr<HandTables> hand_;
 };
 
 std::unique_ptr<FixtureTables> EvaluatedRuleBase::tables_;
-
-// The points below, picked from the hand grid, are the program's grid points too.
-TEST(HandGrid, LiesOnTheProgramsGrid) {
-  EXPECT_TRUE(forEachHandPoint([](int) {})) << kNotOnTheHandGrid;
-}
+std::unique_ptr<HandTables> EvaluatedRuleBase::hand_;
 
 // On the header's grid, whatever it is: brake fastest, speed slowest.
 TEST(GridIndex, CornersAndStrides) {
@@ -116,6 +133,24 @@ TEST_F(EvaluatedRuleBase, RecordsHoldTheirGridCoordinatesInGridOrder) {
   }
 }
 
+// Every record of the program's grid holds the grades that gradeRecord gives
+// at its coordinates: the values worked out on the hand grid below hold on
+// any grid.
+TEST_F(EvaluatedRuleBase, EveryRecordIsGradedAsGradeRecordGradesIt) {
+  for (int r = 0; r < kFixtureRuleCount; ++r) {
+    const RuleTable& table = r == 0 ? rule1() : rule2();
+    for (int i = 0; i < kGridPointCount; ++i) {
+      GridRecord expected = table[i];
+      gradeRecord(kFixtureRules[r], expected);
+      ASSERT_TRUE(table[i].muSpeed == expected.muSpeed &&
+                  table[i].muDistance == expected.muDistance &&
+                  table[i].muBrake == expected.muBrake && table[i].muRule == expected.muRule)
+          << "rule " << r + 1 << " at " << table[i].speed << " " << table[i].distance << " "
+          << table[i].brake;
+    }
+  }
+}
+
 TEST_F(EvaluatedRuleBase, SampleRecords) {
   struct Grades {
     double muSpeed, muDistance, muBrake, muRule;
@@ -141,33 +176,31 @@ TEST_F(EvaluatedRuleBase, SampleRecords) {
       {40, 1000, 10, {0, 0, 0, 0}, {0, 0, 0, 0}, 0},
   };
   for (const Case& c : cases) {
-    const int i = gridIndex(c.speed, c.distance, c.brake);
+    const int i = handIndex(c.speed, c.distance, c.brake);
     SCOPED_TRACE(testing::Message()
                  << "(" << c.speed << ", " << c.distance << ", " << c.brake << ")");
-    const std::pair<const GridRecord&, const Grades&> pairs[] = {{rule1()[i], c.rule1},
-                                                                 {rule2()[i], c.rule2}};
+    const std::pair<const GridRecord&, const Grades&> pairs[] = {{handRule1()[i], c.rule1},
+                                                                 {handRule2()[i], c.rule2}};
     for (const auto& [record, grades] : pairs) {
       EXPECT_DOUBLE_EQ(record.muSpeed, grades.muSpeed);
       EXPECT_DOUBLE_EQ(record.muDistance, grades.muDistance);
       EXPECT_DOUBLE_EQ(record.muBrake, grades.muBrake);
       EXPECT_DOUBLE_EQ(record.muRule, grades.muRule);
     }
-    EXPECT_DOUBLE_EQ(totalMui()[i], c.totalMui);
+    EXPECT_DOUBLE_EQ(handTotalMui()[i], c.totalMui);
   }
 }
 
 TEST_F(EvaluatedRuleBase, EachRuleFiresOn171Records) {
   struct Firing {
-    const RuleTable& table;
+    const std::vector<GridRecord>& table;
     int speedLow, speedHigh, distanceLow, distanceHigh, brakeLow, brakeHigh;
   };
-  const Firing firings[] = {{rule1(), 16, 24, 520, 880, 3, 5}, {rule2(), 24, 32, 320, 680, 4, 6}};
+  const Firing firings[] = {{handRule1(), 16, 24, 520, 880, 3, 5},
+                            {handRule2(), 24, 32, 320, 680, 4, 6}};
   for (const Firing& f : firings) {
     int nonZeroSpeed = 0, nonZeroDistance = 0, nonZeroBrake = 0, nonZeroRule = 0;
-    std::vector<int> handPoints;
-    ASSERT_TRUE(forEachHandPoint([&](int i) { handPoints.push_back(i); })) << kNotOnTheHandGrid;
-    for (const int i : handPoints) {
-      const GridRecord& r = f.table[i];
+    for (const GridRecord& r : f.table) {
       nonZeroSpeed += r.muSpeed != 0;
       nonZeroDistance += r.muDistance != 0;
       nonZeroBrake += r.muBrake != 0;
@@ -207,8 +240,8 @@ TEST_F(EvaluatedRuleBase, RuleOutputDistributionIsTheSameForBothRules) {
                                         {16, 2},
                                         {18, 2},
                                         {20, 1}};
-  EXPECT_EQ(twentiethsHistogram([](int i) { return rule1()[i].muRule; }), expected);
-  EXPECT_EQ(twentiethsHistogram([](int i) { return rule2()[i].muRule; }), expected);
+  EXPECT_EQ(twentiethsHistogram([](int i) { return handRule1()[i].muRule; }), expected);
+  EXPECT_EQ(twentiethsHistogram([](int i) { return handRule2()[i].muRule; }), expected);
 }
 
 TEST_F(EvaluatedRuleBase, TotalMuiDistributionSumsAndPeaks) {
@@ -228,20 +261,20 @@ TEST_F(EvaluatedRuleBase, TotalMuiDistributionSumsAndPeaks) {
                                         {16, 4},
                                         {18, 4},
                                         {20, 2}};
-  EXPECT_EQ(twentiethsHistogram([](int i) { return totalMui()[i]; }), expected);
+  EXPECT_EQ(twentiethsHistogram([](int i) { return handTotalMui()[i]; }), expected);
 
   double rule1Sum = 0, rule2Sum = 0, totalSum = 0;
-  ASSERT_TRUE(forEachHandPoint([&](int i) {
-    rule1Sum += rule1()[i].muRule;
-    rule2Sum += rule2()[i].muRule;
-    totalSum += totalMui()[i];
-  })) << kNotOnTheHandGrid;
+  for (int i = 0; i < kHandPointCount; ++i) {
+    rule1Sum += handRule1()[i].muRule;
+    rule2Sum += handRule2()[i].muRule;
+    totalSum += handTotalMui()[i];
+  }
   EXPECT_NEAR(rule1Sum, 50, 1e-9);
   EXPECT_NEAR(rule2Sum, 50, 1e-9);
   EXPECT_NEAR(totalSum, 96.9, 1e-9);
 
-  EXPECT_EQ(totalMui()[gridIndex(20, 700, 4)], 1.0);
-  EXPECT_EQ(totalMui()[gridIndex(28, 500, 5)], 1.0);
+  EXPECT_EQ(handTotalMui()[handIndex(20, 700, 4)], 1.0);
+  EXPECT_EQ(handTotalMui()[handIndex(28, 500, 5)], 1.0);
 }
 
 TEST_F(EvaluatedRuleBase, AggregateIsTheLargerRuleOutput) {
@@ -267,15 +300,14 @@ TEST_F(EvaluatedRuleBase, BothRulesFireOnEighteenRecordsAtSpeed24) {
       {660, 5, 0.25, 0.2, 0.25}, {680, 4, 0.5, 0.05, 0.5}, {680, 5, 0.25, 0.1, 0.25},
   };
   int bothFire = 0;
-  ASSERT_TRUE(forEachHandPoint([&](int i) {
-    bothFire += rule1()[i].muRule != 0 && rule2()[i].muRule != 0;
-  })) << kNotOnTheHandGrid;
+  for (int i = 0; i < kHandPointCount; ++i)
+    bothFire += handRule1()[i].muRule != 0 && handRule2()[i].muRule != 0;
   EXPECT_EQ(bothFire, 18);
   for (const Case& c : cases) {
-    const int i = gridIndex(24, c.distance, c.brake);
-    EXPECT_DOUBLE_EQ(rule1()[i].muRule, c.rule1) << c.distance << " " << c.brake;
-    EXPECT_DOUBLE_EQ(rule2()[i].muRule, c.rule2) << c.distance << " " << c.brake;
-    EXPECT_DOUBLE_EQ(totalMui()[i], c.total) << c.distance << " " << c.brake;
+    const int i = handIndex(24, c.distance, c.brake);
+    EXPECT_DOUBLE_EQ(handRule1()[i].muRule, c.rule1) << c.distance << " " << c.brake;
+    EXPECT_DOUBLE_EQ(handRule2()[i].muRule, c.rule2) << c.distance << " " << c.brake;
+    EXPECT_DOUBLE_EQ(handTotalMui()[i], c.total) << c.distance << " " << c.brake;
   }
 }
 
@@ -289,17 +321,18 @@ TEST_F(EvaluatedRuleBase, CrispBrakeIsTheCentroidOverTheBrakeSamples) {
   // from rule 2, 0.5 at 5): 5.15 / 1.05.
   const Case cases[] = {{20, 700, true, 4}, {24, 600, true, 4.5}, {24, 520, true, 5.15 / 1.05},
                         {28, 500, true, 5}, {0, 0, false, 0},     {40, 1000, false, 0}};
-  // The centroid is over every brake sample of the program's grid.
+  // crispBrake takes the centroid over the program's brake samples: the hand
+  // grid's brake column of each pair is put at the program's first pair.
   ASSERT_TRUE(SampleGrid::brake.first == kHandBrake.first &&
               SampleGrid::brake.step == kHandBrake.step &&
               SampleGrid::brake.last == kHandBrake.last)
-      << kNotOnTheHandGrid;
+      << "the program's brake grid is not 0 ... 10, on which these centroids were worked out";
+  auto column = std::make_unique<TotalMuiColumn>();
   for (const Case& c : cases) {
-    ASSERT_TRUE(holds(SampleGrid::speed, c.speed) && holds(SampleGrid::distance, c.distance))
-        << kNotOnTheHandGrid;
-    const CrispBrake crisp =
-        crispBrake(totalMui(), (c.speed - SampleGrid::speed.first) / SampleGrid::speed.step,
-                   (c.distance - SampleGrid::distance.first) / SampleGrid::distance.step);
+    for (int b = 0; b < kHandBrake.count(); ++b) {
+      (*column)[b] = handTotalMui()[handIndex(c.speed, c.distance, kHandBrake.first) + b];
+    }
+    const CrispBrake crisp = crispBrake(*column, 0, 0);
     EXPECT_EQ(crisp.fires, c.fires) << c.speed << " " << c.distance;
     EXPECT_NEAR(crisp.brake, c.brake, 1e-12) << c.speed << " " << c.distance;
   }
@@ -315,6 +348,7 @@ TEST(RuleBase, AggregatesEveryRuleOfALargerRuleBase) {
   auto tables = std::make_unique<RuleTable[]>(3);
   auto totalMui = std::make_unique<TotalMuiColumn>();
   evaluateRuleBase(rules, 3, tables.get(), *totalMui);
+  const HandTables hand = gradedOnTheHandGrid(rules, 3);
   struct Case {
     int speed, distance, brake;
     double totalMui;
@@ -324,10 +358,16 @@ TEST(RuleBase, AggregatesEveryRuleOfALargerRuleBase) {
                         {36, 20, 9, 2.0 / 3.0}, {36, 100, 9, 5.0 / 9.0}, {36, 100, 8, 2.5 / 9.0},
                         {24, 600, 4, 0.5},      {0, 1000, 0, 0}};
   for (const Case& c : cases) {
-    EXPECT_NEAR((*totalMui)[gridIndex(c.speed, c.distance, c.brake)], c.totalMui, 1e-15)
+    EXPECT_NEAR(hand.totalMui[handIndex(c.speed, c.distance, c.brake)], c.totalMui, 1e-15)
         << c.speed << " " << c.distance << " " << c.brake;
   }
+  // On the program's grid, each rule's outputs as gradeRecord gives them, and their largest.
   for (int i = 0; i < kGridPointCount; ++i) {
+    for (int r = 0; r < 3; ++r) {
+      GridRecord expected = tables[r][i];
+      gradeRecord(rules[r], expected);
+      ASSERT_EQ(tables[r][i].muRule, expected.muRule) << "rule " << r + 1 << ", point " << i;
+    }
     EXPECT_EQ((*totalMui)[i],
               std::max({tables[0][i].muRule, tables[1][i].muRule, tables[2][i].muRule}))
         << i;

@@ -106,12 +106,12 @@ def column_files(line_end):
 
 def total_mui_text(point):
     """Total_Mui as the program writes it at a grid point (x, y, z), as texts or numbers."""
-    wanted = " ".join(str(v) for v in point)
+    wanted = [float(v) for v in point]
     for line in read(COLUMNS).splitlines()[1:]:
         values = line.split(" ")
-        if " ".join(values[:3]) == wanted:
+        if [float(v) for v in values[:3]] == wanted:
             return values[7]
-    raise KeyError("no grid point %s in %s" % (wanted, COLUMNS))
+    raise KeyError("no grid point %s in %s" % (" ".join(str(v) for v in point), COLUMNS))
 
 
 def prompts():
@@ -122,6 +122,25 @@ def variable_names():
     """The three variables' names by role (first input, second input,
     output), as the golden FIS file has them."""
     return re.findall(r"^\[(?:Input1|Input2|Output1)\]\nName='([^']*)'$", read(FIS), flags=re.M)
+
+
+def samples():
+    """Each variable's sample texts by role, in grid order, as the golden
+    column file has them."""
+    rows = [line.split(" ")[:3] for line in read(COLUMNS).splitlines()[1:]]
+    return [list(dict.fromkeys(row[k] for row in rows)) for k in range(3)]
+
+
+def rule_peaks():
+    """Each rule's three sets' peaks (first input, second input, output), as
+    numbers, from the golden FIS file."""
+    fis = read(FIS)
+    peaks = {}
+    for section, body in re.findall(r"^\[(Input1|Input2|Output1)\]\n(.*?)(?=^\[|\Z)", fis, flags=re.M | re.S):
+        peaks[section] = [float(corners.split()[1]) for corners in re.findall(r"^MF\d+=.*\[([^\]]*)\]$", body, flags=re.M)]
+    rules = re.search(r"^\[Rules\]\n(.*)", fis, flags=re.M | re.S).group(1).splitlines()
+    picked = [[int(n) for n in re.match(r"\s*(\d+) (\d+), (\d+)", rule).groups()] for rule in rules if rule.strip()]
+    return [tuple(peaks[section][n - 1] for section, n in zip(("Input1", "Input2", "Output1"), rule)) for rule in picked]
 
 
 def crisp_brakes(written=False):

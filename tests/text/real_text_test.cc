@@ -17,15 +17,23 @@
 
 namespace {
 
-// General notation with the header's significant digits, as the files and
-// the result line use it, written by hand for 6 digits and for 8.
+// General notation as the files and the result line use it, written by
+// hand for 6 significant digits and for 8: held to formatRealWithDigits
+// whatever the header's digits are, and formatReal to it with the header's.
 struct TextCase {
   double value;
   const char* six;
   const char* eight;
 };
 
-const char* handText(const TextCase& c) { return fuzzy::kSignificantDigits == 6 ? c.six : c.eight; }
+// The text of `value` with `digits` significant digits.
+std::string textWithDigits(double value, int digits) {
+  char text[kMaxExactRealTextLength];
+  return std::string(text, formatRealWithDigits(value, digits, text));
+}
+
+// The text of `value` with the header's significant digits.
+std::string headerText(double value) { return textWithDigits(value, fuzzy::kSignificantDigits); }
 
 const TextCase kTextCases[] = {
     {0, "0", "0"},
@@ -45,13 +53,17 @@ const TextCase kTextCases[] = {
     {-2.5, "-2.5", "-2.5"},
 };
 
-TEST(FormatReal, TheHeadersSignificantDigitsInGeneralNotation) {
-  ASSERT_TRUE(fuzzy::kSignificantDigits == 6 || fuzzy::kSignificantDigits == 8)
-      << "the texts here are written by hand for 6 and 8 significant digits; the header has "
-      << fuzzy::kSignificantDigits << ": add a column for them";
+TEST(FormatReal, SixAndEightSignificantDigitsInGeneralNotation) {
+  for (const TextCase& c : kTextCases) {
+    EXPECT_EQ(textWithDigits(c.value, 6), c.six) << c.value;
+    EXPECT_EQ(textWithDigits(c.value, 8), c.eight) << c.value;
+  }
+}
+
+TEST(FormatReal, TheHeadersSignificantDigits) {
   for (const TextCase& c : kTextCases) {
     char text[kMaxRealTextLength];
-    EXPECT_EQ(std::string(text, formatReal(c.value, text)), handText(c)) << c.value;
+    EXPECT_EQ(std::string(text, formatReal(c.value, text)), headerText(c.value)) << c.value;
   }
 }
 
@@ -143,7 +155,7 @@ TEST(RealLineCache, GivesEachValueItsOwnLineWhateverWasCachedBefore) {
   // replace entries without handing out another value's line.
   for (int pass = 0; pass < 3; ++pass) {
     for (const TextCase& c : kTextCases) {
-      EXPECT_EQ(std::string(cache.lineOf(c.value)), handText(c) + lineEnd) << c.value;
+      EXPECT_EQ(std::string(cache.lineOf(c.value)), headerText(c.value) + lineEnd) << c.value;
     }
     // Far more distinct values than slots, so that slots are shared and reused.
     for (int k = 0; k < 2000; ++k) {

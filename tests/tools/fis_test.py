@@ -16,6 +16,7 @@ Run it with the interpreter that has matplotlib and numpy.
 """
 
 import csv
+from fractions import Fraction
 import math
 import os
 import subprocess
@@ -140,20 +141,32 @@ class FisFileTest(unittest.TestCase):
                     self.assertAlmostEqual(float(table), crisp, delta=crisp_tolerance(crisp))
 
     def test_what_octave_says_that_the_fis_file_cannot(self):
-        # The README's figures: NaN where no rule fires, and at (24, 520) the
-        # program's 11 brake samples against Octave's default of 101.
+        # What the manual tells of Octave: NaN where no rule fires, and where
+        # two rules blend, the program's count of output samples against
+        # Octave's default of 101. Point and values are the oracle's.
+        evaluation = rule_base_oracle.Evaluation(RULE_BASE)
+        pairs = evaluation.input_pairs()
+        silent = next(pair for pair in pairs if evaluation.crisp(*pair) is None)
+        blended = next((pair for pair in pairs
+                        if sum(evaluation.firing(rule, *pair) > 0 for rule in RULE_BASE.rules) > 1),
+                       next(pair for pair in pairs if evaluation.crisp(*pair) is not None))
+        output = RULE_BASE.variables[2]
+        default_samples = [output.first + Fraction(output.last - output.first, 100) * k for k in range(101)]
+        grades = [evaluation.total_mui(*blended, z) for z in default_samples]
+        at_default = sum(z * g for z, g in zip(default_samples, grades)) / sum(grades)
+        point = lambda pair: "[%s %s]" % tuple(evaluation.text(v) for v in pair)  # noqa: E731
+        count = SAMPLE_COUNTS[2]
         cases = [
-            ("[0 0], fis, 11", "NaN"),
-            ("[0 0], fis", "NaN"),
-            ("[24 520], fis, 11", "4.90476"),
-            ("[24 520], fis", "4.93"),
+            ("%s, fis, %d" % (point(silent), count), 6, "NaN"),
+            ("%s, fis" % point(silent), 3, "NaN"),
+            ("%s, fis, %d" % (point(blended), count), 6, "%.6g" % evaluation.crisp(*blended)),
+            ("%s, fis" % point(blended), 3, "%.3g" % at_default),
         ]
-        for call, expected in cases:
+        for call, digits, expected in cases:
             with self.subTest(call):
-                digits = 6 if "11" in call else 3
                 said = octave("--eval", 'pkg load fuzzy-logic-toolkit; fis = readfis("%s"); '
                                         'printf("%%.%dg\\n", evalfis(%s));' % (FIS, digits, call))
-                self.assertEqual(said.strip(), expected)
+                self.assertEqual(said.strip(), expected, "Octave's evalfis(%s)" % call)
 
 
 class OtherRuleBasesTest(unittest.TestCase):

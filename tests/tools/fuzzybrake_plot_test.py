@@ -41,12 +41,21 @@ OUTPUTS = ["memberships.png", "rule1-output.png", "total-mui.png", "control-surf
 # The file behind each column of grid.csv.
 GRID_FILES = ["fout1.txt", "fout3.txt", "fout5.txt", "fout2.txt", "fout4.txt", "fout6.txt", "fout7.txt",
               "fout8.txt"]
-# The crisp brake at a rule's peak, where both rules fire and where none
-# does, as the tool writes it (12 digits, empty where no rule fires): the
-# centroid of the written Total_Mui, from the golden files.
+# The input pairs the tests look at, from the golden files so that they
+# move with the grid and the sets: each rule's peaks taken to the nearest
+# samples, the pair halfway between the first rule's and the last rule's
+# (where the program's rules blend), and the first pair where no rule fires.
+_NUMBERS = [[float(text) for text in texts] for texts in golden.samples()]
+PEAK_PAIRS = [tuple(min(_NUMBERS[k], key=lambda s: abs(s - peaks[k])) for k in (0, 1))
+              for peaks in golden.rule_peaks()]
+BETWEEN_PEAKS = tuple(min(_NUMBERS[k], key=lambda s: abs(s - (PEAK_PAIRS[0][k] + PEAK_PAIRS[-1][k]) / 2))
+                      for k in (0, 1))
+SILENT_PAIR = next(pair for pair, brake in golden.crisp_brakes().items() if brake is None)
+# The crisp brake there as the tool writes it (12 digits, empty where no
+# rule fires): the centroid of the written Total_Mui, from the golden files.
 CRISP = {point: "" if brake is None else "%.12g" % brake
          for point, brake in golden.crisp_brakes(written=True).items()
-         if point in ((20, 700), (28, 500), (24, 600), (0, 0))}
+         if point in PEAK_PAIRS + [BETWEEN_PEAKS, SILENT_PAIR]}
 USERS_OWN = b"a picture of the user's own\n"
 # The program's grid and names, as the golden files have them: each
 # variable's samples by role as the files write them, the points in grid
@@ -665,6 +674,12 @@ class PlotToolTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        # Expected values that the rule base no longer gives would fail test
+        # after test: say it once, in golden.py's words.
+        stale = golden.check()
+        if stale:
+            raise AssertionError("\n".join(["the golden files are not what the rule base gives:"] + stale +
+                                            ["tests/oracle/golden.py --update writes them anew; read the diff"]))
         cls.work = tempfile.mkdtemp(prefix="fuzzybrake-plot-")
         cls.run_folder = os.path.join(cls.work, "run")
         os.mkdir(cls.run_folder)
@@ -729,16 +744,19 @@ class PlotToolTest(unittest.TestCase):
                 self.assertOutputs(folder, run_tool([folder] if folder_argument else [], cwd or folder))
 
     def test_control_surface_is_the_centroid_at_every_point(self):
-        """Against the exact centroid of the independent evaluation; the tool
-        writes 12 significant digits."""
+        """Against the independent evaluation's centroid of the Total_Mui the
+        program writes (its grades rounded to the rule base's digits, as the
+        tool reads them); the tool writes 12 significant digits. The first
+        point that differs is named, with how many do."""
         folder = self.copy_of_run("surface")
         brakes = self.assertOutputs(folder, run_tool([folder]))
-        for point, exact in golden.crisp_brakes().items():
-            with self.subTest(point=point):
-                if exact is None:
-                    self.assertEqual(brakes[point], "")
-                else:
-                    self.assertAlmostEqual(float(brakes[point]), float(exact), delta=1e-11 * float(exact))
+        differing = []
+        for point, exact in golden.crisp_brakes(written=True).items():
+            if exact is None if brakes[point] == "" else exact is not None and abs(
+                    float(brakes[point]) - exact) <= 1e-11 * exact:
+                continue
+            differing.append("at %s the tool writes '%s', the golden file has %s" % (point, brakes[point], exact))
+        self.assertEqual(differing[:1], [], "%d points differ" % len(differing))
 
     def test_files_in_the_other_forms_a_run_writes(self):
         def crlf_line_ends(folder):
@@ -1126,7 +1144,7 @@ class PlotToolTest(unittest.TestCase):
         folder = self.copy_of_run("silent")
         for name in ("fout7.txt", "fout8.txt"):
             write_lines(os.path.join(folder, name), [b"0"] * POINTS)
-        brakes = self.assertOutputs(folder, run_tool([folder]), crisp={(20, 700): "", (28, 500): ""})
+        brakes = self.assertOutputs(folder, run_tool([folder]), crisp={pair: "" for pair in PEAK_PAIRS})
         self.assertEqual(set(brakes.values()), {""})
 
     def test_a_relation_that_fires_at_one_brake_only(self):
@@ -1135,8 +1153,12 @@ class PlotToolTest(unittest.TestCase):
             # Grid order has brake fastest: line k is the brake sample k % (their count).
             edit_lines(os.path.join(folder, name),
                        lambda lines: [line if k % len(SAMPLES[2]) == 4 else b"0" for k, line in enumerate(lines)])
+        # Where Total_Mui is above 0 at that brake the crisp brake is that brake.
+        fires = [(x, y) for x, y, z, total in zip(*(golden.column_lines()[n] for n in (0, 2, 4, 7)))
+                 if z == SAMPLES[2][4] and float(total) > 0]
         self.assertOutputs(folder, run_tool([folder]),
-                           crisp={(20, 700): SAMPLES[2][4], (24, 600): SAMPLES[2][4], (0, 0): ""})
+                           crisp={**{(float(x), float(y)): SAMPLES[2][4] for x, y in fires[:1] + fires[-1:]},
+                                  SILENT_PAIR: ""})
 
     # -- damaged files and plots folders it cannot use ---------------------------
 

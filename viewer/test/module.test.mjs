@@ -42,6 +42,24 @@ function goldenColumns(file) {
 
 const PROGRAM_HEADER = sourceFile('src', 'fuzzy', 'braking_rules.h');
 
+// What golden.py says of the golden files against the header: nothing when
+// they are its rule base's. After a change to the rule base that they do not
+// follow yet, its message is this file's one failure about them, and the
+// tests that read them are skipped, not failed value by value.
+const GOLDEN_FAULTS = (() => {
+  try {
+    execFileSync(python, [sourceFile('tests', 'oracle', 'golden.py')]);
+    return '';
+  } catch (error) {
+    return (error.stdout?.toString() ?? '').trim() || String(error);
+  }
+})();
+const goldenTest = (name, body) =>
+  test(name, (t) => (GOLDEN_FAULTS ? t.skip('the golden files are not the header\'s: see golden.py\'s message') : body(t)));
+test('the golden files are what the rule-base header gives', () => {
+  if (GOLDEN_FAULTS) assert.fail(GOLDEN_FAULTS);
+});
+
 // What the tests' oracle says of a rule-base header, as JSON: `e` its
 // evaluation, `older` that of its rules on the program's grid, as the older
 // address (the rules' corners alone) opens them.
@@ -75,6 +93,33 @@ const PROGRAM = oracle(PROGRAM_HEADER, `{
 const PROGRAM_COUNTS = PROGRAM.variables.map((v) => v.count);
 const PAIRS = PROGRAM_COUNTS[0] * PROGRAM_COUNTS[1];
 const POINTS = PAIRS * PROGRAM_COUNTS[2];
+// Where a value of a list over the program's grid lies: the samples of a
+// point (first input slowest) or of an input pair, named by their variables.
+function placeOf(index, length) {
+  const sample = (v, k) => {
+    const { name, first, last, count } = PROGRAM.variables[v];
+    return `${name} ${count > 1 ? first + ((last - first) * k) / (count - 1) : first}`;
+  };
+  if (length === POINTS) {
+    const [, seconds, outputs] = PROGRAM_COUNTS;
+    return [Math.floor(index / (seconds * outputs)), Math.floor(index / outputs) % seconds, index % outputs]
+      .map((k, v) => sample(v, k)).join(', ');
+  }
+  if (length === PAIRS) return [Math.floor(index / PROGRAM_COUNTS[1]), index % PROGRAM_COUNTS[1]].map((k, v) => sample(v, k)).join(', ');
+  return `value ${index + 1}`;
+}
+
+// Two lists over the grid are the same, or fail naming the first value that
+// differs and how many do: one line, not a diff of thousands.
+function assertSameValues(actual, expected, what) {
+  if (actual.length !== expected.length) assert.fail(`${what}: ${actual.length} values where ${expected.length} are expected`);
+  const differing = actual.flatMap((value, i) => (value === expected[i] ? [] : [i]));
+  if (differing.length === 0) return;
+  const [at] = differing;
+  assert.fail(`${what}: at (${placeOf(at, actual.length)}) ${JSON.stringify(actual[at])} where ${JSON.stringify(expected[at])} is expected` +
+              (differing.length > 1 ? `, and ${differing.length - 1} more values differ` : ''));
+}
+
 // The program's rules in the older address form: each rule's nine corners.
 const PROGRAM_OLDER_RULES = PROGRAM.corners.map((corners) => corners.join(',')).join(';');
 
@@ -179,10 +224,21 @@ describe('changes to the model in force', () => {
   let rules;
   before(async () => { rules = await fresh(); });
 
+  // Rules of their own on a grid of their own, so that the hand-worked
+  // values below hold whatever the program's rule base is: (12, 20, 28),
+  // (500, 700, 900), (2, 4, 6) and (20, 28, 36), (300, 500, 700), (3, 5, 7),
+  // on speeds 0 to 40 by 4, distances 0 to 1000 by 20 and brakes 0 to 10.
+  const FIXTURE_RULES = '12,20,28,500,700,900,2,4,6;20,28,36,300,500,700,3,5,7';
+  const loadFixture = () => {
+    assert.deepEqual(rules.loadOlderRules(FIXTURE_RULES), { ok: true });
+    [[0, 40, 4], [0, 1000, 20], [0, 10, 1]].forEach(([first, last, step], v) => {
+      assert.equal(rules.setRange(v, [first, last]).ok, true);
+      assert.equal(rules.setStep(v, step).ok, true);
+    });
+  };
+
   test('a set moved is moved in every rule that picks it', async () => {
-    // Rules of their own on the program's grid: (12, 20, 28), (500, 700, 900), (2, 4, 6) and
-    // (20, 28, 36), (300, 500, 700), (3, 5, 7).
-    assert.deepEqual(rules.loadOlderRules('12,20,28,500,700,900,2,4,6;20,28,36,300,500,700,3,5,7'), { ok: true });
+    loadFixture();
     // A third rule shares rule 1's speed set and rule 2's distance and brake sets.
     assert.deepEqual(rules.addRule({ sets: [0, 1, 1], weight: 0.5, connective: 'or' }), { ok: true });
     assert.deepEqual(rules.moveSet(0, 0, [16, 20, 24]), { ok: true });
@@ -199,7 +255,7 @@ describe('changes to the model in force', () => {
   });
 
   test('each change that cannot be used is refused with its place, the model as it was', () => {
-    rules.loadProgram();
+    loadFixture();
     rules.addRule({ sets: [0, 1, 1] });
     const cases = [
       [() => rules.moveSet(0, 1, [28, 20, 36]), 'bad-set', 0, 1],
@@ -262,6 +318,8 @@ describe('changes to the model in force', () => {
 
   test('the memory holds the largest grid and rule count the model allows', async () => {
     const big = await fresh();
+    // From the fixture's two sets a variable and two rules; the grid is set below.
+    assert.deepEqual(big.loadOlderRules(FIXTURE_RULES), { ok: true });
     // 936 x 35 x 2 = 65520 points, 32 sets a variable, 64 rules: the most storage of any model.
     const ranges = [[0, 935], [0, 34], [0, 1]];
     ranges.forEach((range, v) => assert.equal(big.setRange(v, range).ok, true));
@@ -285,19 +343,18 @@ describe('changes to the model in force', () => {
 });
 
 describe('the evaluation of the model in force', () => {
-  test('the program\'s Total_Mui and crisp brake are the golden files\'', async () => {
+  goldenTest('the program\'s Total_Mui and crisp brake are the golden files\'', async () => {
     const rules = await fresh();
     const columns = goldenColumns('columns.txt');
-    assert.deepEqual(rules.totalMui().text, columns.total_mui);
+    assertSameValues(rules.totalMui().text, columns.total_mui, 'Total_Mui');
     for (let r = 0; r < PROGRAM.rules.length; ++r) assert.equal(rules.ruleOutput(r).values.length, POINTS);
     // The golden crisp brake has more digits than the program writes.
     const golden = goldenColumns('crisp.txt').crisp_brake.map((t) => (t === '-' ? null : Number(t)));
     const crisp = rules.crisp().values;
     assert.equal(crisp.length, PAIRS);
-    golden.forEach((brake, pair) => {
-      if (brake === null) assert.equal(crisp[pair], null, `pair ${pair}`);
-      else assert.ok(Math.abs(crisp[pair] - brake) < 1e-10, `pair ${pair}: ${crisp[pair]} against ${brake}`);
-    });
+    const differing = golden.flatMap((brake, pair) => ((brake === null ? crisp[pair] === null : Math.abs(crisp[pair] - brake) < 1e-10)
+      ? [] : [`(${placeOf(pair, PAIRS)}): ${crisp[pair]} against ${brake}`]));
+    assert.deepEqual(differing.slice(0, 1), [], `the crisp brake differs from the golden file's at ${differing.length} pairs`);
     // Rule 1 fires fully at its peaks.
     assert.equal(rules.firing(0).values[PROGRAM.peakPair], 1);
   });
@@ -306,7 +363,7 @@ describe('the evaluation of the model in force', () => {
 // Each relation the page derives answers for its own rule base, whichever
 // the module holds when it is asked: the page keeps several (undo, redo).
 describe('a relation of the page', () => {
-  test('explains a point by its own rule base after the module has taken another', async () => {
+  goldenTest('explains a point by its own rule base after the module has taken another', async () => {
     const host = await loadModel(wasm.toString('base64'));
     const program = host.relation(host.programText);
     const { text } = host.edit(host.programText, (rules) => rules.setMethod('defuzzification', 'lom'));
@@ -326,12 +383,12 @@ describe('a relation of the page', () => {
         if (editedCrisp !== edited.crisp.text[pair]) differing.push(`edited at (${s}, ${d}): ${editedCrisp}`);
       }
     }
-    assert.deepEqual(differing.slice(0, 5), []);
+    assert.deepEqual(differing.slice(0, 1), [], `${differing.length} points differ`);
   });
 });
 
 describe('the program\'s own FIS file, opened', () => {
-  test('is the program\'s rule base: its model, its address and its eight column files at every grid point', async () => {
+  goldenTest('is the program\'s rule base: its model, its address and its eight column files at every grid point', async () => {
     const program = await fresh();
     const rules = await fresh();
     assert.equal(rules.setMethod('aggregation', 'sum').ok, true);
@@ -339,19 +396,19 @@ describe('the program\'s own FIS file, opened', () => {
     assert.deepEqual(rules.model(), PROGRAM_MODEL);
     assert.equal(rules.addressText(), program.addressText());
     const columns = goldenColumns('columns.txt');
-    assert.deepEqual(rules.totalMui().text, columns.total_mui);
-    rules.columnFiles().forEach((file, n) => assert.deepEqual(lines(file), columns[COLUMN_NAMES[n]], `fout${n + 1}.txt`));
-    assert.deepEqual(rules.crisp().text, program.crisp().text);
+    assertSameValues(rules.totalMui().text, columns.total_mui, 'Total_Mui');
+    rules.columnFiles().forEach((file, n) => assertSameValues(lines(file), columns[COLUMN_NAMES[n]], `fout${n + 1}.txt`));
+    assertSameValues(rules.crisp().text, program.crisp().text, 'the crisp brake');
   });
 });
 
 describe('the eight column files', () => {
-  test('of the program\'s rule base are the golden file\'s columns', async () => {
+  goldenTest('of the program\'s rule base are the golden file\'s columns', async () => {
     const rules = await fresh();
     const columns = goldenColumns('columns.txt');
     rules.columnFiles().forEach((file, n) => {
       assert.ok(file.endsWith('\n') && !file.includes('\r'), `fout${n + 1}.txt ends each line with "\\n"`);
-      assert.deepEqual(lines(file), columns[COLUMN_NAMES[n]], `fout${n + 1}.txt`);
+      assertSameValues(lines(file), columns[COLUMN_NAMES[n]], `fout${n + 1}.txt`);
     });
   });
 
@@ -362,7 +419,7 @@ describe('the eight column files', () => {
     const rules = await fresh();
     assert.deepEqual(rules.loadOlderRules(variantRules.map((r) => r.join(',')).join(';')), { ok: true });
     assert.equal(rules.model().rules.length, 3);
-    rules.columnFiles().forEach((file, n) => assert.deepEqual(lines(file), columns[n], `fout${n + 1}.txt`));
+    rules.columnFiles().forEach((file, n) => assertSameValues(lines(file), columns[n], `fout${n + 1}.txt`));
   });
 });
 
@@ -395,8 +452,8 @@ describe('the difference from the program\'s rule base', () => {
     assert.ok(differing > 0);
     assert.equal(comparison.differing, differing);
     assert.ok(Math.abs(comparison.largest - largest) < 1e-12, `${comparison.largest} against ${largest}`);
-    assert.deepEqual(comparison.program.text, programCrisp.map((p) => p && p[1]));
-    assert.deepEqual(comparison.inForce.text, variantCrisp.map((v) => v && v[1]));
+    assertSameValues(comparison.program.text, programCrisp.map((p) => p && p[1]), 'the program\'s crisp brake');
+    assertSameValues(comparison.inForce.text, variantCrisp.map((v) => v && v[1]), 'the variant\'s crisp brake');
   });
 
   test('cannot be told where the inputs\' grids differ', async () => {
@@ -577,7 +634,8 @@ describe('numbers in the page\'s texts, as the program writes them', () => {
       "[Output1]\nName='brake'\nRange=[0 64]\nNumMFs=1\nMF1='ramp':'trimf',[0 128 128]\n\n" +
       '[Rules]\n1 1, 1 (1) : 1\n';
     assert.deepEqual(rules.loadFis(fis), { ok: true });
-    assert.deepEqual(rules.setStep(2, 1), { ok: true });
+    // A grid of its own: a FIS file takes the program's counts of samples.
+    for (const [variable, step] of [[0, 4], [1, 20], [2, 1]]) assert.deepEqual(rules.setStep(variable, step), { ok: true });
     const relation = relationOf(exports, rules, rules.addressText());
     const texts = Object.values(chartDescriptions(relation, explain(relation, 20, 700, 33))).join('\n');
     const [tie] = printfGeneral([0.2578125], rules.digits);
@@ -625,7 +683,7 @@ describe('the methods, held to Octave', { skip: octave === '' && 'no Octave with
     // over the samples, a flat aggregate. Listed twice, the maximum of a rule
     // with itself is the rule.
     const rules = await fresh();
-    assert.equal(rules.dropRule(1).ok, true);
+    while (rules.model().rules.length > 1) assert.equal(rules.dropRule(1).ok, true);
     const fis = rules.fisText();
     const rule = fis.match(/\[Rules\]\n(.*\n)/)[1];
     const twice = fis.replace('NumRules=1', 'NumRules=2').replace(rule, rule + rule);
@@ -637,7 +695,8 @@ describe('the methods, held to Octave', { skip: octave === '' && 'no Octave with
     const pair = PROGRAM.peakPair;
     const outputs = PROGRAM_COUNTS[2];
     const atPair = (column) => column.slice(pair * outputs, (pair + 1) * outputs);
-    assert.deepEqual(atPair(rules.totalMui().text), atPair(goldenColumns('columns.txt').mu_brake));
+    assert.deepEqual(atPair(rules.totalMui().text),
+                     oracle(PROGRAM_HEADER, `[e.text(e.outputs(x, y, z)[0]) for x, y in [e.input_pairs()[${pair}]] for z in e.output.samples()]`));
     const output = PROGRAM.variables[2];
     const [firsts, seconds] = [rules.samples(0).text, rules.samples(1).text];
     assert.deepEqual(once[pair], [firsts[Math.floor(pair / seconds.length)], seconds[pair % seconds.length],
