@@ -207,11 +207,13 @@ DAMAGES = [
 # hold whatever sets the program's own rule base has.
 FIXTURE_VARIABLES = [
     # near21's grades are ninths: written with few digits they are rounded.
+    # nearby, linear and the rest: names that hold "near" elsewhere than at the start, or nowhere.
     ("Input1", "speed", (0, 40), {"near20": (12, 20, 28), "near28": (20, 28, 36), "near8": (0, 8, 16),
-                                  "near21": (12, 21, 30)}),
+                                  "near21": (12, 21, 30), "nearby": (20, 28, 36)}),
     ("Input2", "distance", (0, 1000), {"near700": (500, 700, 900), "near500": (300, 500, 700),
-                                       "near300": (100, 300, 500)}),
-    ("Output1", "brake", (0, 10), {"near4": (2, 4, 6), "near5": (3, 5, 7), "near7": (5, 7, 9)}),
+                                       "near300": (100, 300, 500), "linear": (300, 500, 700)}),
+    ("Output1", "brake", (0, 10), {"near4": (2, 4, 6), "near5": (3, 5, 7), "near7": (5, 7, 9),
+                                   "firm": (3, 5, 7)}),
 ]
 FIXTURE_NAMES = tuple(variable[1] for variable in FIXTURE_VARIABLES)
 # Rule bases, each rule as the names of its speed, distance and brake sets.
@@ -1007,6 +1009,7 @@ class PlotToolTest(unittest.TestCase):
             ("three rules, two sharing a set", THREE_RULES, {}),
             ("three rules, their sets in reverse order, spaced", THREE_RULES, {"reverse_sets": True, "spaced": True}),
             ("one rule", ONE_RULE, {}),
+            ("sets named nearby, linear and firm", TWO_RULES[:1] + [("nearby", "linear", "firm")], {}),
         ]
         titles = {1: "rule 1", 2: "rules 1 and 2", 3: "rules 1 to 3"}
         for label, rules, form in cases:
@@ -1021,7 +1024,8 @@ class PlotToolTest(unittest.TestCase):
                 for column, (variable, shown_range, lines) in enumerate(axes):
                     low, high = FIXTURE_VARIABLES[column][2]
                     self.assertEqual(shown_range, (low, high), variable)
-                    expected = ["rule %d: %s %s" % (k, variable, rule[column].replace("near", "near "))
+                    # The sets' names as the FIS file writes them.
+                    expected = ["rule %d: %s %s" % (k, variable, rule[column])
                                 for k, rule in enumerate(rules, start=1)]
                     self.assertEqual([line[0] for line in lines], expected, variable)
                     self.assertEqual(len({line[1] for line in lines}), len(rules), "one colour per rule")
