@@ -579,11 +579,12 @@ bool FisReader::read(const char* text, std::size_t size) {
   if (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) at = 3;
   while (at < size) {
     ++line_;
-    const void* newline = std::memchr(text + at, '\n', size - at);
-    const std::size_t end = newline != nullptr ? static_cast<const char*>(newline) - text : size;
-    Span line{text + at, end - at};
-    if (line.length > 0 && line.text[line.length - 1] == '\r') --line.length;
-    at = end + 1;
+    // A line ends at LF, CR LF or a CR alone (an old Mac editor's), as
+    // Octave's readfis reads it and an editor counts the lines.
+    std::size_t end = at;
+    while (end < size && text[end] != '\n' && text[end] != '\r') ++end;
+    const Span line{text + at, end - at};
+    at = end + (end + 1 < size && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
     if (!readLine(line)) return false;
   }
   if (section_ != kFisRules) {

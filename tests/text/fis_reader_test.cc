@@ -92,6 +92,44 @@ TEST(FisReader, ReadsPastSpacesLineEndsCommentsAndAByteOrderMark) {
   EXPECT_TRUE(spaced == plain);
 }
 
+// Each editor's line ends (Unix LF, Windows CR LF, old Mac CR alone, and a
+// file of all three, no CR before a lone LF) give the same rule base, and a fault the line that
+// an editor shows it on.
+TEST(FisReader, ReadsEveryFormOfLineEnd) {
+  struct Form {
+    const char* label;
+    const char* ends[3];  // taken in turn, line by line
+  };
+  const Form forms[] = {{"LF", {"\n", "\n", "\n"}},
+                        {"CR LF", {"\r\n", "\r\n", "\r\n"}},
+                        {"CR", {"\r", "\r", "\r"}},
+                        {"LF, CR and CR LF in turn", {"\n", "\r", "\r\n"}}};
+  const auto withEnds = [](const std::string& text, const Form& form) {
+    std::string ended;
+    int line = 0;
+    for (const char c : text) {
+      if (c == '\n') {
+        ended += form.ends[line++ % 3];
+      } else {
+        ended += c;
+      }
+    }
+    return ended;
+  };
+  RuleBaseModel plain{};
+  ASSERT_TRUE(readText(kTipper, plain).ok);
+  for (const Form& form : forms) {
+    RuleBaseModel model{};
+    const FisReadResult read = readText(withEnds(kTipper, form), model);
+    ASSERT_TRUE(read.ok) << form.label << ": " << read.message;
+    EXPECT_TRUE(model == plain) << form.label;
+    const FisReadResult refused =
+        readText(withEnds(tipperWith("Name='tip'", "Name='tip"), form), model);
+    EXPECT_EQ(refused.line, 29) << form.label;
+    EXPECT_STREQ(refused.message, "line 29: Name: the quote is not closed") << form.label;
+  }
+}
+
 // A 5 x 5 table, the common size, and the most rules and sets the reader takes.
 TEST(FisReader, ReadsTablesUpToItsBounds) {
   struct Case {

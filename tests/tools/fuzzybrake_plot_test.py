@@ -57,6 +57,8 @@ CRISP = {point: "" if brake is None else "%.12g" % brake
          for point, brake in golden.crisp_brakes(written=True).items()
          if point in PEAK_PAIRS + [BETWEEN_PEAKS, SILENT_PAIR]}
 USERS_OWN = b"a picture of the user's own\n"
+# What follows a fault that says the files do not agree with the FIS file the tool took.
+OTHER_RULE_BASE = "; --fis FILE gives the rule base the files were made from"
 # The program's grid and names, as the golden files have them: each
 # variable's samples by role as the files write them, the points in grid
 # order (the output fastest), the points of one first-input sample.
@@ -218,11 +220,13 @@ DAMAGES = [
 # hold whatever sets the program's own rule base has.
 FIXTURE_VARIABLES = [
     # near21's grades are ninths: written with few digits they are rounded.
+    # nearby, linear and the rest: names that hold "near" elsewhere than at the start, or nowhere.
     ("Input1", "speed", (0, 40), {"near20": (12, 20, 28), "near28": (20, 28, 36), "near8": (0, 8, 16),
-                                  "near21": (12, 21, 30)}),
+                                  "near21": (12, 21, 30), "nearby": (20, 28, 36)}),
     ("Input2", "distance", (0, 1000), {"near700": (500, 700, 900), "near500": (300, 500, 700),
-                                       "near300": (100, 300, 500)}),
-    ("Output1", "brake", (0, 10), {"near4": (2, 4, 6), "near5": (3, 5, 7), "near7": (5, 7, 9)}),
+                                       "near300": (100, 300, 500), "linear": (300, 500, 700)}),
+    ("Output1", "brake", (0, 10), {"near4": (2, 4, 6), "near5": (3, 5, 7), "near7": (5, 7, 9),
+                                   "firm": (3, 5, 7)}),
 ]
 FIXTURE_NAMES = tuple(variable[1] for variable in FIXTURE_VARIABLES)
 # Rule bases, each rule as the names of its speed, distance and brake sets.
@@ -403,8 +407,8 @@ writeFileSync(join(out, 'control-surface.csv'), controlSurfaceCsv(relation));
 
 def page_files(work, fis, folder):
     """Writes into `folder` the column files of the page's zip for the FIS
-    text `fis`, the page's FIS file of it (page.fis) and the page's tables
-    (page-grid.csv, page-control-surface.csv)."""
+    text `fis`, the page's FIS file of it (fuzzybrake.fis, as the zip holds
+    it) and the page's tables (page-grid.csv, page-control-surface.csv)."""
     if not (VIEWER and NODE):
         raise unittest.SkipTest("no page: give --page VIEWER_FOLDER NODE")
     script = os.path.join(work, "page_files.mjs")
@@ -420,7 +424,7 @@ def page_files(work, fis, folder):
     assert done.returncode == 0, "the page's files: " + done.stderr.decode()
     with zipfile.ZipFile(os.path.join(made, "fuzzybrake-columns.zip")) as archive:
         archive.extractall(folder)
-    shutil.copy(os.path.join(made, "page.fis"), os.path.join(folder, "page.fis"))
+    shutil.copy(os.path.join(made, "page.fis"), os.path.join(folder, "fuzzybrake.fis"))
     for name in ("grid.csv", "control-surface.csv"):
         shutil.copy(os.path.join(made, name), os.path.join(folder, "page-" + name))
 
@@ -484,7 +488,8 @@ FIS_DAMAGES = [
     ("a triangle's points out of order", replacing("[12 20 28]", "[20 12 28]"), "[20 12 28]",
      "speed near20: 20 12 28 are not in order (lower foot, peak, upper foot)"),
     ("a range that does not hold the grid", replacing("Range=[0 40]", "Range=[0 30]"), "Range=[0 30]",
-     "speed Range=[0 30] does not hold the grid's speed samples %s to %s" % (SAMPLES[0][0], SAMPLES[0][-1])),
+     "speed Range=[0 30] does not hold the grid's speed samples %s to %s%s"
+     % (SAMPLES[0][0], SAMPLES[0][-1], OTHER_RULE_BASE)),
     ("a range that overflows", replacing("Range=[0 40]", "Range=[0 1e999]"), "Range=[0 1e999]",
      'not a finite number: "1e999"'),
     # Rule 1's speed set: its grades are NaN past the peak, which no comparison with the files catches.
@@ -811,7 +816,7 @@ class PlotToolTest(unittest.TestCase):
         self.assertIn("crisp pressure", shown["control-surface.png"])
         _, axes = drawn_memberships(folder, fis)
         self.assertEqual([axis[0] for axis in axes], ["velocity", "gap", "pressure"])
-        self.assertEqual([line[0] for line in axes[0][2]], ["rule 1: velocity near 21", "rule 2: velocity near 28"])
+        self.assertEqual([line[0] for line in axes[0][2]], ["rule 1: velocity near21", "rule 2: velocity near28"])
         # The 21 velocities, 2 apart, as rule 1's dots.
         dots = next(line for line in figures["memberships.png"].axes[0].get_lines() if line.get_marker() == "o")
         self.assertEqual(list(dots.get_xdata()), list(range(0, 41, 2)))
@@ -856,8 +861,8 @@ class PlotToolTest(unittest.TestCase):
         # Past what a sum of the rules' outputs can give, Total_Mui is damage.
         edit_lines(os.path.join(folder, "fout8.txt"), replace_line(3, b"2.5"))
         self.assertRefused(run_tool([folder, "--fis", fis]),
-                           "%s/fout8.txt: line 3: 2.5 is outside 0 to 2, the most that %s's sum of rules 1 and 2 gives"
-                           % (folder, fis), folder)
+                           "%s/fout8.txt: line 3: 2.5 is outside 0 to 2, the most that %s's sum of rules 1 and 2 gives%s"
+                           % (folder, fis, OTHER_RULE_BASE), folder)
 
     def test_the_crisp_output_is_the_fis_files_defuzzification(self):
         """Against an exact evaluation of the files' Total_Mui. In TIES both
@@ -898,8 +903,8 @@ class PlotToolTest(unittest.TestCase):
 
     def test_the_pages_files_of_any_rule_base_are_read_and_its_tables_are_the_tools(self):
         """The zip of column files and the FIS file that the page writes for
-        a rule base, drawn: grid.csv and control-surface.csv are the page's,
-        byte for byte."""
+        a rule base, unzipped and drawn without naming the FIS file:
+        grid.csv and control-surface.csv are the page's, byte for byte."""
         program = golden.read(golden.FIS)
         # A tenth of the program's distance range, in thousandths: distances written as 2e-05 in the files.
         tiny = [list(variable) for variable in NEGATIVE["variables"]]
@@ -930,7 +935,8 @@ class PlotToolTest(unittest.TestCase):
             with self.subTest(label):
                 folder = os.path.join(self.work, "page")
                 page_files(self.work, fis, folder)
-                done = run_tool([folder, "--fis", os.path.join(folder, "page.fis")])
+                # The unzipped folder as it is, its rule base found in it.
+                done = run_tool([folder])
                 self.assertEqual((done.returncode, done.stderr.decode()), (0, ""))
                 for name in ("grid.csv", "control-surface.csv"):
                     with open(os.path.join(folder, "plots", name), "rb") as tool, \
@@ -956,8 +962,8 @@ class PlotToolTest(unittest.TestCase):
         moved = [grade((12, 21.0001, 30), float(x)) for x in speeds]
         number = next(n for n, (text, due) in enumerate(zip(grades, moved), start=1) if abs(float(text) - due) > 1e-7)
         self.assertRefused(run_tool([folder, "--fis", fis]),
-                           "%s/fout2.txt: line %d: %s, where rule 1's set velocity near21 in %s gives %g"
-                           % (folder, number, grades[number - 1], fis, moved[number - 1]), folder)
+                           "%s/fout2.txt: line %d: %s, where rule 1's set velocity near21 in %s gives %g%s"
+                           % (folder, number, grades[number - 1], fis, moved[number - 1], OTHER_RULE_BASE), folder)
 
     def test_a_list_that_cannot_be_written_still_leaves_every_file(self):
         def closed_pipe():
@@ -1023,6 +1029,55 @@ class PlotToolTest(unittest.TestCase):
         self.assertRefused(run_tool([folder, "--fis", ""]), '--fis "": an empty name, where a FIS file is due', folder)
         self.assertFalse(os.path.exists(os.path.join(folder, "plots")))
 
+    def test_a_fis_file_in_the_folder_is_taken_before_the_shipped_one(self):
+        """The folder's fuzzybrake.fis (the page's zip holds the rule base in
+        force under that name) is the rule base of its files; --fis names
+        another. Files that do not agree with the FIS file taken are refused
+        naming that file, and saying how to give the right one."""
+        folder = os.path.join(self.work, "own-fis")
+        renamed = fis_text(RENAMED["rules"], variables=RENAMED["variables"])
+        # RENAMED with a brake range that does not hold the run's brakes 0 to 10.
+        narrow = renamed.replace("Range=[0 10]", "Range=[0 5]")
+        renamed_names = tuple(variable[1] for variable in RENAMED["variables"])
+        in_folder = os.path.join(folder, "fuzzybrake.fis")
+        # SUMMED's run against its rule base with the outputs not summed: Total_Mui above 1 at its first line past 1.
+        summed_as_max = fis_text(SUMMED["rules"], variables=SUMMED["variables"], aggregation="max")
+        summed = os.path.join(self.work, "own-fis-summed")
+        write_summed_run(summed, SUMMED)
+        past_one = next((n, text) for n, text in enumerate(read_column(summed, "fout8.txt"), start=1) if float(text) > 1)
+        cases = [
+            ("the folder's FIS file", renamed, [], None),
+            ("a folder's FIS file whose rules' outputs are not summed, of a run where they are", summed_as_max, [],
+             "%s/fout8.txt: line %d: %s is outside 0 to 1, the most that %s's AggMethod='max' gives%s"
+             % (folder, past_one[0], past_one[1], in_folder, OTHER_RULE_BASE)),
+            ("--fis before the folder's FIS file", narrow, ["--fis", self.write_fis("renamed.fis", renamed)], None),
+            ("a folder's FIS file of another rule base", narrow, [],
+             "%s: line %d: pressure Range=[0 5] does not hold the grid's pressure samples 0 to 10%s"
+             % (in_folder, line_of(narrow, "Range=[0 5]"), OTHER_RULE_BASE)),
+            # The shipped rule base's rule 1 is not RENAMED's: its grades differ somewhere in fout2.txt.
+            ("no FIS file in the folder: the shipped one", None, [],
+             re.compile(r"%s/fout2\.txt: line \d+: \S+, where rule 1's set %s \S+ in %s gives \S+%s"
+                        % (re.escape(folder), PROGRAM_NAMES[0], re.escape(tool_fis()), re.escape(OTHER_RULE_BASE)))),
+        ]
+        for label, fis, arguments, refusal in cases:
+            with self.subTest(label):
+                shutil.rmtree(folder, ignore_errors=True)
+                (write_summed_run if fis is summed_as_max else write_run)(folder, SUMMED if fis is summed_as_max
+                                                                            else RENAMED)
+                if fis is not None:
+                    with open(in_folder, "w", newline="") as f:
+                        f.write(fis)
+                done = run_tool([folder] + arguments)
+                if refusal is None:
+                    self.assertOutputs(folder, done, crisp={}, names=renamed_names)
+                elif isinstance(refusal, str):
+                    self.assertRefused(done, refusal, folder)
+                else:
+                    self.assertEqual((done.returncode, done.stdout), (1, b""))
+                    self.assertRegex(done.stderr.decode(), "^fuzzybrake-plot: " + refusal.pattern + "\n$")
+                if refusal is not None:
+                    self.assertFalse(os.path.exists(os.path.join(folder, "plots")))
+
     # -- the rule base, from the FIS file ----------------------------------------
 
     def write_fis(self, name, text):
@@ -1042,6 +1097,7 @@ class PlotToolTest(unittest.TestCase):
             ("three rules, two sharing a set", THREE_RULES, {}),
             ("three rules, their sets in reverse order, spaced", THREE_RULES, {"reverse_sets": True, "spaced": True}),
             ("one rule", ONE_RULE, {}),
+            ("sets named nearby, linear and firm", TWO_RULES[:1] + [("nearby", "linear", "firm")], {}),
         ]
         titles = {1: "rule 1", 2: "rules 1 and 2", 3: "rules 1 to 3"}
         for label, rules, form in cases:
@@ -1056,7 +1112,8 @@ class PlotToolTest(unittest.TestCase):
                 for column, (variable, shown_range, lines) in enumerate(axes):
                     low, high = FIXTURE_VARIABLES[column][2]
                     self.assertEqual(shown_range, (low, high), variable)
-                    expected = ["rule %d: %s %s" % (k, variable, rule[column].replace("near", "near "))
+                    # The sets' names as the FIS file writes them.
+                    expected = ["rule %d: %s %s" % (k, variable, rule[column])
                                 for k, rule in enumerate(rules, start=1)]
                     self.assertEqual([line[0] for line in lines], expected, variable)
                     self.assertEqual(len({line[1] for line in lines}), len(rules), "one colour per rule")
@@ -1097,9 +1154,9 @@ class PlotToolTest(unittest.TestCase):
         number = next(n for n, (x, g) in enumerate(zip(speeds, grades), start=1)
                       if abs(float(g) - grade(near28, x)) > 1e-6)
         self.assertRefused(run_tool([folder, "--fis", fis]),
-                           "%s/fout2.txt: line %d: %s, where rule 1's set speed near28 in %s gives %g"
-                           % (folder, number, grades[number - 1].decode(), fis, grade(near28, speeds[number - 1])),
-                           folder)
+                           "%s/fout2.txt: line %d: %s, where rule 1's set speed near28 in %s gives %g%s"
+                           % (folder, number, grades[number - 1].decode(), fis, grade(near28, speeds[number - 1]),
+                              OTHER_RULE_BASE), folder)
 
     def test_damaged_fis_files_get_one_line(self):
         folder = self.copy_of_run("damaged-fis")

@@ -73,16 +73,9 @@ class Variant:
     def answer(self, point):
         return self.evaluation.answer(*point)
 
-    def set_name(self, role, triangle):
-        return "%s near %s" % (self.variables[role], self.text(triangle[1]))
-
-    def set_names(self):
-        return {variable: [self.set_name(v, rule[v]) for rule in self.rules]
-                for v, variable in enumerate(self.variables)}
-
     def page_set_name(self, triangle):
-        """How the page names a set of the program's rules: by its peak, as
-        the FIS file does."""
+        """How the page and the plot tool name a set of the program's rules:
+        by its peak, as the FIS file does."""
         return "near%s" % self.text(triangle[1])
 
     def page_set_names(self):

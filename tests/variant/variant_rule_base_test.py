@@ -260,7 +260,8 @@ class PlotToolTest(SameBytes, unittest.TestCase):
              "--fis", in_build("share", "fuzzybrake", "fuzzybrake.fis"), built["run"]], check=True)
         with open(os.path.join(built["run"], "plots", "memberships.svg"), encoding="utf-8") as f:
             texts = re.findall(r"<!-- (rule \d+: .*?) -->", f.read())
-        expected = ["rule %d: %s" % (n, name) for names in variant.set_names().values()
+        # Each set named as the FIS file names it (near21, not near 21).
+        expected = ["rule %d: %s %s" % (n, variable, name) for variable, names in variant.page_set_names().items()
                     for n, name in enumerate(names, start=1)]
         self.assertEqual(sorted(texts), sorted(expected))
 

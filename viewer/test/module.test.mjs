@@ -163,6 +163,15 @@ describe('the model in force', () => {
     assert.deepEqual(again.model(), model);
   });
 
+  test('reads a file of CR line ends alone, as an old Mac editor writes them, as the same rule base', async () => {
+    const [rules, crOnly] = [await fresh(), await fresh()];
+    assert.deepEqual(rules.loadFis(readFileSync(sourceFile('tests', 'fuzz', 'fis-corpus', 'tipper'))), { ok: true });
+    const text = readFileSync(sourceFile('tests', 'fuzz', 'fis-corpus', 'tipper-cr'));
+    assert.ok(text.includes(0x0d) && !text.includes(0x0a), 'the fixture ends its lines at CR alone');
+    assert.deepEqual(crOnly.loadFis(text), { ok: true });
+    assert.deepEqual(crOnly.model(), rules.model());
+  });
+
   // Hostile files: refused in one line that names the line and what is
   // wrong, the model in force and its evaluation as they were. The changed
   // lines of the program's file: 5 NumInputs, 15 the first input's name, 16
