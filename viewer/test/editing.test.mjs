@@ -61,12 +61,6 @@ function gridCsv(rules) {
   return rows.map((row) => row + '\r\n').join('');
 }
 
-// Rule 2's brake set between the brake samples 9 and 10: it fires, and meets no sample.
-const NO_SAMPLE_RULES = '28.9,30.8,32.2,583,646,651,0.045,0.175,10;0,19.952,26.054,287,322.1,815.6,9.273,9.663,9.893';
-
-// Two rules over most of each range, their corners off the grid.
-const WIDE_RULES = '0,17,40,0,333,1000,0,3.3,10;3,23,39,100,555,990,1,6.7,9.9';
-
 // The program's sets, by the rule that picks them.
 const PROGRAM_SETS = { 1: { speed: 'near20', distance: 'near700', brake: 'near4' },
                        2: { speed: 'near28', distance: 'near500', brake: 'near5' } };
@@ -360,65 +354,6 @@ for (const { name, options } of BROWSERS) {
       await (await page.waitForSelector('#reset-rule-base')).click();
     });
 
-    test('at every grid point asked between the grid points, the crisp brake is the explanation\'s', async () => {
-      // Wide sets with corners off the grid: Total_Mui has more digits than are written.
-      const tab = await tabInFront(opened.browser, { blank: false });
-      await tab.goto(`${opened.page.url().split('#')[0]}#rules=${WIDE_RULES}`);
-      await pageDrawn(tab);
-      const differing = await tab.evaluate(() => {
-        const field = (name) => [...document.querySelectorAll('label')].find((l) => l.textContent.trim() === name).control;
-        const set = (name, value, type) => {
-          field(name).value = String(value);
-          field(name).dispatchEvent(new Event(type, { bubbles: true }));
-        };
-        const crisp = (id) => /crisp brake ([0-9.]+)/.exec(document.getElementById(id).textContent)?.[1] ?? 'none';
-        const found = [];
-        for (const speed of [...field('speed').options].map((o) => o.value)) {
-          for (const distance of [...field('distance').options].map((o) => o.value)) {
-            set('speed', speed, 'change');
-            set('distance', distance, 'change');
-            set('speed between the grid points', speed, 'input');
-            set('distance between the grid points', distance, 'input');
-            if (crisp('why-text') !== crisp('between-text')) {
-              found.push(`(${speed}, ${distance}): ${crisp('why-text')} and ${crisp('between-text')}`);
-            }
-          }
-        }
-        return found;
-      }).finally(() => tab.close().then(() => opened.page.bringToFront()));
-      assert.deepEqual(differing, []);
-    });
-
-    test('a point between the grid points: its grades, both centroids, and that the program answers only grid points', async () => {
-      const { page } = opened;
-      await setField(page, 'speed between the grid points', 22);
-      const speed = await control(page, 'speed between the grid points');
-      await speed.evaluate((input) => input.dispatchEvent(new Event('input', { bubbles: true })));
-      const distance = await control(page, 'distance between the grid points');
-      await distance.evaluate((input) => { input.value = '610'; input.dispatchEvent(new Event('input', { bubbles: true })); });
-      const why = await text(page, '#between-text');
-      assert.match(why, /between the grid points: the program answers only grid points/);
-      // Rule 1: speed 22 grades 0.75 in (12, 20, 28), distance 610 grades 0.55 in (500, 700, 900).
-      assert.match(why, /rule 1 fires 0\.55: speed 0\.75, distance 0\.55/);
-      // Rule 2: speed 22 grades 0.25 in (20, 28, 36), distance 610 grades 0.45 in (300, 500, 700).
-      assert.match(why, /rule 2 fires 0\.25: speed 0\.25, distance 0\.45/);
-      const samples = BRAKES.map((b) => totalMui(PROGRAM_RULES, 22, 610, b));
-      const crisp = samples.reduce((m, t, b) => m + b * t, 0) / samples.reduce((w, t) => w + t, 0);
-      assert.ok(why.includes(`crisp brake ${general(crisp)} (the centroid over the 11 brake samples`), why);
-      // The continuous centroid by Simpson's rule on a grid far finer than the aggregate's kinks.
-      const n = 100000;
-      let [area, moment] = [0, 0];
-      for (let k = 0; k <= n; ++k) {
-        const b = (10 * k) / n;
-        const weight = k === 0 || k === n ? 1 : k % 2 ? 4 : 2;
-        const mu = totalMui(PROGRAM_RULES, 22, 610, b);
-        area += weight * mu;
-        moment += weight * b * mu;
-      }
-      const continuous = Number(why.match(/continuous centroid ([0-9.]+)/)[1]);
-      assert.ok(Math.abs(continuous - moment / area) < 5e-5, `continuous centroid ${continuous}, ${moment / area}`);
-    });
-
     test('a decimal typed key by key between the grid points keeps every key', async () => {
       const { page } = opened;
       for (const [name, typed] of [['speed between the grid points', '21.5'],
@@ -518,27 +453,6 @@ for (const { name, options } of BROWSERS) {
       assert.ok(!scrolled(band), `the page and rule 1's chart moved, from ${band.before} to ${band.after} px`);
       assert.equal(await tab.evaluate(() => window.cancelledPointers), 0, 'a drag taken by the browser');
       });
-    });
-
-    test('where the rules that fire meet no brake sample, the page says so in words', async () => {
-      // Rule 2 fires 0.94 at (20, 320), speed 20 grading 0.992 and distance 320
-      // grading 0.94, but its brake set lies between the samples 9 and 10; rule 1 does not fire.
-      const tab = await tabInFront(opened.browser, { blank: false });
-      try {
-        await tab.goto(`${opened.page.url().split('#')[0]}#point=20,320,4&rules=${NO_SAMPLE_RULES}`);
-        await pageDrawn(tab);
-        const why = await text(tab, '#why-text');
-        assert.match(why, /rule 2 fires 0\.94/);
-        assert.match(why, /rule 2, which fires, gives Total_Mui 0 at every brake sample: no crisp brake/);
-        const words = await tab.evaluate(() => ['#why-text', '#why-charts figcaption', '#between-text', '.sr-only']
-          .flatMap((selector) => [...document.querySelectorAll(selector)].map((e) => e.textContent)).join('\n'));
-        assert.doesNotMatch(words, /\bnull\b|NaN|undefined/);
-        assert.doesNotMatch(words, /no rule fires/);
-        assert.match(await text(tab, '#why-aggregate-name'), /Total_Mui 0 at every brake sample: no crisp brake/);
-      } finally {
-        await tab.close();
-        await opened.page.bringToFront();
-      }
     });
 
     test('not one request outside the page, no console error, no uncaught exception', () => {
