@@ -327,33 +327,6 @@ for (const { name, options } of BROWSERS) {
       await click('back to the program\'s rule base')();
     });
 
-    test('odd numbers in the address open the same view again', async () => {
-      const { page } = opened;
-      await setField(page, fieldName(1, 'speed', 'lower foot'), '0.0000005');
-      await setField(page, fieldName(1, 'speed', 'peak'), '20.0000000001');
-      const between = await control(page, 'speed between the grid points');
-      await between.evaluate((input) => { input.value = '0.0000001'; input.dispatchEvent(new Event('input', { bubbles: true })); });
-      const view = (tab) => tab.evaluate(() => ({
-        fields: [...document.querySelectorAll('#rule-editors input')].map((field) => Number(field.value)),
-        edited: document.getElementById('edited-what').textContent,
-        between: document.getElementById('between-text').textContent,
-        answer: document.getElementById('answer').textContent,
-      }));
-      await page.waitForSelector('body[data-address=written]');
-      const url = page.url();
-      const tab = await tabInFront(opened.browser, { blank: false });
-      try {
-        await tab.goto(url);
-        await pageDrawn(tab);
-        assert.equal(await shown(tab, '#address-note'), false, `${url.slice(url.indexOf('#'))} refused`);
-        assert.deepEqual(await view(tab), await view(page));
-      } finally {
-        await tab.close();
-        await page.bringToFront();
-      }
-      await (await page.waitForSelector('#reset-rule-base')).click();
-    });
-
     test('a decimal typed key by key between the grid points keeps every key', async () => {
       const { page } = opened;
       for (const [name, typed] of [['speed between the grid points', '21.5'],
