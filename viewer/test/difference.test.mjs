@@ -17,14 +17,16 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe } from 'node:test';
 import { BROWSERS, TIMEOUT, control, offeredFile, openPage, test, zipEntries } from './browser.mjs';
+import { PROGRAM } from './program.mjs';
 
 const env = process.env;
 const python = env.FUZZYBRAKE_PLOT_PYTHON || 'python3';
 const VARIANT_HEADER = join(env.FUZZYBRAKE_ORACLE, '..', 'variant', 'braking_rules.h');
 const CORPUS = join(env.FUZZYBRAKE_ORACLE, '..', 'fuzz', 'fis-corpus');
-const COLUMN_NAMES = ['speed', 'mu_speed', 'distance', 'mu_distance', 'brake', 'mu_brake', 'rule1_output', 'total_mui'];
+// fout1.txt to fout8.txt by the golden columns' order (each variable, then its grade, then rule 1 and Total_Mui).
+const FILE_COLUMNS = [0, 3, 1, 4, 2, 5, 6, 7];
 const POINTS = ['lower foot', 'peak', 'upper foot'];
-const VARIABLES = ['speed', 'distance', 'brake'];
+const [SPEED, DISTANCE, BRAKE] = PROGRAM.names;
 const FILE_NAMES = Array.from({ length: 8 }, (_, n) => `fout${n + 1}.txt`);
 
 const runPython = (script) => execFileSync(python, ['-c', script], { maxBuffer: 1 << 27 }).toString();
@@ -82,9 +84,9 @@ function differences({ program, edited }) {
 function goldenFiles() {
   const [header, ...rows] = readFileSync(join(env.FUZZYBRAKE_ORACLE, '..', 'golden', 'columns.txt'), 'utf8')
     .trim().split('\n');
-  const names = header.split(' ');
+  assert.equal(header.split(' ').length, FILE_COLUMNS.length, `the golden columns' header: ${header}`);
   const cells = rows.map((row) => row.split(' '));
-  return COLUMN_NAMES.map((name) => cells.map((row) => row[names.indexOf(name)] + '\n').join(''));
+  return FILE_COLUMNS.map((c) => cells.map((row) => row[c] + '\n').join(''));
 }
 
 // The zip's eight files, each held to its expected text; the first line apart named.
@@ -126,7 +128,7 @@ const changeMap = (page) => page.$eval('#map-difference svg', (svg) => {
   return { cells: rects.map((rect) => rect.getAttribute('fill')), filled: marks('filled'), open: marks('open') };
 });
 
-// Types the three corners of the set `name` of `variable`, lower foot first.
+// Types the three corners of the set `name` of the variable named `variable`, lower foot first.
 async function typeSet(page, variable, name, corners) {
   for (const [p, point] of POINTS.entries()) await typeInto(page, `${variable} ${name} ${point}`, corners[p]);
 }
@@ -163,13 +165,14 @@ for (const { name, options } of BROWSERS) {
       assertColumnFiles(await offeredFile(page, 'Download the eight column files (zip)'), goldenFiles());
     });
 
-    // Rule 2's distance set is distance near500, which no other rule picks.
-    const moveRule2Distance = (page, rules) => typeSet(page, 'distance', 'near500', rules[1].slice(3, 6));
+    // Rule 2's second-input set, which no other rule of the program picks.
+    const rule2Distance = PROGRAM.sets[1][PROGRAM.picked[1][1]].name;
+    const moveRule2Distance = (page, rules) => typeSet(page, DISTANCE, rule2Distance, rules[1].slice(3, 6));
     // Each edit from where the one before left the page; each makes its
     // rule base whole, so that it holds on its own too.
     const EDITS = [
       {
-        name: 'rule 2\'s distance set near500 typed to the variant\'s', figures: 'moved',
+        name: `rule 2's ${DISTANCE} set typed to the variant's`, figures: 'moved',
         make: moveRule2Distance,
       },
       {
@@ -178,12 +181,12 @@ for (const { name, options } of BROWSERS) {
         figures: 'variant', oneSided: true,
         make: async (page, rules) => {
           await moveRule2Distance(page, rules);
-          for (const [v, variable] of VARIABLES.entries()) {
+          for (const [v, variable] of PROGRAM.names.entries()) {
             await press(page, `add a ${variable} set`);
             await typeSet(page, variable, 'new1', rules[2].slice(3 * v, 3 * v + 3));
           }
           await (await page.waitForSelector('#add-rule')).click();
-          for (const variable of VARIABLES) await pick(page, `rule 3 ${variable}`, 'new1');
+          for (const variable of PROGRAM.names) await pick(page, `rule 3 ${variable}`, 'new1');
           assert.deepEqual(await page.$$eval('#rule-editors [aria-invalid]', (fields) => fields.map((f) => f.id)), [],
                            'every set typed is taken');
         },
@@ -198,7 +201,7 @@ for (const { name, options } of BROWSERS) {
         assert.ok(both.length > 0, 'the edit changes the crisp brake somewhere');
         if (edit.oneSided) assert.ok(oneSided.length > 0, 'somewhere only one of the two commands a brake');
         const words = await text(page, '#difference-words');
-        assert.ok(words.startsWith(`This rule base changes the crisp brake at ${both.length + oneSided.length} of ` +
+        assert.ok(words.startsWith(`This rule base changes the crisp ${BRAKE} at ${both.length + oneSided.length} of ` +
                                    `${oracle.pairs.length} points, by at most ${figures.largestText}.`), words);
 
         const map = await changeMap(page);
@@ -232,7 +235,7 @@ for (const { name, options } of BROWSERS) {
         const [s, d] = oracle.pairs[at];
         await page.waitForFunction(() => !document.querySelector('#map-difference .tip').hidden, { timeout: TIMEOUT });
         assert.equal(await text(page, '#map-difference .tip'),
-                     `speed ${s}, distance ${d}: crisp brake ${figures.edited[at][1]} here, ` +
+                     `${SPEED} ${s}, ${DISTANCE} ${d}: crisp ${BRAKE} ${figures.edited[at][1]} here, ` +
                      `${figures.program[at][1]} with the program's`);
 
         assertColumnFiles(await offeredFile(page, 'Download the eight column files (zip)'),

@@ -10,7 +10,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 
 import {
-  answerLine, chartDescriptions, controlSurfaceCsv, explain, explainBetweenPoint, explanationLines, gridCsv,
+  answerLine, chartDescriptions, controlSurfaceCsv, explain, explainBetweenPoint, explanationLines, greyKeys, gridCsv,
   ruleBaseSentence,
 } from '../page/query.js';
 import { betweenLines } from '../page/between.js';
@@ -136,3 +136,34 @@ function explainBetweenWords(variant, s, d, b) {
   const why = explain(variant, s, d, b);
   return [...betweenLines(variant, at), ...Object.values(chartDescriptions(variant, why, explainBetweenPoint(variant, at, b)))];
 }
+
+test('the grey keys say what grey means at the chosen brake and cell, and where no rule (or rule 1) fires', () => {
+  // Where only other rules than rule 1 fire, where rule 1 fires: each at a brake of Total_Mui 0; where none fires.
+  const [others, first] = oracle(`[next(([x, y, z] for x, y, z in e.grid_points() if e.total_mui(x, y, z) == 0
+                                         and any(e.firing(r, x, y) > 0 for r in e.rule_base.rules[1:])
+                                         and (e.firing(e.rule_base.rules[0], x, y) > 0) == fires), None)
+                                   for fires in (False, True)]`);
+  const [speed, distance, brake] = PROGRAM.names;
+  const number = (v) => relation.numberText(v);
+  const cases = [];
+  if (others) {
+    const [s, d, b] = others;
+    cases.push([others, { total: `grey: Total_Mui is 0 at ${brake} ${number(b)}`,
+                          rule1: `grey: rule 1's output is 0 at ${brake} ${number(b)}; at ${speed} ${number(s)}, ` +
+                                 `${distance} ${number(d)} rule 1 does not fire at any ${brake}` }]);
+  }
+  if (first) {
+    const b = number(first[2]);
+    cases.push([first, { total: `grey: Total_Mui is 0 at ${brake} ${b}`, rule1: `grey: rule 1's output is 0 at ${brake} ${b}` }]);
+  }
+  if (PAIRS.none) {
+    const [s, d] = PAIRS.none.map(number);
+    const b = PROGRAM.axes[2][0];
+    const here = `at ${speed} ${s}, ${distance} ${d}`;
+    cases.push([[...PAIRS.none, b], {
+      total: `grey: Total_Mui is 0 at ${brake} ${number(b)}; ${here} no rule fires at any ${brake}`,
+      rule1: `grey: rule 1's output is 0 at ${brake} ${number(b)}; ${here} rule 1 does not fire at any ${brake}` }]);
+  }
+  assert.ok(cases.length > 0, 'a grid point of Total_Mui 0');
+  for (const [point, expected] of cases) assert.deepEqual(greyKeys(relation, ...point), expected, `at ${point}`);
+});
