@@ -35,8 +35,7 @@ const runPython = (script) => execFileSync(python, ['-c', script], { maxBuffer: 
 // distance set as the variant's, and the variant's own header. For each,
 // the rules' sets (nine corners a rule), the column files, and each pair's
 // crisp brake of it and of the program's rule base, as a number and as text
-// (null where no rule fires); and the largest difference where both fire,
-// as text.
+// (null where no rule fires).
 function oracleFigures() {
   const script = `
 import json, sys
@@ -53,10 +52,9 @@ def figures(rule_base):
     e = Evaluation(rule_base)
     rules = rule_base.rules
     ours = [e.crisp(*pair) for pair in pairs]
-    both = [abs(a - b) for a, b in zip(ours, theirs) if a is not None and b is not None and e.text(a) != e.text(b)]
     texts = lambda crisp: [None if c is None else [float(c), e.text(c)] for c in crisp]
     return {"rules": [[float(c) for s in r.sets for c in s] for r in rules], "columns": e.column_lines(),
-            "program": texts(theirs), "edited": texts(ours), "largestText": e.text(max(both, default=0))}
+            "program": texts(theirs), "edited": texts(ours)}
 print(json.dumps({"pairs": [list(pair) for pair in pairs],
                   "moved": figures(RuleBase(program.variables, (first, moved), program.digits)),
                   "variant": figures(variant)}))`;
@@ -200,9 +198,8 @@ for (const { name, options } of BROWSERS) {
         const { both, oneSided } = differences(figures);
         assert.ok(both.length > 0, 'the edit changes the crisp brake somewhere');
         if (edit.oneSided) assert.ok(oneSided.length > 0, 'somewhere only one of the two commands a brake');
-        const words = await text(page, '#difference-words');
-        assert.ok(words.startsWith(`This rule base changes the crisp ${BRAKE} at ${both.length + oneSided.length} of ` +
-                                   `${oracle.pairs.length} points, by at most ${figures.largestText}.`), words);
+        // The words of the change are difference_words.test.mjs's: here, that the page shows them.
+        assert.match(await text(page, '#difference-words'), /^This rule base changes /);
 
         const map = await changeMap(page);
         assert.equal(map.cells.length, oracle.pairs.length);
