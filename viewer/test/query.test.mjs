@@ -70,9 +70,10 @@ test('the explanation names the variables and rules as the rule base does, and s
                             `at every ${brake}, and the rule base commands no ${brake} here`);
 });
 
-test('grid.csv is the golden columns, comma-separated, with CR LF line ends', () => {
-  const golden = readFileSync(path.join(SOURCE, 'tests', 'golden', 'columns.txt'), 'utf8').trim().split('\n');
-  const expected = golden.map((line) => line.split(' ').join(',') + '\r\n').join('');
+test('grid.csv is the golden columns, comma-separated, under the variables\' names, with CR LF line ends', () => {
+  const [, ...rows] = readFileSync(path.join(SOURCE, 'tests', 'golden', 'columns.txt'), 'utf8').trim().split('\n');
+  const header = [...PROGRAM.names, ...PROGRAM.names.map((name) => `mu_${name}`), 'rule1_output', 'total_mui'].join(' ');
+  const expected = [header, ...rows].map((line) => line.split(' ').join(',') + '\r\n').join('');
   const written = gridCsv(relation);
   if (written !== expected) {
     const [ours, theirs] = [written.split('\r\n'), expected.split('\r\n')];

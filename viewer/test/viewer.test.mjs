@@ -109,7 +109,7 @@ const AXE_SOURCE = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 function programColumns() {
   const run = mkdtempSync(join(tmpdir(), 'fuzzybrake-run-'));
   try {
-    execFileSync(env.FUZZYBRAKE_PROGRAM, [], { cwd: run, input: '20 700 4 x\n', stdio: 'pipe' });
+    execFileSync(env.FUZZYBRAKE_PROGRAM, [], { cwd: run, input: `${FIRST_PEAKS.join(' ')} x\n`, stdio: 'pipe' });
     return [1, 3, 5, 2, 4, 6, 7, 8].map((n) => readFileSync(join(run, `fout${n}.txt`), 'utf8').split('\n').slice(0, -1));
   } finally {
     rmSync(run, { recursive: true, force: true });
@@ -615,7 +615,8 @@ describe('the downloads, in chromium', { timeout: 2 * TIMEOUT }, () => {
     work = mkdtempSync(join(tmpdir(), 'fuzzybrake-view-'));
     // The tables of a real run, as fuzzybrake-plot writes them.
     mkdirSync(join(work, 'run'));
-    execFileSync(env.FUZZYBRAKE_PROGRAM, [], { cwd: join(work, 'run'), input: '20 700 4 x\n', stdio: 'pipe' });
+    execFileSync(env.FUZZYBRAKE_PROGRAM, [], { cwd: join(work, 'run'), input: `${FIRST_PEAKS.join(' ')} x\n`,
+                                               stdio: 'pipe' });
     execFileSync(env.FUZZYBRAKE_PLOT_PYTHON, [env.FUZZYBRAKE_PLOT_TOOL, '--fis', env.FUZZYBRAKE_FIS, join(work, 'run')],
                  { stdio: 'pipe' });
     opened = await openPage(BROWSERS[0].options);
