@@ -1,9 +1,10 @@
 // Another rule base in fuzzybrake-view.html, tried as a user would: sets
 // moved through their labelled fields, a rule added and dropped, a bad set
 // refused, the address reopening the view, hostile addresses, a point
-// between the grid points. Expected values come from the evaluation below,
-// written here from the definitions (triangles, min, product, max), never
-// from the page's code; the FIS file it exports is read by Octave's toolkit.
+// between the grid points. The rule base, its names and grid, the edits
+// typed (its own sets moved) and the values expected come from the tests'
+// oracle (program.mjs), never from the page's code; the FIS file it exports
+// is read by Octave's toolkit.
 //
 //     node --test test/
 //

@@ -71,10 +71,13 @@ export const PROGRAM = (() => {
 export const step = (v) => PROGRAM.axes[v][1] - PROGRAM.axes[v][0];
 export const between = (v, k) => PROGRAM.axes[v][k] + step(v) / 2;
 
-// The program's rules with rule `r`'s set of variable `v` moved by `by`
-// (one triangle's shift): a variant of the shipped base, built from its own sets.
+// The program's rules with rule `r`'s set of variable `v` moved by `by`, in
+// every rule that picks that set, as the editor moves it: a variant of the
+// shipped base, built from its own sets.
 export function movedRules(r, v, by) {
-  return PROGRAM.rules.map((rule, q) => rule.map((corners, w) => (q === r && w === v ? corners.map((c) => c + by) : corners)));
+  const set = PROGRAM.picked[r][v];
+  return PROGRAM.rules.map((rule, q) => rule.map((corners, w) =>
+    (w === v && PROGRAM.picked[q][v] === set ? corners.map((c) => c + by) : corners)));
 }
 
 // The pairs the tests ask, as the oracle finds them on the grid: the first

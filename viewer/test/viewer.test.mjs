@@ -1,7 +1,8 @@
 // fuzzybrake-view.html in real browsers, opened from disk and driven as a
 // user would: through its labelled controls, the keyboard and the mouse. The
-// expected values are worked out by hand, or taken from the program's own
-// run and fuzzybrake-plot's tables, never from the page's code.
+// controls' names, the points asked and the values expected come from the
+// golden files, the tests' oracle (program.mjs), the program's own run and
+// fuzzybrake-plot's tables, never from the page's code.
 //
 //     node --test test/
 //
