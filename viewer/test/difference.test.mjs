@@ -13,18 +13,15 @@
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe } from 'node:test';
 import { BROWSERS, TIMEOUT, control, offeredFile, openPage, test, zipEntries } from './browser.mjs';
-import { PROGRAM } from './program.mjs';
+import { PROGRAM, oracle as askOracle } from './program.mjs';
 
 const env = process.env;
 const python = env.FUZZYBRAKE_PLOT_PYTHON || 'python3';
 const VARIANT_HEADER = join(env.FUZZYBRAKE_ORACLE, '..', 'variant', 'braking_rules.h');
 const CORPUS = join(env.FUZZYBRAKE_ORACLE, '..', 'fuzz', 'fis-corpus');
-// fout1.txt to fout8.txt by the golden columns' order (each variable, then its grade, then rule 1 and Total_Mui).
-const FILE_COLUMNS = [0, 3, 1, 4, 2, 5, 6, 7];
 const POINTS = ['lower foot', 'peak', 'upper foot'];
 const [SPEED, DISTANCE, BRAKE] = PROGRAM.names;
 const FILE_NAMES = Array.from({ length: 8 }, (_, n) => `fout${n + 1}.txt`);
@@ -78,14 +75,8 @@ function differences({ program, edited }) {
   return { both, oneSided };
 }
 
-// The golden columns of the program's rule base, each as a file's bytes.
-function goldenFiles() {
-  const [header, ...rows] = readFileSync(join(env.FUZZYBRAKE_ORACLE, '..', 'golden', 'columns.txt'), 'utf8')
-    .trim().split('\n');
-  assert.equal(header.split(' ').length, FILE_COLUMNS.length, `the golden columns' header: ${header}`);
-  const cells = rows.map((row) => row.split(' '));
-  return FILE_COLUMNS.map((c) => cells.map((row) => row[c] + '\n').join(''));
-}
+// The program's column files, as the tests' oracle writes them.
+const programFiles = () => askOracle('e.column_lines()').map((lines) => lines.map((line) => line + '\n').join(''));
 
 // The zip's eight files, each held to its expected text; the first line apart named.
 function assertColumnFiles(zip, expected) {
@@ -152,7 +143,7 @@ for (const { name, options } of BROWSERS) {
     before(async () => { opened = await openPage(options); });
     after(async () => { await opened?.browser.close(); });
 
-    test('the program\'s rule base: no change, an even map, and its zip holds the golden columns', async () => {
+    test('the program\'s rule base: no change, an even map, and its zip holds its columns', async () => {
       const { page } = opened;
       assert.equal(await text(page, '#difference-words'), 'This is the program\'s rule base: no change.');
       const map = await changeMap(page);
@@ -160,7 +151,7 @@ for (const { name, options } of BROWSERS) {
       const fired = map.cells.filter((_, k) => oracle.moved.program[k] !== null);
       assert.equal(new Set(fired).size, 1, 'every cell where a brake is commanded in the colour of no change');
       assert.deepEqual([map.filled, map.open], [[], []]);
-      assertColumnFiles(await offeredFile(page, 'Download the eight column files (zip)'), goldenFiles());
+      assertColumnFiles(await offeredFile(page, 'Download the eight column files (zip)'), programFiles());
     });
 
     // Rule 2's second-input set, which no other rule of the program picks.

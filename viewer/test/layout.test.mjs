@@ -7,13 +7,10 @@
 // with the environment of viewer.test.mjs.
 
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { after, before, describe } from 'node:test';
 import { BROWSERS, PAGE_URL, TIMEOUT, framesPassed, launch, pageDrawn, tabInFront, test } from './browser.mjs';
-import { PROGRAM } from './program.mjs';
+import { PROGRAM, totalAt } from './program.mjs';
 
-const env = process.env;
 // A phone's processor, as Chromium's developer tools take it: six times slower.
 const SLOWED = 6;
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
@@ -56,10 +53,6 @@ function watchShifts() {
   }).observe({ type: 'layout-shift', buffered: true });
 }
 
-// The answers of the program's rule base from the golden files.
-const GOLDEN_ROWS = readFileSync(join(env.FUZZYBRAKE_ORACLE, '..', 'golden', 'columns.txt'), 'utf8')
-  .trim().split('\n').slice(1).map((line) => line.split(' '));
-const goldenTotal = ([s, d, b]) => GOLDEN_ROWS.find((row) => row.slice(0, 3).join() === [s, d, b].join())[7];
 
 describe('the page at load, in chromium with its processor slowed six times', { timeout: 4 * TIMEOUT }, () => {
   const { options } = BROWSERS.find((browser) => browser.name === 'chromium');
@@ -161,7 +154,7 @@ for (const { name, options } of BROWSERS) {
         assert.ok(said, `a tap at ${s}, ${d}: nothing beside the map`);
         assert.ok(said.inView, `a tap at ${s}, ${d}: what it says is out of view`);
         const [speed, distance] = PROGRAM.names;
-        assert.ok(said.text.includes(`${speed} ${s}, ${distance} ${d}`) && said.text.includes(goldenTotal([s, d, Number(brake)])),
+        assert.ok(said.text.includes(`${speed} ${s}, ${distance} ${d}`) && said.text.includes(totalAt([s, d, Number(brake)])),
                   `a tap at ${s}, ${d}, brake ${brake}: "${said.text}"`);
       }
     });

@@ -92,3 +92,27 @@ export const PAIRS = oracle(`(lambda fired: {
 
 // The rules as the older address gives them: nine numbers a rule.
 export const olderRulesText = (rules) => rules.map((rule) => rule.flat().join(',')).join(';');
+
+// The program's column files as the oracle writes them, a row per grid point
+// in grid order: the three coordinates, their grades, rule 1's output and Total_Mui.
+let rows = null;
+export function columnRows() {
+  if (rows === null) {
+    const columns = oracle('e.column_lines()');
+    rows = columns[0].map((_, k) => [0, 2, 4, 1, 3, 5, 6, 7].map((c) => columns[c][k]));
+  }
+  return rows;
+}
+// Total_Mui at a grid point, as the program writes it.
+export const totalAt = (point) => columnRows().find((row) => row.slice(0, 3).join() === point.join())?.[7];
+
+// What golden.py says is out of date in the golden files against the
+// header, in its own words, or null where they are what the header gives.
+export function goldenFault() {
+  try {
+    execFileSync(PYTHON, [path.join(SOURCE, 'tests', 'oracle', 'golden.py'), '--header', HEADER], { stdio: 'pipe' });
+    return null;
+  } catch (error) {
+    return error.stdout?.toString().trim() || error.message;
+  }
+}

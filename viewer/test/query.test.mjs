@@ -14,7 +14,7 @@ import {
   ruleBaseSentence,
 } from '../page/query.js';
 import { betweenLines } from '../page/between.js';
-import { PAIRS, PROGRAM, SOURCE, host, olderRulesText, oracle } from './program.mjs';
+import { PAIRS, PROGRAM, SOURCE, goldenFault, host, olderRulesText, oracle } from './program.mjs';
 
 let model;
 let relation;
@@ -71,6 +71,9 @@ test('the explanation names the variables and rules as the rule base does, and s
 });
 
 test('grid.csv is the golden columns, comma-separated, under the variables\' names, with CR LF line ends', () => {
+  // Golden files older than the header fail here once, in golden.py's words.
+  const stale = goldenFault();
+  if (stale) assert.fail(stale);
   const [, ...rows] = readFileSync(path.join(SOURCE, 'tests', 'golden', 'columns.txt'), 'utf8').trim().split('\n');
   const header = [...PROGRAM.names, ...PROGRAM.names.map((name) => `mu_${name}`), 'rule1_output', 'total_mui'].join(' ');
   const expected = [header, ...rows].map((line) => line.split(' ').join(',') + '\r\n').join('');

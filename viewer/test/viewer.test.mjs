@@ -1,7 +1,7 @@
 // fuzzybrake-view.html in real browsers, opened from disk and driven as a
 // user would: through its labelled controls, the keyboard and the mouse. The
 // controls' names, the points asked and the values expected come from the
-// golden files, the tests' oracle (program.mjs), the program's own run and
+// tests' oracle (program.mjs), the program's own run and
 // fuzzybrake-plot's tables, never from the page's code.
 //
 //     node --test test/
@@ -22,23 +22,15 @@ import {
   BROWSERS, CHROMIUM_ARGS, PAGE_URL, TIMEOUT, ask, control, framesPassed, offeredDownload, openPage, pageDrawn,
   scrollSettled, tabInFront, test,
 } from './browser.mjs';
-import { PAIRS, PROGRAM, oracle } from './program.mjs';
+import { PAIRS, PROGRAM, oracle, totalAt } from './program.mjs';
 
 const env = process.env;
 const SCREENSHOTS = env.FUZZYBRAKE_SCREENSHOTS;
 
-// The answers at a rule's peak, on its edge, where both rules fire and
-// where none does, as the program writes them: from the golden files, which
-// the tests' own evaluation of the rule base writes.
-const GOLDEN_ROWS = readFileSync(join(env.FUZZYBRAKE_ORACLE, '..', 'golden', 'columns.txt'), 'utf8')
-  .trim().split('\n').slice(1).map((line) => line.split(' '));
-const goldenAnswer = (point) => `Total_Mui = ${GOLDEN_ROWS.find((row) => row.slice(0, 3).join() === point.join())[7]}`;
-// The sample after `value` of a variable (by role) on the program's grid.
-const nextSample = (role, value) => {
-  const samples = [...new Set(GOLDEN_ROWS.map((row) => Number(row[role])))];
-  return samples[samples.indexOf(value) + 1];
-};
-const goldenTotal = (point) => goldenAnswer(point).replace('Total_Mui = ', '');
+// The answers as the program writes them, from the tests' oracle.
+const answerAt = (point) => `Total_Mui = ${totalAt(point)}`;
+// The sample after `value` of a variable (by index) on the program's grid.
+const nextSample = (v, value) => PROGRAM.axes[v][PROGRAM.axes[v].indexOf(value) + 1];
 const [SPEED, DISTANCE, BRAKE] = PROGRAM.names;
 // The points the tests ask, from the grid and the rule base: the grid point
 // nearest each rule's peaks (the first rule's, the last's), the pair where
@@ -58,7 +50,7 @@ const FAR_CORNER = PROGRAM.axes.map((values) => values.at(-1));
 const CELLS = [[PROGRAM.axes[0][2], PROGRAM.axes[1][10]], [PROGRAM.axes[0].at(-2), PROGRAM.axes[1].at(-3)],
                LAST_PEAKS.slice(0, 2)];
 const ANSWERS = [FIRST_PEAKS, [...FIRST_PEAKS.slice(0, 2), BELOW_BRAKE], MOST, LAST_PEAKS, NONE].filter(Boolean)
-  .map((point) => [point, goldenAnswer(point)]);
+  .map((point) => [point, answerAt(point)]);
 
 // What the tests' oracle says of the program's rule base at a few points,
 // as the program writes numbers: the answer, each rule's firing strength and
@@ -275,8 +267,8 @@ for (const { name, options } of BROWSERS) {
       }, row, column);
       const [s, d] = FIRST_PEAKS.map(String);
       const [s2, d2] = LAST_PEAKS.map(String);
-      assert.equal(await cell('maps-table', d, s), goldenTotal(FIRST_PEAKS));
-      assert.equal(await cell('maps-table', d2, s2), goldenTotal([...LAST_PEAKS.slice(0, 2), AT_BRAKE]));
+      assert.equal(await cell('maps-table', d, s), totalAt(FIRST_PEAKS));
+      assert.equal(await cell('maps-table', d2, s2), totalAt([...LAST_PEAKS.slice(0, 2), AT_BRAKE]));
       assert.equal(await cell('surface-table', String(MOST[1]), String(MOST[0])), MOST_FIRE.crisp ?? '');
       if (NONE) assert.equal(await cell('surface-table', String(NONE[1]), String(NONE[0])), '');
     });
@@ -291,7 +283,7 @@ for (const { name, options } of BROWSERS) {
       await page.waitForFunction((speed) => document.getElementById('speed').value === speed, { timeout: TIMEOUT },
                                  String(cell[0]));
       assert.equal(await value(page, DISTANCE), String(cell[1]));
-      assert.equal(await text(page, '#answer'), goldenAnswer(LAST_PEAKS));
+      assert.equal(await text(page, '#answer'), answerAt(LAST_PEAKS));
     });
 
     test('every control is reached with Tab and works with the arrow keys', async () => {
@@ -311,12 +303,12 @@ for (const { name, options } of BROWSERS) {
       const [s, d, b] = FIRST_PEAKS;
       const speed = nextSample(0, s);
       assert.equal(await value(page, SPEED), String(speed));
-      assert.equal(await text(page, '#answer'), goldenAnswer([speed, d, b]));
+      assert.equal(await text(page, '#answer'), answerAt([speed, d, b]));
       await (await control(page, `${BRAKE} shown in the maps`)).focus();
       await page.keyboard.press('ArrowRight');
       const brake = nextSample(2, b);
       assert.equal(await value(page, BRAKE), String(brake));
-      assert.equal(await text(page, '#answer'), goldenAnswer([speed, d, brake]));
+      assert.equal(await text(page, '#answer'), answerAt([speed, d, brake]));
     });
 
     test('the 3-D surface is drawn, turns by mouse and keys, and no canvas asks for WebGL', async () => {
@@ -661,7 +653,7 @@ const lastKey = (v) => {
 };
 const PRINTED_FIGURES = [
   ...PROGRAM.rules.map((_, r) => [`${SPEED} ${setNameOf(r, 0)} AND ${DISTANCE} ${setNameOf(r, 1)}`, BRAKE]),
-  [`${goldenAnswer(FIRST_PEAKS)} at ${BRAKE} ${AT_BRAKE}`, BRAKE],
+  [`${answerAt(FIRST_PEAKS)} at ${BRAKE} ${AT_BRAKE}`, BRAKE],
   ...PROGRAM.names.map((variable, v) => [`The ${variable} sets`, lastKey(v)]),
   [`Total_Mui at ${BRAKE} ${AT_BRAKE}`, SPEED],
   ["Rule 1's output at " + BRAKE, SPEED],
