@@ -23,7 +23,7 @@ import {
   tabInFront, test,
 } from './browser.mjs';
 import { instantiateModule, modelOf } from '../page/model.js';
-import { PAIRS, PROGRAM, movedRules, oracle, step } from './program.mjs';
+import { PAIRS, PROGRAM, movedRules, oracle, peakPoint, step } from './program.mjs';
 
 const env = process.env;
 
@@ -36,8 +36,7 @@ const corners = (rules, rule, variable) => rules[rule - 1][ROLE[variable]];
 // Rule 2's second-input set moved two steps down: the edit these tests type.
 const MOVED = movedRules(1, 1, -2 * step(1));
 // The grid point nearest to each of rule 2's moved peaks: where it alone fires most.
-const nearest = (v, x) => PROGRAM.axes[v].reduce((best, y) => (Math.abs(y - x) < Math.abs(best - x) ? y : best));
-const AT_PEAKS = MOVED[1].map(([, peak], v) => nearest(v, peak));
+const AT_PEAKS = peakPoint(MOVED[1]);
 // The answer and grid.csv of a rule base (its rules' triangles), as the oracle writes them.
 const answerOf = (rules, point) => oracle(`e.answer(*${JSON.stringify(point)})`, rules);
 function gridCsv(rules) {
@@ -302,7 +301,7 @@ for (const { name, options } of BROWSERS) {
       assert.equal(await reason('lower foot'), '');
       const words = movedWords('distance', setName(2, 'distance'), now, was);
       assert.ok((await text(page, '#edited')).includes(words), words);
-      const point = rules[1].map(([, peak], v) => nearest(v, peak));
+      const point = peakPoint(rules[1]);
       await ask(page, point);
       assert.equal(await text(page, '#answer'), answerOf(rules, point));
       await (await page.waitForSelector('#reset-rule-base')).click();
@@ -349,7 +348,7 @@ for (const { name, options } of BROWSERS) {
     test('the chosen speed dragged in rule 1\'s chart asks between the grid points', async () => {
       const { page } = opened;
       // At rule 1's peaks, the speed then dragged three quarters of a grid step up.
-      const point = PROGRAM.rules[0].map(([, peak], v) => nearest(v, peak));
+      const point = peakPoint(PROGRAM.rules[0]);
       const goal = point[0] + 0.75 * step(0);
       await ask(page, point);
       await page.waitForFunction((drawn) => document.body.dataset.drawnPoint === drawn, { timeout: TIMEOUT }, point.join());

@@ -9,7 +9,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe } from 'node:test';
 import { BROWSERS, PAGE_URL, TIMEOUT, framesPassed, launch, pageDrawn, tabInFront, test } from './browser.mjs';
-import { PROGRAM, totalAt } from './program.mjs';
+import { PROGRAM, peakPoint, totalAt } from './program.mjs';
 
 // A phone's processor, as Chromium's developer tools take it: six times slower.
 const SLOWED = 6;
@@ -52,7 +52,6 @@ function watchShifts() {
     }
   }).observe({ type: 'layout-shift', buffered: true });
 }
-
 
 describe('the page at load, in chromium with its processor slowed six times', { timeout: 4 * TIMEOUT }, () => {
   const { options } = BROWSERS.find((browser) => browser.name === 'chromium');
@@ -122,10 +121,9 @@ for (const { name, options } of BROWSERS) {
 
     test('a tap on a map\'s cell gives its value beside the map', async () => {
       // The grid point nearest the last rule's peaks and the first's.
-      const nearest = (v, x) => PROGRAM.axes[v].reduce((best, y) => (Math.abs(y - x) < Math.abs(best - x) ? y : best));
-      const peaks = (r) => PROGRAM.rules[r].slice(0, 2).map(([, peak], v) => nearest(v, peak));
+      const peaks = (rule) => peakPoint(rule).slice(0, 2);
       const [[s0, s1], [d0, d1]] = PROGRAM.axes.slice(0, 2).map((values) => [values[0], values.at(-1)]);
-      for (const [id, [s, d]] of [['map-total', peaks(PROGRAM.rules.length - 1)], ['map-total', peaks(0)]]) {
+      for (const [id, [s, d]] of [['map-total', peaks(PROGRAM.rules.at(-1))], ['map-total', peaks(PROGRAM.rules[0])]]) {
         const where = await tab.$eval(`#${id}`, (map, s, d, s0, s1, d0, d1) => {
           map.scrollIntoView({ block: 'center' });
           const centre = (axis, label) => {

@@ -67,6 +67,11 @@ export const PROGRAM = (() => {
   return { ...said, roles: ['speed', 'distance', 'brake'] };
 })();
 
+// The sample of a variable (by index) nearest to `x`, and the grid point
+// nearest to a rule's peaks (its three triangles): where it fires most.
+export const nearest = (v, x) => PROGRAM.axes[v].reduce((best, y) => (Math.abs(y - x) < Math.abs(best - x) ? y : best));
+export const peakPoint = (rule) => rule.map(([, peak], v) => nearest(v, peak));
+
 // The grid's step of a variable (by index), and a value halfway between two of its samples.
 export const step = (v) => PROGRAM.axes[v][1] - PROGRAM.axes[v][0];
 export const between = (v, k) => PROGRAM.axes[v][k] + step(v) / 2;

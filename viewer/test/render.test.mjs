@@ -13,14 +13,12 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { after, before, describe } from 'node:test';
 import { BROWSERS, TIMEOUT, ask, control, openPage, test } from './browser.mjs';
-import { PAIRS, PROGRAM, oracle, step } from './program.mjs';
+import { PAIRS, PROGRAM, oracle, peakPoint, step } from './program.mjs';
 
 const env = process.env;
 const [SPEED, DISTANCE, BRAKE] = PROGRAM.names;
 // The grid point nearest rule 1's peaks, the last rule's, and the pair where the most rules fire.
-const nearest = (v, x) => PROGRAM.axes[v].reduce((best, y) => (Math.abs(y - x) < Math.abs(best - x) ? y : best));
-const peaksOf = (r) => PROGRAM.rules[r].map(([, peak], v) => nearest(v, peak));
-const [FIRST_PEAKS, LAST_PEAKS] = [peaksOf(0), peaksOf(PROGRAM.rules.length - 1)];
+const [FIRST_PEAKS, LAST_PEAKS] = [peakPoint(PROGRAM.rules[0]), peakPoint(PROGRAM.rules.at(-1))];
 const MOST = [...PAIRS.most, FIRST_PEAKS[2]];
 // One value a rule: every rule's row of the viewer at `value`.
 const everyRow = (value) => PROGRAM.rules.map(() => value);

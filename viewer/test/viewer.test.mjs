@@ -22,7 +22,7 @@ import {
   BROWSERS, CHROMIUM_ARGS, PAGE_URL, TIMEOUT, ask, control, framesPassed, offeredDownload, openPage, pageDrawn,
   scrollSettled, tabInFront, test,
 } from './browser.mjs';
-import { PAIRS, PROGRAM, oracle, totalAt } from './program.mjs';
+import { PAIRS, PROGRAM, oracle, peakPoint, totalAt } from './program.mjs';
 
 const env = process.env;
 const SCREENSHOTS = env.FUZZYBRAKE_SCREENSHOTS;
@@ -36,10 +36,8 @@ const [SPEED, DISTANCE, BRAKE] = PROGRAM.names;
 // nearest each rule's peaks (the first rule's, the last's), the pair where
 // the most rules fire and where they fire apart, where none fires (null where
 // some rule fires everywhere), and the grid's far corner.
-const nearest = (v, x) => PROGRAM.axes[v].reduce((best, y) => (Math.abs(y - x) < Math.abs(best - x) ? y : best));
-const peaksOf = (r) => PROGRAM.rules[r].map(([, peak], v) => nearest(v, peak));
-const FIRST_PEAKS = peaksOf(0);
-const LAST_PEAKS = peaksOf(PROGRAM.rules.length - 1);
+const FIRST_PEAKS = peakPoint(PROGRAM.rules[0]);
+const LAST_PEAKS = peakPoint(PROGRAM.rules.at(-1));
 const AT_BRAKE = FIRST_PEAKS[2];
 const BELOW_BRAKE = PROGRAM.axes[2][Math.max(0, PROGRAM.axes[2].indexOf(AT_BRAKE) - 1)];
 const MOST = [...PAIRS.most, AT_BRAKE];
