@@ -122,7 +122,7 @@ for (const { name, options } of BROWSERS) {
       assert.equal(await offeredDownload(page, 'Download grid.csv'), gridCsv(MOVED));
     });
 
-    test('the FIS file it offers holds the moved set, and Octave evaluates it to the page\'s numbers', async (t) => {
+    test('the FIS file it offers holds the moved set, and Octave evaluates it to the oracle\'s numbers', async (t) => {
       const fis = await offeredDownload(opened.page, 'Download the rule base as fuzzybrake.fis');
       const mf = `MF${setIndex(2, 'distance') + 1}='${setName(2, 'distance')}':'trimf',[${corners(MOVED, 2, 'distance').join(' ')}]`;
       assert.ok(fis.includes(mf), mf);
@@ -136,10 +136,11 @@ for (const { name, options } of BROWSERS) {
         const rows = readFileSync(join(work, 'out.txt'), 'utf8').trim().split('\n').map((l) => l.split(' ').map(Number));
         assert.equal(rows.length, PROGRAM.axes[0].length * PROGRAM.axes[1].length);
         const brakes = PROGRAM.axes[2].length;
-        const grid = gridCsv(MOVED).split('\r\n').slice(1, -1).map((row) => Number(row.split(',')[7]));
+        // Total_Mui of the moved rule base as the oracle works it out, unrounded.
+        const grid = oracle('[float(e.total_mui(x, y, z)) for x, y, z in e.grid_points()]', MOVED);
         rows.forEach(([s, d, , ...aggregated], k) => {
           aggregated.forEach((value, b) => assert.ok(Math.abs(value - grid[k * brakes + b]) < 1e-9,
-                                                     `Octave at (${s}, ${d}, ${b}): ${value}, the page ${grid[k * brakes + b]}`));
+                                                     `Octave at (${s}, ${d}, ${b}): ${value}, the oracle ${grid[k * brakes + b]}`));
         });
       } finally {
         rmSync(work, { recursive: true, force: true });
