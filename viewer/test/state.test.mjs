@@ -7,12 +7,10 @@
 
 import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import path from 'node:path';
 
 import { readAddress, writeAddress } from '../page/address.js';
 import { initialState, makeActions } from '../page/state.js';
-import { PROGRAM, SOURCE, between, host, movedRules, oracle, step } from './program.mjs';
+import { PROGRAM, between, host, movedRules, oracle, step } from './program.mjs';
 
 let model;
 let actions;
@@ -131,7 +129,8 @@ test('the address: a view written and read again opens the same view; one that c
 });
 
 test('a FIS file: the program\'s opens as the program\'s rule base, a broken one is refused in one line', () => {
-  const fis = readFileSync(path.join(SOURCE, 'tests', 'golden', 'fuzzybrake.fis'));
+  // The program's FIS file as the oracle writes it.
+  const fis = Buffer.from(oracle('e.fis_text()'));
   const opened = actions.openFis(start, 'fuzzybrake.fis', fis);
   assert.deepEqual(relationFor(opened.ruleBase).totalMui.text, relationFor(model.programText).totalMui.text);
   assert.deepEqual([opened.file.name, opened.fileNote.text], ['fuzzybrake.fis', 'fuzzybrake.fis is the rule base in force.']);
