@@ -1,8 +1,9 @@
 // What an edit changed, in fuzzybrake-view.html, and the eight column files
 // of the rule base in force as one zip: the program's page, then two edits
 // through the rule editor's sets and rules towards the variant rule base
-// (tests/variant/braking_rules.h), the second of which makes it that one
-// exactly; and a FIS file on another grid, which cannot be compared.
+// (tests/variant/braking_rules.h), the second of which makes its rules
+// exactly, on the program's grid; and a FIS file on another grid, which
+// cannot be compared.
 // Expected values come from the tests' oracle, which evaluates the
 // program's header, the variant's and the edited rule base on its own; the
 // zip is opened by Python's zipfile, not by the library that made it.
@@ -29,7 +30,8 @@ const FILE_NAMES = Array.from({ length: 8 }, (_, n) => `fout${n + 1}.txt`);
 const runPython = (script) => execFileSync(python, ['-c', script], { maxBuffer: 1 << 27 }).toString();
 
 // What the oracle says of two rule bases: the program's with rule 2's
-// distance set as the variant's, and the variant's own header. For each,
+// distance set as the variant's, and the variant header's rules on the
+// program's grid (which the editor keeps, whatever the variant's). For each,
 // the rules' sets (nine corners a rule), the column files, and each pair's
 // crisp brake of it and of the program's rule base, as a number and as text
 // (null where no rule fires).
@@ -54,7 +56,7 @@ def figures(rule_base):
             "program": texts(theirs), "edited": texts(ours)}
 print(json.dumps({"pairs": [list(pair) for pair in pairs],
                   "moved": figures(RuleBase(program.variables, (first, moved), program.digits)),
-                  "variant": figures(variant)}))`;
+                  "variant": figures(RuleBase(program.variables, variant.rules, program.digits))}))`;
   return JSON.parse(runPython(script));
 }
 
@@ -166,7 +168,7 @@ for (const { name, options } of BROWSERS) {
       },
       {
         name: 'the variant\'s whole rule base built in the editor (its third rule and three sets, its speed set past ' +
-              'the range, rule 2\'s distance set moved) is the variant header\'s exactly',
+              'the range, rule 2\'s distance set moved) is the variant header\'s rules exactly',
         figures: 'variant', oneSided: true,
         make: async (page, rules) => {
           await moveRule2Distance(page, rules);

@@ -23,7 +23,7 @@ import {
   tabInFront, test,
 } from './browser.mjs';
 import { instantiateModule, modelOf } from '../page/model.js';
-import { PAIRS, PROGRAM, movedRules, oracle, peakPoint, step } from './program.mjs';
+import { PAIRS, PROGRAM, movedRules, nearest, oracle, peakPoint, step } from './program.mjs';
 
 const env = process.env;
 
@@ -213,10 +213,11 @@ for (const { name, options } of BROWSERS) {
       await inTab(opened, { width: 1280, height: 800 }, async (tab) => {
         const field = (id) => tab.$eval(id, (input) => Number(input.value));
         // Distance set 2's peak to halfway to its upper foot, asked where rule 2 then fires fully.
-        const [peak, upper] = [await field(`#set-1-${setIndex(2, 'distance')}-peak`), await field(`#set-1-${setIndex(2, 'distance')}-upper-foot`)];
-        const target = (peak + upper) / 2;
-        await ask(tab, [await field(`#set-0-${setIndex(2, 'speed')}-peak`), target,
-                        await field(`#set-2-${setIndex(2, 'brake')}-peak`)]);
+        const set = `#set-1-${setIndex(2, 'distance')}`;
+        const [peak, upper] = [await field(`${set}-peak`), await field(`${set}-upper-foot`)];
+        const target = nearest(1, (peak + upper) / 2);
+        await ask(tab, [nearest(0, await field(`#set-0-${setIndex(2, 'speed')}-peak`)), target,
+                        nearest(2, await field(`#set-2-${setIndex(2, 'brake')}-peak`))]);
         // Every view but the tables (written in the frame after), once the address is written.
         const views = async () => {
           await tab.waitForSelector('body[data-address=written]');
