@@ -11,6 +11,8 @@ import { after, describe as nodeDescribe, test as nodeTest } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
+import { PROGRAM } from './program.mjs';
+
 const env = process.env;
 export const PAGE_URL = pathToFileURL(env.FUZZYBRAKE_VIEW_PAGE).href;
 export const TIMEOUT = 60000;
@@ -291,9 +293,12 @@ export async function control(page, name) {
   return element;
 }
 
-export async function ask(page, [speed, distance, brake]) {
-  for (const [name, value] of [['speed', speed], ['distance', distance], ['brake', brake]]) {
-    await (await control(page, name)).select(String(value));
+// A grid point chosen in the lists that the variables' names label (the
+// program's, or `names`), each value one that its list offers.
+export async function ask(page, point, names = PROGRAM.names) {
+  for (const [v, value] of point.entries()) {
+    const chosen = await (await control(page, names[v])).select(String(value));
+    assert.deepEqual(chosen, [String(value)], `the ${names[v]} list offers ${value}`);
   }
 }
 

@@ -1,8 +1,9 @@
 // What an edit changed, in fuzzybrake-view.html, and the eight column files
 // of the rule base in force as one zip: the program's page, then two edits
 // through the rule editor's sets and rules towards the variant rule base
-// (tests/variant/braking_rules.h), the second of which makes it that one
-// exactly; and a FIS file on another grid, which cannot be compared.
+// (tests/variant/braking_rules.h), the second of which makes its rules
+// exactly, on the program's grid; and a FIS file on another grid, which
+// cannot be compared.
 // Expected values come from the tests' oracle, which evaluates the
 // program's header, the variant's and the edited rule base on its own; the
 // zip is opened by Python's zipfile, not by the library that made it.
@@ -13,28 +14,27 @@
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe } from 'node:test';
 import { BROWSERS, TIMEOUT, control, keptToItself, offeredFile, openPage, test, zipEntries } from './browser.mjs';
+import { PROGRAM, oracle as askOracle } from './program.mjs';
 
 const env = process.env;
 const python = env.FUZZYBRAKE_PLOT_PYTHON || 'python3';
 const VARIANT_HEADER = join(env.FUZZYBRAKE_ORACLE, '..', 'variant', 'braking_rules.h');
 const CORPUS = join(env.FUZZYBRAKE_ORACLE, '..', 'fuzz', 'fis-corpus');
-const COLUMN_NAMES = ['speed', 'mu_speed', 'distance', 'mu_distance', 'brake', 'mu_brake', 'rule1_output', 'total_mui'];
 const POINTS = ['lower foot', 'peak', 'upper foot'];
-const VARIABLES = ['speed', 'distance', 'brake'];
+const [SPEED, DISTANCE, BRAKE] = PROGRAM.names;
 const FILE_NAMES = Array.from({ length: 8 }, (_, n) => `fout${n + 1}.txt`);
 
 const runPython = (script) => execFileSync(python, ['-c', script], { maxBuffer: 1 << 27 }).toString();
 
 // What the oracle says of two rule bases: the program's with rule 2's
-// distance set as the variant's, and the variant's own header. For each,
+// distance set as the variant's, and the variant header's rules on the
+// program's grid (which the editor keeps, whatever the variant's). For each,
 // the rules' sets (nine corners a rule), the column files, and each pair's
 // crisp brake of it and of the program's rule base, as a number and as text
-// (null where no rule fires); and the largest difference where both fire,
-// as text.
+// (null where no rule fires).
 function oracleFigures() {
   const script = `
 import json, sys
@@ -51,13 +51,12 @@ def figures(rule_base):
     e = Evaluation(rule_base)
     rules = rule_base.rules
     ours = [e.crisp(*pair) for pair in pairs]
-    both = [abs(a - b) for a, b in zip(ours, theirs) if a is not None and b is not None and e.text(a) != e.text(b)]
     texts = lambda crisp: [None if c is None else [float(c), e.text(c)] for c in crisp]
     return {"rules": [[float(c) for s in r.sets for c in s] for r in rules], "columns": e.column_lines(),
-            "program": texts(theirs), "edited": texts(ours), "largestText": e.text(max(both, default=0))}
+            "program": texts(theirs), "edited": texts(ours)}
 print(json.dumps({"pairs": [list(pair) for pair in pairs],
                   "moved": figures(RuleBase(program.variables, (first, moved), program.digits)),
-                  "variant": figures(variant)}))`;
+                  "variant": figures(RuleBase(program.variables, variant.rules, program.digits))}))`;
   return JSON.parse(runPython(script));
 }
 
@@ -78,14 +77,8 @@ function differences({ program, edited }) {
   return { both, oneSided };
 }
 
-// The golden columns of the program's rule base, each as a file's bytes.
-function goldenFiles() {
-  const [header, ...rows] = readFileSync(join(env.FUZZYBRAKE_ORACLE, '..', 'golden', 'columns.txt'), 'utf8')
-    .trim().split('\n');
-  const names = header.split(' ');
-  const cells = rows.map((row) => row.split(' '));
-  return COLUMN_NAMES.map((name) => cells.map((row) => row[names.indexOf(name)] + '\n').join(''));
-}
+// The program's column files, as the tests' oracle writes them.
+const programFiles = () => askOracle('e.column_lines()').map((lines) => lines.map((line) => line + '\n').join(''));
 
 // The zip's eight files, each held to its expected text; the first line apart named.
 function assertColumnFiles(zip, expected) {
@@ -126,7 +119,7 @@ const changeMap = (page) => page.$eval('#map-difference svg', (svg) => {
   return { cells: rects.map((rect) => rect.getAttribute('fill')), filled: marks('filled'), open: marks('open') };
 });
 
-// Types the three corners of the set `name` of `variable`, lower foot first.
+// Types the three corners of the set `name` of the variable named `variable`, lower foot first.
 async function typeSet(page, variable, name, corners) {
   for (const [p, point] of POINTS.entries()) await typeInto(page, `${variable} ${name} ${point}`, corners[p]);
 }
@@ -152,7 +145,7 @@ for (const { name, options } of BROWSERS) {
     before(async () => { opened = await openPage(options); });
     after(async () => { await opened?.browser.close(); });
 
-    test('the program\'s rule base: no change, an even map, and its zip holds the golden columns', async () => {
+    test('the program\'s rule base: no change, an even map, and its zip holds its columns', async () => {
       const { page } = opened;
       assert.equal(await text(page, '#difference-words'), 'This is the program\'s rule base: no change.');
       const map = await changeMap(page);
@@ -160,30 +153,31 @@ for (const { name, options } of BROWSERS) {
       const fired = map.cells.filter((_, k) => oracle.moved.program[k] !== null);
       assert.equal(new Set(fired).size, 1, 'every cell where a brake is commanded in the colour of no change');
       assert.deepEqual([map.filled, map.open], [[], []]);
-      assertColumnFiles(await offeredFile(page, 'Download the eight column files (zip)'), goldenFiles());
+      assertColumnFiles(await offeredFile(page, 'Download the eight column files (zip)'), programFiles());
     });
 
-    // Rule 2's distance set is distance near500, which no other rule picks.
-    const moveRule2Distance = (page, rules) => typeSet(page, 'distance', 'near500', rules[1].slice(3, 6));
+    // Rule 2's second-input set, which no other rule of the program picks.
+    const rule2Distance = PROGRAM.sets[1][PROGRAM.picked[1][1]].name;
+    const moveRule2Distance = (page, rules) => typeSet(page, DISTANCE, rule2Distance, rules[1].slice(3, 6));
     // Each edit from where the one before left the page; each makes its
     // rule base whole, so that it holds on its own too.
     const EDITS = [
       {
-        name: 'rule 2\'s distance set near500 typed to the variant\'s', figures: 'moved',
+        name: `rule 2's ${DISTANCE} set typed to the variant's`, figures: 'moved',
         make: moveRule2Distance,
       },
       {
         name: 'the variant\'s whole rule base built in the editor (its third rule and three sets, its speed set past ' +
-              'the range, rule 2\'s distance set moved) is the variant header\'s exactly',
+              'the range, rule 2\'s distance set moved) is the variant header\'s rules exactly',
         figures: 'variant', oneSided: true,
         make: async (page, rules) => {
           await moveRule2Distance(page, rules);
-          for (const [v, variable] of VARIABLES.entries()) {
+          for (const [v, variable] of PROGRAM.names.entries()) {
             await press(page, `add a ${variable} set`);
             await typeSet(page, variable, 'new1', rules[2].slice(3 * v, 3 * v + 3));
           }
           await (await page.waitForSelector('#add-rule')).click();
-          for (const variable of VARIABLES) await pick(page, `rule 3 ${variable}`, 'new1');
+          for (const variable of PROGRAM.names) await pick(page, `rule 3 ${variable}`, 'new1');
           assert.deepEqual(await page.$$eval('#rule-editors [aria-invalid]', (fields) => fields.map((f) => f.id)), [],
                            'every set typed is taken');
         },
@@ -197,9 +191,8 @@ for (const { name, options } of BROWSERS) {
         const { both, oneSided } = differences(figures);
         assert.ok(both.length > 0, 'the edit changes the crisp brake somewhere');
         if (edit.oneSided) assert.ok(oneSided.length > 0, 'somewhere only one of the two commands a brake');
-        const words = await text(page, '#difference-words');
-        assert.ok(words.startsWith(`This rule base changes the crisp brake at ${both.length + oneSided.length} of ` +
-                                   `${oracle.pairs.length} points, by at most ${figures.largestText}.`), words);
+        // The words of the change are difference_words.test.mjs's: here, that the page shows them.
+        assert.match(await text(page, '#difference-words'), /^This rule base changes /);
 
         const map = await changeMap(page);
         assert.equal(map.cells.length, oracle.pairs.length);
@@ -232,7 +225,7 @@ for (const { name, options } of BROWSERS) {
         const [s, d] = oracle.pairs[at];
         await page.waitForFunction(() => !document.querySelector('#map-difference .tip').hidden, { timeout: TIMEOUT });
         assert.equal(await text(page, '#map-difference .tip'),
-                     `speed ${s}, distance ${d}: crisp brake ${figures.edited[at][1]} here, ` +
+                     `${SPEED} ${s}, ${DISTANCE} ${d}: crisp ${BRAKE} ${figures.edited[at][1]} here, ` +
                      `${figures.program[at][1]} with the program's`);
 
         assertColumnFiles(await offeredFile(page, 'Download the eight column files (zip)'),

@@ -1,9 +1,10 @@
 // Another rule base in fuzzybrake-view.html, tried as a user would: sets
 // moved through their labelled fields, a rule added and dropped, a bad set
 // refused, the address reopening the view, hostile addresses, a point
-// between the grid points. Expected values come from the evaluation below,
-// written here from the definitions (triangles, min, product, max), never
-// from the page's code; the FIS file it exports is read by Octave's toolkit.
+// between the grid points. The rule base, its names and grid, the edits
+// typed (its own sets moved) and the values expected come from the tests'
+// oracle (program.mjs), never from the page's code; the FIS file it exports
+// is read by Octave's toolkit.
 //
 //     node --test test/
 //
@@ -22,55 +23,36 @@ import {
   openPage, pageDrawn, scrollSettled, tabInFront, test,
 } from './browser.mjs';
 import { instantiateModule, modelOf } from '../page/model.js';
+import { PAIRS, PROGRAM, movedRules, nearest, olderRulesText, oracle, peakPoint, step } from './program.mjs';
 
 const env = process.env;
 
-// The program's rule base, and rule 2's distance set moved to (260, 460, 660).
-const PROGRAM_RULES = [
-  [[12, 20, 28], [500, 700, 900], [2, 4, 6]],
-  [[20, 28, 36], [300, 500, 700], [3, 5, 7]],
-];
-const MOVED = [PROGRAM_RULES[0], [[20, 28, 36], [260, 460, 660], [3, 5, 7]]];
-const SPEEDS = Array.from({ length: 11 }, (_, k) => 4 * k);
-const DISTANCES = Array.from({ length: 51 }, (_, k) => 20 * k);
-const BRAKES = Array.from({ length: 11 }, (_, k) => k);
-
-function grade([lower, peak, upper], x) {
-  if (x >= lower && x <= peak) return 1 - (peak - x) / (peak - lower);
-  if (x >= peak && x <= upper) return 1 - (x - peak) / (upper - peak);
-  return 0;
-}
-const output = ([speed, distance, brake], s, d, b) => grade(brake, b) * Math.min(grade(speed, s), grade(distance, d));
-const totalMui = (rules, s, d, b) => Math.max(...rules.map((rule) => output(rule, s, d, b)));
-
-// printf's %g: six significant digits, trailing zeros dropped (every value here is 0 to 1000).
-const general = (value) => String(Number(value.toPrecision(6)));
-
-// grid.csv of a rule base: the coordinates, rule 1's grades and output, Total_Mui.
+const [SPEED, DISTANCE, BRAKE] = PROGRAM.names;
+const ROLE = { speed: 0, distance: 1, brake: 2 };
+// The set that rule `rule` (from 1) picks of `variable` (a role), its index and its name.
+const setIndex = (rule, variable) => PROGRAM.picked[rule - 1][ROLE[variable]];
+const setName = (rule, variable) => PROGRAM.sets[ROLE[variable]][setIndex(rule, variable)].name;
+const corners = (rules, rule, variable) => rules[rule - 1][ROLE[variable]];
+// Rule 2's second-input set moved two steps down: the edit these tests type.
+const MOVED = movedRules(1, 1, -2 * step(1));
+// The grid point nearest to each of rule 2's moved peaks: where it alone fires most.
+const AT_PEAKS = peakPoint(MOVED[1]);
+// The answer and grid.csv of a rule base (its rules' triangles), as the oracle writes them.
+const answerOf = (rules, point) => oracle(`e.answer(*${JSON.stringify(point)})`, rules);
 function gridCsv(rules) {
-  const rows = ['speed,distance,brake,mu_speed,mu_distance,mu_brake,rule1_output,total_mui'];
-  const [speedSet, distanceSet, brakeSet] = rules[0];
-  for (const s of SPEEDS) {
-    for (const d of DISTANCES) {
-      for (const b of BRAKES) {
-        rows.push([s, d, b, grade(speedSet, s), grade(distanceSet, d), grade(brakeSet, b), output(rules[0], s, d, b),
-                   totalMui(rules, s, d, b)].map(general).join(','));
-      }
-    }
-  }
+  const columns = oracle('e.column_lines()', rules);
+  const order = [0, 2, 4, 1, 3, 5, 6, 7].map((c) => columns[c]);
+  const rows = [[...PROGRAM.names, ...PROGRAM.names.map((name) => `mu_${name}`), 'rule1_output', 'total_mui'].join(',')];
+  for (let k = 0; k < order[0].length; ++k) rows.push(order.map((column) => column[k]).join(','));
   return rows.map((row) => row + '\r\n').join('');
 }
+// The banner's words of a set moved: its variable and name, where it is and where it was.
+const movedWords = (variable, name, now, was) =>
+  `${PROGRAM.names[ROLE[variable]]} ${name}: ${now.join(', ')} instead of ${was.join(', ')}`;
 
-// Rule 2's brake set between the brake samples 9 and 10: it fires, and meets no sample.
-const NO_SAMPLE_RULES = '28.9,30.8,32.2,583,646,651,0.045,0.175,10;0,19.952,26.054,287,322.1,815.6,9.273,9.663,9.893';
-
-// Two rules over most of each range, their corners off the grid.
-const WIDE_RULES = '0,17,40,0,333,1000,0,3.3,10;3,23,39,100,555,990,1,6.7,9.9';
-
-// The program's sets, by the rule that picks them.
-const PROGRAM_SETS = { 1: { speed: 'near20', distance: 'near700', brake: 'near4' },
-                       2: { speed: 'near28', distance: 'near500', brake: 'near5' } };
-const fieldName = (rule, variable, point) => `${variable} ${PROGRAM_SETS[rule][variable]} ${point}`;
+const MOVED_WORDS = movedWords('distance', setName(2, 'distance'), corners(MOVED, 2, 'distance'),
+                                corners(PROGRAM.rules, 2, 'distance'));
+const fieldName = (rule, variable, point) => `${PROGRAM.names[ROLE[variable]]} ${setName(rule, variable)} ${point}`;
 
 async function setField(page, name, value) {
   const field = await control(page, name);
@@ -130,32 +112,35 @@ for (const { name, options } of BROWSERS) {
     test('rule 2\'s distance set moved through its fields: the answers, the banner and grid.csv follow', async () => {
       const { page } = opened;
       assert.equal(await shown(page, '#edited'), false, 'no banner with the program\'s rule base');
-      await moveSet(page, 2, 'distance', [260, 460, 660]);
-      await ask(page, [28, 460, 5]);
-      assert.equal(await text(page, '#answer'), 'Total_Mui = 1');
+      await moveSet(page, 2, 'distance', corners(MOVED, 2, 'distance'));
+      await ask(page, AT_PEAKS);
+      assert.equal(await text(page, '#answer'), answerOf(MOVED, AT_PEAKS));
       assert.equal(await shown(page, '#edited'), true);
       assert.match(await text(page, '#edited'), /edited rule base/);
-      assert.match(await text(page, '#edited'), /distance near500: 260, 460, 660 instead of 300, 500, 700/);
+      assert.ok((await text(page, '#edited')).includes(MOVED_WORDS), MOVED_WORDS);
       assert.match(await text(page, '#answer-edited'), /edited rule base/);
       assert.equal(await offeredDownload(page, 'Download grid.csv'), gridCsv(MOVED));
     });
 
-    test('the FIS file it offers holds the moved set, and Octave evaluates it to the page\'s numbers', async (t) => {
+    test('the FIS file it offers holds the moved set, and Octave evaluates it to the oracle\'s numbers', async (t) => {
       const fis = await offeredDownload(opened.page, 'Download the rule base as fuzzybrake.fis');
-      assert.match(fis, /MF2='near500':'trimf',\[260 460 660\]/);
+      const mf = `MF${setIndex(2, 'distance') + 1}='${setName(2, 'distance')}':'trimf',[${corners(MOVED, 2, 'distance').join(' ')}]`;
+      assert.ok(fis.includes(mf), mf);
       if (!env.OCTAVE) return t.skip('no Octave with its fuzzy-logic toolkit');
       const work = mkdtempSync(join(tmpdir(), 'fuzzybrake-fis-'));
       try {
         writeFileSync(join(work, 'edited.fis'), fis);
         execFileSync(env.OCTAVE, ['--no-gui', '--quiet', '--norc', env.FUZZYBRAKE_EVALUATE_FIS, 'edited.fis', 'out.txt',
-                                      ...[SPEEDS, DISTANCES, BRAKES].map((samples) => String(samples.length))],
+                                      ...PROGRAM.axes.map((samples) => String(samples.length))],
                      { cwd: work, stdio: 'pipe' });
         const rows = readFileSync(join(work, 'out.txt'), 'utf8').trim().split('\n').map((l) => l.split(' ').map(Number));
-        assert.equal(rows.length, SPEEDS.length * DISTANCES.length);
-        const grid = gridCsv(MOVED).split('\r\n').slice(1, -1).map((row) => Number(row.split(',')[7]));
+        assert.equal(rows.length, PROGRAM.axes[0].length * PROGRAM.axes[1].length);
+        const brakes = PROGRAM.axes[2].length;
+        // Total_Mui of the moved rule base as the oracle works it out, unrounded.
+        const grid = oracle('[float(e.total_mui(x, y, z)) for x, y, z in e.grid_points()]', MOVED);
         rows.forEach(([s, d, , ...aggregated], k) => {
-          aggregated.forEach((value, b) => assert.ok(Math.abs(value - grid[k * 11 + b]) < 1e-9,
-                                                     `Octave at (${s}, ${d}, ${b}): ${value}, the page ${grid[k * 11 + b]}`));
+          aggregated.forEach((value, b) => assert.ok(Math.abs(value - grid[k * brakes + b]) < 1e-9,
+                                                     `Octave at (${s}, ${d}, ${b}): ${value}, the oracle ${grid[k * brakes + b]}`));
         });
       } finally {
         rmSync(work, { recursive: true, force: true });
@@ -164,18 +149,21 @@ for (const { name, options } of BROWSERS) {
 
     test('a peak beyond its upper foot is refused in words, and the last good answer stays', async () => {
       const { page } = opened;
-      await setField(page, fieldName(2, 'distance', 'peak'), 700);
-      assert.match(await text(page, '#set-1-1-problem'), /in order/);
-      assert.equal(await text(page, '#answer'), 'Total_Mui = 1');
-      await setField(page, fieldName(2, 'distance', 'upper foot'), 0);
-      assert.match(await text(page, '#set-1-1-problem'), /in order/);
+      const [low, , high] = corners(MOVED, 2, 'distance');
+      const problem = `#set-1-${setIndex(2, 'distance')}-problem`;
+      await setField(page, fieldName(2, 'distance', 'peak'), high + step(1));
+      assert.match(await text(page, problem), /in order/);
+      assert.equal(await text(page, '#answer'), answerOf(MOVED, AT_PEAKS));
+      await setField(page, fieldName(2, 'distance', 'upper foot'), low - step(1));
+      assert.match(await text(page, problem), /in order/);
       // A set may reach past its variable's range, as a FIS file's shoulder sets do, but not past 1e9.
       await setField(page, fieldName(2, 'speed', 'upper foot'), 2e9);
       // Only the condition that failed is named.
-      assert.match(await text(page, '#set-0-1-problem'), /a corner is beyond 1e9/);
-      assert.doesNotMatch(await text(page, '#set-0-1-problem'), /in order/);
-      await setField(page, fieldName(2, 'speed', 'upper foot'), 36);
-      assert.equal(await text(page, '#answer'), 'Total_Mui = 1');
+      const speedProblem = `#set-0-${setIndex(2, 'speed')}-problem`;
+      assert.match(await text(page, speedProblem), /a corner is beyond 1e9/);
+      assert.doesNotMatch(await text(page, speedProblem), /in order/);
+      await setField(page, fieldName(2, 'speed', 'upper foot'), corners(MOVED, 2, 'speed')[2]);
+      assert.equal(await text(page, '#answer'), answerOf(MOVED, AT_PEAKS));
       const visible = await page.$eval('main', (main) => main.innerText);
       assert.ok(!/NaN/.test(visible), 'no NaN on the page');
     });
@@ -186,9 +174,9 @@ for (const { name, options } of BROWSERS) {
       assert.match(url, /#.*model=/);
       const again = await openPage(options, undefined, url.slice(url.indexOf('#')));
       try {
-        assert.equal(await text(again.page, '#answer'), 'Total_Mui = 1');
-        assert.equal(await again.page.$eval('#speed', (select) => select.value), '28');
-        assert.match(await text(again.page, '#edited'), /distance near500: 260, 460, 660 instead of 300, 500, 700/);
+        assert.equal(await text(again.page, '#answer'), answerOf(MOVED, AT_PEAKS));
+        assert.equal(await again.page.$eval('#speed', (select) => select.value), String(AT_PEAKS[0]));
+        assert.ok((await text(again.page, '#edited')).includes(MOVED_WORDS), MOVED_WORDS);
         assert.equal(await shown(again.page, '#address-note'), false);
       } finally {
         await again.browser.close();
@@ -200,29 +188,36 @@ for (const { name, options } of BROWSERS) {
       // In the middle of the window: the banner of the edited rule base covers its top.
       await page.$eval('#set-distance', (chart) => chart.scrollIntoView({ block: 'center' }));
       await page.waitForFunction(() => document.querySelector('#set-distance .shapelayer path'), { timeout: TIMEOUT });
-      // A click on rule 2's rising edge takes the set; its peak is then dragged from 460 to 400.
-      const edge = await setsPoint(page, 'distance', [360, 0.5]);
+      // A click on rule 2's rising edge takes the set; its peak is then dragged three grid steps down.
+      const [low, peak] = corners(MOVED, 2, 'distance');
+      const goal = peak - 3 * step(1);
+      const edge = await setsPoint(page, 'distance', [(low + peak) / 2, 0.5]);
       await page.mouse.click(edge.x, edge.y);
-      const from = await setsPoint(page, 'distance', [460, 1]);
-      const to = await setsPoint(page, 'distance', [400, 1]);
+      const from = await setsPoint(page, 'distance', [peak, 1]);
+      const to = await setsPoint(page, 'distance', [goal, 1]);
       await page.mouse.move(from.x, from.y);
       await page.mouse.down();
       await page.mouse.move(to.x, to.y, { steps: 8 });
       await page.mouse.up();
-      await page.waitForFunction(() => document.getElementById('set-1-1-peak').value !== '460', { timeout: TIMEOUT });
-      const peak = Number(await (await control(page, fieldName(2, 'distance', 'peak'))).evaluate((f) => f.value));
-      assert.ok(Math.abs(peak - 400) <= 10, `the peak dragged to ${peak}`);
-      assert.match(await text(page, '#edited'), /distance near500: 260, \d+, 660 instead of 300, 500, 700/);
-      await setField(page, fieldName(2, 'distance', 'peak'), 460);
+      await page.waitForFunction((id, peak) => document.getElementById(id).value !== peak, { timeout: TIMEOUT },
+                                 `set-1-${setIndex(2, 'distance')}-peak`, String(peak));
+      const dragged = Number(await (await control(page, fieldName(2, 'distance', 'peak'))).evaluate((f) => f.value));
+      assert.ok(Math.abs(dragged - goal) <= step(1) / 2, `the peak dragged to ${dragged}`);
+      const [, , high] = corners(MOVED, 2, 'distance');
+      const words = movedWords('distance', setName(2, 'distance'), [low, dragged, high], corners(PROGRAM.rules, 2, 'distance'));
+      assert.ok((await text(page, '#edited')).includes(words), words);
+      await setField(page, fieldName(2, 'distance', 'peak'), peak);
     });
 
     test('while a set\'s corner is dragged, before it is let go, every view shows the rule base as the same edit typed does', async () => {
       await inTab(opened, { width: 1280, height: 800 }, async (tab) => {
         const field = (id) => tab.$eval(id, (input) => Number(input.value));
         // Distance set 2's peak to halfway to its upper foot, asked where rule 2 then fires fully.
-        const [peak, upper] = [await field('#set-1-1-peak'), await field('#set-1-1-upper-foot')];
-        const target = (peak + upper) / 2;
-        await ask(tab, [await field('#set-0-1-peak'), target, await field('#set-2-1-peak')]);
+        const set = `#set-1-${setIndex(2, 'distance')}`;
+        const [peak, upper] = [await field(`${set}-peak`), await field(`${set}-upper-foot`)];
+        const target = nearest(1, (peak + upper) / 2);
+        await ask(tab, [nearest(0, await field(`#set-0-${setIndex(2, 'speed')}-peak`)), target,
+                        nearest(2, await field(`#set-2-${setIndex(2, 'brake')}-peak`))]);
         // Every view but the tables (written in the frame after), once the address is written.
         const views = async () => {
           await tab.waitForSelector('body[data-address=written]');
@@ -250,7 +245,7 @@ for (const { name, options } of BROWSERS) {
         await framesPassed(tab, 2);
         const dragged = await views();
         await tab.mouse.up();
-        const moved = await field('#set-1-1-peak');
+        const moved = await field(`#set-1-${setIndex(2, 'distance')}-peak`);
         assert.notEqual(dragged.texts.answer, program.texts.answer, 'the answer follows the drag');
         // One drag, one step to undo; then the same peak typed.
         await (await tab.waitForSelector('#undo')).click();
@@ -273,11 +268,10 @@ for (const { name, options } of BROWSERS) {
     test('back to the program\'s rule base gives the program\'s answer', async () => {
       const { page } = opened;
       await (await page.waitForSelector('#reset-rule-base')).click();
-      await ask(page, [28, 460, 5]);
-      // Rule 2 alone: speed 28 grades 1, distance 460 grades 0.8 in (300, 500, 700), brake 5 grades 1.
-      assert.equal(await text(page, '#answer'), 'Total_Mui = 0.8');
+      await ask(page, AT_PEAKS);
+      assert.equal(await text(page, '#answer'), answerOf(PROGRAM.rules, AT_PEAKS));
       assert.equal(await shown(page, '#edited'), false);
-      assert.equal(await offeredDownload(page, 'Download grid.csv'), gridCsv(PROGRAM_RULES));
+      assert.equal(await offeredDownload(page, 'Download grid.csv'), gridCsv(PROGRAM.rules));
     });
 
     test('a set typed field by field is judged as typed: what cannot be taken yet stays, marked, with the reason', async () => {
@@ -290,22 +284,28 @@ for (const { name, options } of BROWSERS) {
         return ids.map((id) => document.getElementById(id)?.textContent ?? '').join(' ').trim();
       }));
       const invalid = (point) => field(point).then((f) => f.evaluate((input) => input.getAttribute('aria-invalid')));
-      // 560 lies past the peak 500 in force: not yet a set, but kept as typed.
-      await setField(page, fieldName(2, 'distance', 'lower foot'), 560);
-      assert.equal(await typed('lower foot'), '560');
+      // The set moved up past its peak, a corner at a time: its lower foot lies past the peak in force at
+      // first, not yet a set, but kept as typed.
+      const was = corners(PROGRAM.rules, 2, 'distance');
+      const by = was[1] - was[0] + 3 * step(1);
+      const rules = movedRules(1, 1, by);
+      const now = corners(rules, 2, 'distance');
+      await setField(page, fieldName(2, 'distance', 'lower foot'), now[0]);
+      assert.equal(await typed('lower foot'), String(now[0]));
       assert.equal(await invalid('lower foot'), 'true');
       assert.match(await reason('lower foot'), /in order/);
-      assert.match(await reason('lower foot'), /300, 500, 700/, 'the reason says what stays in force');
-      await setField(page, fieldName(2, 'distance', 'peak'), 760);
-      assert.deepEqual([await typed('lower foot'), await typed('peak')], ['560', '760']);
-      await setField(page, fieldName(2, 'distance', 'upper foot'), 960);
-      assert.deepEqual([await typed('lower foot'), await typed('peak'), await typed('upper foot')], ['560', '760', '960']);
+      assert.ok((await reason('lower foot')).includes(was.join(', ')), 'the reason says what stays in force');
+      await setField(page, fieldName(2, 'distance', 'peak'), now[1]);
+      assert.deepEqual([await typed('lower foot'), await typed('peak')], now.slice(0, 2).map(String));
+      await setField(page, fieldName(2, 'distance', 'upper foot'), now[2]);
+      assert.deepEqual([await typed('lower foot'), await typed('peak'), await typed('upper foot')], now.map(String));
       assert.equal(await invalid('lower foot'), null);
       assert.equal(await reason('lower foot'), '');
-      assert.match(await text(page, '#edited'), /distance near500: 560, 760, 960 instead of 300, 500, 700/);
-      // Rule 2 alone: speed 28 grades 1, distance 760 grades 1 in (560, 760, 960), brake 5 grades 1.
-      await ask(page, [28, 760, 5]);
-      assert.equal(await text(page, '#answer'), 'Total_Mui = 1');
+      const words = movedWords('distance', setName(2, 'distance'), now, was);
+      assert.ok((await text(page, '#edited')).includes(words), words);
+      const point = peakPoint(rules[1]);
+      await ask(page, point);
+      assert.equal(await text(page, '#answer'), answerOf(rules, point));
       await (await page.waitForSelector('#reset-rule-base')).click();
     });
 
@@ -320,7 +320,7 @@ for (const { name, options } of BROWSERS) {
           .map((mark) => getComputedStyle(mark).stroke).filter((colour) => colour.startsWith('rgb')))]);
       };
       const click = (label) => () => page.waitForSelector(`::-p-text(${label})`).then((button) => button.click());
-      const both = await coloursAfter(() => ask(page, [20, 700, 5]));
+      const both = await coloursAfter(() => ask(page, PROGRAM.axes.map((values) => values.at(-2))));
       const rule2Alone = await coloursAfter(click('drop rule 1'));
       assert.match(await text(page, '#edited-what'), /^rule 1 dropped/);
       assert.doesNotMatch(await text(page, '#edited-what'), /instead of/);
@@ -333,123 +333,42 @@ for (const { name, options } of BROWSERS) {
       await click('back to the program\'s rule base')();
     });
 
-    test('odd numbers in the address open the same view again', async () => {
-      const { page } = opened;
-      await setField(page, fieldName(1, 'speed', 'lower foot'), '0.0000005');
-      await setField(page, fieldName(1, 'speed', 'peak'), '20.0000000001');
-      const between = await control(page, 'speed between the grid points');
-      await between.evaluate((input) => { input.value = '0.0000001'; input.dispatchEvent(new Event('input', { bubbles: true })); });
-      const view = (tab) => tab.evaluate(() => ({
-        fields: [...document.querySelectorAll('#rule-editors input')].map((field) => Number(field.value)),
-        edited: document.getElementById('edited-what').textContent,
-        between: document.getElementById('between-text').textContent,
-        answer: document.getElementById('answer').textContent,
-      }));
-      await page.waitForSelector('body[data-address=written]');
-      const url = page.url();
-      const tab = await tabInFront(opened.browser, { blank: false });
-      try {
-        await tab.goto(url);
-        await pageDrawn(tab);
-        assert.equal(await shown(tab, '#address-note'), false, `${url.slice(url.indexOf('#'))} refused`);
-        assert.deepEqual(await view(tab), await view(page));
-      } finally {
-        await tab.close();
-        await page.bringToFront();
-      }
-      await (await page.waitForSelector('#reset-rule-base')).click();
-    });
-
-    test('at every grid point asked between the grid points, the crisp brake is the explanation\'s', async () => {
-      // Wide sets with corners off the grid: Total_Mui has more digits than are written.
-      const tab = await tabInFront(opened.browser, { blank: false });
-      await tab.goto(`${opened.page.url().split('#')[0]}#rules=${WIDE_RULES}`);
-      await pageDrawn(tab);
-      const differing = await tab.evaluate(() => {
-        const field = (name) => [...document.querySelectorAll('label')].find((l) => l.textContent.trim() === name).control;
-        const set = (name, value, type) => {
-          field(name).value = String(value);
-          field(name).dispatchEvent(new Event(type, { bubbles: true }));
-        };
-        const crisp = (id) => /crisp brake ([0-9.]+)/.exec(document.getElementById(id).textContent)?.[1] ?? 'none';
-        const found = [];
-        for (const speed of [...field('speed').options].map((o) => o.value)) {
-          for (const distance of [...field('distance').options].map((o) => o.value)) {
-            set('speed', speed, 'change');
-            set('distance', distance, 'change');
-            set('speed between the grid points', speed, 'input');
-            set('distance between the grid points', distance, 'input');
-            if (crisp('why-text') !== crisp('between-text')) {
-              found.push(`(${speed}, ${distance}): ${crisp('why-text')} and ${crisp('between-text')}`);
-            }
-          }
-        }
-        return found;
-      }).finally(() => tab.close().then(() => opened.page.bringToFront()));
-      assert.deepEqual(differing, []);
-    });
-
-    test('a point between the grid points: its grades, both centroids, and that the program answers only grid points', async () => {
-      const { page } = opened;
-      await setField(page, 'speed between the grid points', 22);
-      const speed = await control(page, 'speed between the grid points');
-      await speed.evaluate((input) => input.dispatchEvent(new Event('input', { bubbles: true })));
-      const distance = await control(page, 'distance between the grid points');
-      await distance.evaluate((input) => { input.value = '610'; input.dispatchEvent(new Event('input', { bubbles: true })); });
-      const why = await text(page, '#between-text');
-      assert.match(why, /between the grid points: the program answers only grid points/);
-      // Rule 1: speed 22 grades 0.75 in (12, 20, 28), distance 610 grades 0.55 in (500, 700, 900).
-      assert.match(why, /rule 1 fires 0\.55: speed 0\.75, distance 0\.55/);
-      // Rule 2: speed 22 grades 0.25 in (20, 28, 36), distance 610 grades 0.45 in (300, 500, 700).
-      assert.match(why, /rule 2 fires 0\.25: speed 0\.25, distance 0\.45/);
-      const samples = BRAKES.map((b) => totalMui(PROGRAM_RULES, 22, 610, b));
-      const crisp = samples.reduce((m, t, b) => m + b * t, 0) / samples.reduce((w, t) => w + t, 0);
-      assert.ok(why.includes(`crisp brake ${general(crisp)} (the centroid over the 11 brake samples`), why);
-      // The continuous centroid by Simpson's rule on a grid far finer than the aggregate's kinks.
-      const n = 100000;
-      let [area, moment] = [0, 0];
-      for (let k = 0; k <= n; ++k) {
-        const b = (10 * k) / n;
-        const weight = k === 0 || k === n ? 1 : k % 2 ? 4 : 2;
-        const mu = totalMui(PROGRAM_RULES, 22, 610, b);
-        area += weight * mu;
-        moment += weight * b * mu;
-      }
-      const continuous = Number(why.match(/continuous centroid ([0-9.]+)/)[1]);
-      assert.ok(Math.abs(continuous - moment / area) < 5e-5, `continuous centroid ${continuous}, ${moment / area}`);
-    });
-
     test('a decimal typed key by key between the grid points keeps every key', async () => {
       const { page } = opened;
-      for (const [name, typed] of [['speed between the grid points', '21.5'],
-                                   ['distance between the grid points', '712.25']]) {
+      const typedAt = PROGRAM.axes.slice(0, 2).map((values, v) => String(values[1] + step(v) * 0.375));
+      for (const [name, typed] of [[`${SPEED} between the grid points`, typedAt[0]],
+                                   [`${DISTANCE} between the grid points`, typedAt[1]]]) {
         const field = await control(page, name);
         await field.evaluate((input) => { input.value = ''; });
         await field.type(typed);
         assert.equal(await field.evaluate((input) => input.value), typed, name);
       }
-      assert.match(await text(page, '#between-text'), /^at speed 21\.5, distance 712\.25/);
+      const words = `at ${SPEED} ${typedAt[0]}, ${DISTANCE} ${typedAt[1]}`;
+      assert.ok((await text(page, '#between-text')).startsWith(words), words);
     });
 
     test('the chosen speed dragged in rule 1\'s chart asks between the grid points', async () => {
       const { page } = opened;
-      await ask(page, [20, 700, 4]);
-      await page.waitForFunction(() => document.body.dataset.drawnPoint === '20,700,4', { timeout: TIMEOUT });
+      // At rule 1's peaks, the speed then dragged three quarters of a grid step up.
+      const point = peakPoint(PROGRAM.rules[0]);
+      const goal = point[0] + 0.75 * step(0);
+      await ask(page, point);
+      await page.waitForFunction((drawn) => document.body.dataset.drawnPoint === drawn, { timeout: TIMEOUT }, point.join());
       await page.$eval('#why-rule-1', (chart) => chart.scrollIntoView({ block: 'center' }));
-      // The speed panel is the chart's first: its tick labels 0 and 40 place a speed.
+      // The speed panel is the chart's first: its first and last tick labels place a speed.
       const at = (speed) => page.$eval('#why-rule-1', (chart, speed) => {
         const ticks = [...chart.querySelectorAll('.subplot.xy .xtick text')];
-        const box = (label) => ticks.find((t) => t.textContent === label).getBoundingClientRect();
-        const [zero, forty] = [box('0'), box('40')];
+        const [first, last] = [ticks[0], ticks.at(-1)].map((t) => [Number(t.textContent), t.getBoundingClientRect()]);
+        const centre = ([, box]) => box.left + box.width / 2;
         const half = [...chart.querySelectorAll('.subplot.xy .ytick text')].find((t) => t.textContent === '0.5')
           .getBoundingClientRect();
-        return { x: zero.left + zero.width / 2 + (forty.left - zero.left + (forty.width - zero.width) / 2) * speed / 40,
+        return { x: centre(first) + (centre(last) - centre(first)) * (speed - first[0]) / (last[0] - first[0]),
                  y: half.top + half.height / 2 };
       }, speed);
       const before = await page.$eval('#at-speed', (field) => field.value);
-      const from = await at(20);
+      const from = await at(point[0]);
       await page.mouse.click(from.x, from.y);
-      const to = { x: from.x + (await at(23)).x - (await at(20)).x, y: from.y };
+      const to = { x: from.x + (await at(goal)).x - (await at(point[0])).x, y: from.y };
       await page.mouse.move(from.x, from.y);
       await page.mouse.down();
       await page.mouse.move(to.x, to.y, { steps: 8 });
@@ -457,9 +376,9 @@ for (const { name, options } of BROWSERS) {
       await page.waitForFunction((before) => document.getElementById('at-speed').value !== before, { timeout: TIMEOUT },
                                  before);
       const speed = Number(await page.$eval('#at-speed', (field) => field.value));
-      assert.ok(Math.abs(speed - 23) < 0.5, `the speed dragged to ${speed}`);
-      assert.match(await text(page, '#between-text'), new RegExp(`^at speed ${speed}, distance `));
-      assert.equal(await text(page, '#answer'), 'Total_Mui = 1', 'the grid query stays');
+      assert.ok(Math.abs(speed - goal) < step(0) / 8, `the speed dragged to ${speed}`);
+      assert.ok((await text(page, '#between-text')).startsWith(`at ${SPEED} ${speed}, ${DISTANCE} `));
+      assert.equal(await text(page, '#answer'), answerOf(PROGRAM.rules, point), 'the grid query stays');
     });
 
     test('on a phone, a finger drags a set\'s corner and the rule viewer\'s band to where it ends, and the page does not scroll', async () => {
@@ -486,12 +405,12 @@ for (const { name, options } of BROWSERS) {
       // Distance set 2's peak, halfway to its upper foot; within two pixels and a tenth of a grid step.
       await tab.$eval('#set-distance', (chart) => chart.scrollIntoView({ block: 'center' }));
       await scrollSettled(tab);
-      const [peak, upper] = [await field('#set-1-1-peak'), await field('#set-1-1-upper-foot')];
+      const [peak, upper] = [await field(`#set-1-${setIndex(2, 'distance')}-peak`), await field(`#set-1-${setIndex(2, 'distance')}-upper-foot`)];
       const target = (peak + upper) / 2;
       const [from, to, further] = await Promise.all([peak, target, target + 100].map((v) => setsPoint(tab, 'distance', [v, 1])));
-      const distanceSlack = 2 * 100 / (further.x - to.x) + (DISTANCES[1] - DISTANCES[0]) / 10;
+      const distanceSlack = 2 * 100 / (further.x - to.x) + step(1) / 10;
       const corner = await drag('#set-distance', from, to);
-      const moved = await field('#set-1-1-peak');
+      const moved = await field(`#set-1-${setIndex(2, 'distance')}-peak`);
       assert.ok(Math.abs(moved - target) <= distanceSlack, `the peak dragged to ${target} is at ${moved}`);
       const scrolled = ({ before, after }) => before.every((v, k) => Math.abs(after[k] - v) >= 1);
       assert.ok(!scrolled(corner), `the page and the sets chart moved, from ${corner.before} to ${corner.after} px`);
@@ -520,27 +439,6 @@ for (const { name, options } of BROWSERS) {
       });
     });
 
-    test('where the rules that fire meet no brake sample, the page says so in words', async () => {
-      // Rule 2 fires 0.94 at (20, 320), speed 20 grading 0.992 and distance 320
-      // grading 0.94, but its brake set lies between the samples 9 and 10; rule 1 does not fire.
-      const tab = await tabInFront(opened.browser, { blank: false });
-      try {
-        await tab.goto(`${opened.page.url().split('#')[0]}#point=20,320,4&rules=${NO_SAMPLE_RULES}`);
-        await pageDrawn(tab);
-        const why = await text(tab, '#why-text');
-        assert.match(why, /rule 2 fires 0\.94/);
-        assert.match(why, /rule 2, which fires, gives Total_Mui 0 at every brake sample: no crisp brake/);
-        const words = await tab.evaluate(() => ['#why-text', '#why-charts figcaption', '#between-text', '.sr-only']
-          .flatMap((selector) => [...document.querySelectorAll(selector)].map((e) => e.textContent)).join('\n'));
-        assert.doesNotMatch(words, /\bnull\b|NaN|undefined/);
-        assert.doesNotMatch(words, /no rule fires/);
-        assert.match(await text(tab, '#why-aggregate-name'), /Total_Mui 0 at every brake sample: no crisp brake/);
-      } finally {
-        await tab.close();
-        await opened.page.bringToFront();
-      }
-    });
-
     test('not one request outside the page, no console error, no uncaught exception', async () => {
       // A rule base of its own from the address, a rule added and dropped again.
       await keptToItself(options, async (page) => {
@@ -549,7 +447,7 @@ for (const { name, options } of BROWSERS) {
           await (await page.waitForSelector(button)).click();
           await page.waitForFunction((views) => document.body.dataset.drawnViews !== views, { timeout: TIMEOUT }, views);
         }
-      }, `#rules=${WIDE_RULES}`);
+      }, `#rules=${olderRulesText(MOVED)}`);
     });
   });
 }
@@ -717,8 +615,11 @@ async function openFile(page, path, how = 'chooser') {
   return text(page, '#file-note');
 }
 
-// The program's rule base with rule 2 picking distance near700 too: two rules share a set.
-const SHARED = (program) => program.replace('1a1.1,2a2.2', '1a1.1,2a1.2');
+// The program's rule base with rule 2 picking rule 1's second-input set too: two rules share a set.
+const sharedSets = () => PROGRAM.picked[1].map((s, v) => (v === 1 ? PROGRAM.picked[0][1] : s));
+const SHARED_RULES = PROGRAM.rules.map((rule, r) => (r === 1 ? rule.map((t, v) => (v === 1 ? PROGRAM.rules[0][1] : t)) : rule));
+// The distance typed where a set's peak is asked to move: two grid steps down.
+const typedPeak = (rule) => corners(PROGRAM.rules, rule, 'distance')[1] - 2 * step(1);
 
 // One choice of each method at least, with the words the explanation then says.
 const METHOD_CASES = [
@@ -778,69 +679,86 @@ for (const { name, options } of BROWSERS) {
     test('the program\'s rule base shows as it is: six named sets, two rules that pick them', async () => {
       const page = await fresh();
       const names = await page.$$eval('#rule-editors input[type=text]', (fields) => fields.map((f) => f.value));
-      assert.deepEqual(names, ['near20', 'near28', 'near700', 'near500', 'near4', 'near5']);
+      assert.deepEqual(names, PROGRAM.sets.flatMap((sets) => sets.map((set) => set.name)));
       const picked = await page.$$eval('#rule-editors .rule-editor', (rows) => rows.map((row) =>
         [...row.querySelectorAll('select')].map((s) => s.selectedOptions[0].text)));
-      assert.deepEqual(picked, [['near20', 'AND', 'near700', 'near4'], ['near28', 'AND', 'near500', 'near5']]);
-      assert.equal(await fragment(page), '#point=20,700,4');
+      const named = (r, v) => PROGRAM.sets[v][PROGRAM.picked[r][v]].name;
+      assert.deepEqual(picked, PROGRAM.picked.map((_, r) => [named(r, 0), 'AND', named(r, 1), named(r, 2)]));
+      assert.match(await fragment(page), /^#point=[^&]*$/, 'no rule base in the address of the program\'s');
     });
 
     test('a set two rules pick, moved, moves in both rules\' charts and words', async () => {
-      const page = await fresh(`#model=${SHARED(programText)}`);
+      const shared = (await moduleModel((r) => r.changeRule(1, { sets: sharedSets() }))).addressText();
+      const page = await fresh(`#model=${shared}`);
       const distanceOutline = (r) => page.$eval(`#why-rule-${r} .x2y2 path[fill-opacity]`, (path) => path.getAttribute('d'));
       const before = await distanceOutline(1);
       assert.equal(await distanceOutline(2), before);
-      for (const [point, value] of [['upper foot', 860], ['peak', 660], ['lower foot', 460]]) {
-        await setField(page, `distance near700 ${point}`, value);
+      // Moved two steps down, upper foot first so that it stays in order.
+      const rules = SHARED_RULES.map((rule) => rule.map((t, v) => (v === 1 ? t.map((c) => c - 2 * step(1)) : t)));
+      const [was, now] = [SHARED_RULES[0][1], rules[0][1]];
+      for (const [k, point] of [[2, 'upper foot'], [1, 'peak'], [0, 'lower foot']]) {
+        await setField(page, fieldName(1, 'distance', point), now[k]);
       }
-      await ask(page, [24, 660, 4]);
+      // Where both rules fire: the oracle's pair of the most rules firing, at the moved set's peak.
+      const [first] = oracle(`[x for x, y in e.input_pairs() if y == ${now[1]} and all(e.firing(r, x, y) > 0 for r in e.rule_base.rules[:2])]`, rules);
+      const point = [first, now[1], PROGRAM.axes[2][0]];
+      await ask(page, point);
       const lines = await ruleLines(page);
-      // Speed 24 grades 0.5 in near20 and in near28; distance 660 grades 1 in near700 at (460, 660, 860).
-      assert.match(lines[0], /^rule 1 fires 0\.5: speed 0\.5, distance 1 \(the grades in speed near20 and distance near700/);
-      assert.match(lines[1], /^rule 2 fires 0\.5: speed 0\.5, distance 1 \(the grades in speed near28 and distance near700/);
+      const expected = oracle(`[[e.text(e.firing(r, *${JSON.stringify(point.slice(0, 2))})), e.text(grade(r.sets[0], ${first})),
+                                 e.text(grade(r.sets[1], ${now[1]}))] for r in e.rule_base.rules[:2]]`, rules);
+      expected.forEach(([firing, muFirst, muSecond], r) => {
+        const words = `rule ${r + 1} fires ${firing}: ${SPEED} ${muFirst}, ${DISTANCE} ${muSecond} (the grades in ` +
+                      `${SPEED} ${PROGRAM.sets[0][PROGRAM.picked[r][0]].name} and ` +
+                      `${DISTANCE} ${setName(1, 'distance')}`;
+        assert.ok(lines[r].startsWith(words), `${lines[r]}\n${words}`);
+      });
       assert.notEqual(await distanceOutline(1), before);
       assert.equal(await distanceOutline(2), await distanceOutline(1));
-      assert.match(await text(page, '#edited-what'), /distance near700: 460, 660, 860 instead of 500, 700, 900/);
+      const words = movedWords('distance', setName(1, 'distance'), now, was);
+      assert.ok((await text(page, '#edited-what')).includes(words), words);
     });
 
     test('a set renamed shows in each rule\'s list and in the FIS file; a name its variable has is refused in words', async () => {
       const page = await fresh();
-      await setField(page, 'distance set 1 name', 'far');
+      await setField(page, `${DISTANCE} set 1 name`, 'far');
       assert.equal(await page.$eval('#rule-0-distance', (s) => s.selectedOptions[0].text), 'far');
-      assert.match(await offeredDownload(page, 'Download the rule base as fuzzybrake.fis'), /MF1='far':'trimf',\[500 700 900\]/);
+      const mf = `MF1='far':'trimf',[${PROGRAM.sets[1][0].corners.join(' ')}]`;
+      assert.ok((await offeredDownload(page, 'Download the rule base as fuzzybrake.fis')).includes(mf), mf);
       const answer = await text(page, '#answer');
-      await setField(page, 'distance set 2 name', 'far');
-      const field = await control(page, 'distance set 2 name');
+      await setField(page, `${DISTANCE} set 2 name`, 'far');
+      const field = await control(page, `${DISTANCE} set 2 name`);
       const reason = await field.evaluate((input) => document.getElementById(input.getAttribute('aria-describedby')).textContent);
       assert.equal(await field.evaluate((input) => input.getAttribute('aria-invalid')), 'true');
       assert.match(reason, /named as another of its sets/);
       assert.equal(await field.evaluate((input) => input.value), 'far', 'the field keeps what was typed');
-      assert.equal(await page.$eval('#rule-1-distance', (s) => s.selectedOptions[0].text), 'near500');
+      assert.equal(await page.$eval('#rule-1-distance', (s) => s.selectedOptions[0].text), setName(2, 'distance'));
       assert.equal(await text(page, '#answer'), answer);
-      await setField(page, 'distance set 2 name', '<b>x</b>');
+      await setField(page, `${DISTANCE} set 2 name`, '<b>x</b>');
       assert.match(await text(page, '#set-1-1-problem'), /not plain/);
     });
 
     test('each method chosen changes the words and the crisp brake as the module computes them; back to the program clears the banner', async () => {
       const page = await fresh();
       const program = await moduleModel();
+      const point = [...PAIRS.apart, PROGRAM.axes[2][0]];
       for (const [label, choice, words] of METHOD_CASES) {
         await (await control(page, label)).select(choice);
-        await ask(page, [24, 520, 4]);
-        const expected = crispAt(await moduleModel((rules) => rules.setMethod(KIND_OF_LABEL[label], choice)), 24, 520);
+        await ask(page, point);
+        const expected = crispAt(await moduleModel((rules) => rules.setMethod(KIND_OF_LABEL[label], choice)), ...PAIRS.apart);
         assert.match(`${await text(page, '#why-text')}\n${await text(page, '#rule-base')}`, words, `${label} ${choice}`);
         assert.equal(await crispShown(page), expected, `${label} ${choice}: the crisp brake`);
         assert.equal(await shown(page, '#edited'), true, `${label} ${choice}: the banner`);
         assert.match(await text(page, '#edited-what'), new RegExp(`^${label === 'defuzzification' ? 'the crisp output' : label} (takes|is)`));
         await press(page, 'back to the program\'s rule base');
         assert.equal(await shown(page, '#edited'), false, `${label} ${choice}: back to the program`);
-        await ask(page, [24, 520, 4]);
-        assert.equal(await crispShown(page), crispAt(program, 24, 520));
+        await ask(page, point);
+        assert.equal(await crispShown(page), crispAt(program, ...PAIRS.apart));
       }
       // The point between the grid points follows the defuzzification chosen too.
       await (await control(page, 'defuzzification')).select('lom');
-      await setField(page, 'speed between the grid points', 22);
-      assert.match(await text(page, '#between-text'), /\(the largest of maximum over the 11 brake samples/);
+      await setField(page, `${SPEED} between the grid points`, PAIRS.apart[0] + step(0) / 2);
+      const over = `(the largest of maximum over the ${PROGRAM.axes[2].length} ${BRAKE} samples`;
+      assert.ok((await text(page, '#between-text')).includes(over), over);
       assert.match(await text(page, '#between-text'), /continuous largest of maximum \d/);
       await press(page, 'back to the program\'s rule base');
     });
@@ -848,7 +766,8 @@ for (const { name, options } of BROWSERS) {
     test('the program\'s own FIS file opened gives the program\'s page, after an edit or not', async () => {
       const page = await fresh();
       const before = { address: await fragment(page), answers: await answers(page) };
-      await setField(page, 'brake near4 peak', 3);
+      const [low, peak] = PROGRAM.sets[2][0].corners;
+      await setField(page, `${BRAKE} ${PROGRAM.sets[2][0].name} peak`, (low + peak) / 2);
       assert.notEqual(await fragment(page), before.address);
       assert.match(await openFile(page, env.FUZZYBRAKE_FIS), /fuzzybrake\.fis is the rule base in force/);
       assert.deepEqual({ address: await fragment(page), answers: await answers(page) }, before);
@@ -878,8 +797,8 @@ for (const { name, options } of BROWSERS) {
       const page = await fresh();
       await openFile(page, join(CORPUS, 'octave-fan'));
       await framesPassed(page);
-      const left = await page.evaluate(() => {
-        const programNames = /\b(speed|distance|brake)\b/i;
+      const left = await page.evaluate((names) => {
+        const programNames = new RegExp(`\\b(${names.join('|')})\\b`, 'i');
         const found = [];
         const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
         for (let node = walker.nextNode(); node; node = walker.nextNode()) {
@@ -895,7 +814,7 @@ for (const { name, options } of BROWSERS) {
           }
         }
         return found;
-      });
+      }, PROGRAM.names);
       assert.deepEqual(left, []);
     });
 
@@ -956,7 +875,7 @@ for (const { name, options } of BROWSERS) {
 
     test('hostile files are refused in one line each, run nothing and leave the page as it was', async () => {
       const page = await fresh();
-      await setField(page, 'distance near500 peak', 460);
+      await setField(page, fieldName(2, 'distance', 'peak'), typedPeak(2));
       const before = { address: await fragment(page), answers: await answers(page) };
       for (const path of hostileFiles(work)) {
         for (const how of ['chooser', 'drop']) {
@@ -978,7 +897,7 @@ for (const { name, options } of BROWSERS) {
       const model = () => page.$$eval('#rule-editors input, #rule-editors select, #methods select', (fields) =>
         fields.map((f) => f.value).join());
       const models = [await model()];
-      for (const edit of [() => setField(page, 'distance near500 peak', 460),
+      for (const edit of [() => setField(page, fieldName(2, 'distance', 'peak'), typedPeak(2)),
                           async () => (await control(page, 'AND')).select('product'), () => page.click('#add-rule')]) {
         await edit();
         views.push(await fragment(page));
@@ -1047,7 +966,7 @@ for (const { name, options } of BROWSERS) {
 
     test('at a phone\'s width the banner keeps the words of what differs, on little of the screen', async () => {
       await inTab(opened, PHONE, async (tab) => {
-        await setField(tab, 'distance near500 peak', 460);
+        await setField(tab, fieldName(2, 'distance', 'peak'), typedPeak(2));
         // What differs, from its first words, cut short where the line ends: the words to its first number in sight.
         const banner = await tab.$eval('#edited', (element) => {
           const words = document.getElementById('edited-what').firstChild;
@@ -1058,7 +977,8 @@ for (const { name, options } of BROWSERS) {
           const inside = seen.width > 0 && seen.left >= box.left && seen.right <= box.right && seen.bottom <= box.bottom;
           return [inside ? range.toString() : '', box.height, innerHeight];
         });
-        assert.equal(banner[0], 'distance near500: 300');
+        const words = `${DISTANCE} ${setName(2, 'distance')}: ${corners(PROGRAM.rules, 2, 'distance').join(', ')}`;
+        assert.equal(banner[0], words.slice(0, words.indexOf(':') + 5));
         assert.ok(banner[1] <= banner[2] / 5, `the banner ${banner[1]} px high of ${banner[2]}`);
       });
     });

@@ -7,12 +7,10 @@
 // with the environment of viewer.test.mjs.
 
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { after, before, describe } from 'node:test';
 import { BROWSERS, PAGE_URL, TIMEOUT, framesPassed, launch, onlyIn, pageDrawn, tabInFront, test } from './browser.mjs';
+import { PROGRAM, peakPoint, totalAt } from './program.mjs';
 
-const env = process.env;
 // A phone's processor, as Chromium's developer tools take it: six times slower.
 const SLOWED = 6;
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
@@ -54,11 +52,6 @@ function watchShifts() {
     }
   }).observe({ type: 'layout-shift', buffered: true });
 }
-
-// The answers of the program's rule base from the golden files.
-const GOLDEN_ROWS = readFileSync(join(env.FUZZYBRAKE_ORACLE, '..', 'golden', 'columns.txt'), 'utf8')
-  .trim().split('\n').slice(1).map((line) => line.split(' '));
-const goldenTotal = ([s, d, b]) => GOLDEN_ROWS.find((row) => row.slice(0, 3).join() === [s, d, b].join())[7];
 
 describe('the page at load, in chromium with its processor slowed six times', onlyIn('chromium', { timeout: 4 * TIMEOUT }), () => {
   const options = BROWSERS.find((browser) => browser.name === 'chromium')?.options;
@@ -127,18 +120,21 @@ for (const { name, options } of BROWSERS) {
     });
 
     test('a tap on a map\'s cell gives its value beside the map', async () => {
-      for (const [id, [s, d]] of [['map-total', [28, 500]], ['map-total', [20, 700]]]) {
-        const where = await tab.$eval(`#${id}`, (map, s, d) => {
+      // The grid point nearest the last rule's peaks and the first's.
+      const peaks = (rule) => peakPoint(rule).slice(0, 2);
+      const [[s0, s1], [d0, d1]] = PROGRAM.axes.slice(0, 2).map((values) => [values[0], values.at(-1)]);
+      for (const [id, [s, d]] of [['map-total', peaks(PROGRAM.rules.at(-1))], ['map-total', peaks(PROGRAM.rules[0])]]) {
+        const where = await tab.$eval(`#${id}`, (map, s, d, s0, s1, d0, d1) => {
           map.scrollIntoView({ block: 'center' });
           const centre = (axis, label) => {
             const tick = [...map.querySelectorAll(`.${axis} text`)].find((t) => t.textContent === label);
             const box = tick.getBoundingClientRect();
             return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
           };
-          const [x0, x40, y0, y1000] = [centre('xtick', '0'), centre('xtick', '40'), centre('ytick', '0'),
-                                        centre('ytick', '1000')];
-          return { x: x0.x + (x40.x - x0.x) * s / 40, y: y0.y + (y1000.y - y0.y) * d / 1000 };
-        }, s, d);
+          const [x0, x1, y0, y1] = [centre('xtick', String(s0)), centre('xtick', String(s1)), centre('ytick', String(d0)),
+                                    centre('ytick', String(d1))];
+          return { x: x0.x + (x1.x - x0.x) * (s - s0) / (s1 - s0), y: y0.y + (y1.y - y0.y) * (d - d0) / (d1 - d0) };
+        }, s, d, s0, s1, d0, d1);
         await framesPassed(tab);
         const views = await tab.evaluate(() => document.body.dataset.drawnViews);
         await tab.touchscreen.tap(Math.round(where.x), Math.round(where.y));
@@ -155,7 +151,8 @@ for (const { name, options } of BROWSERS) {
         });
         assert.ok(said, `a tap at ${s}, ${d}: nothing beside the map`);
         assert.ok(said.inView, `a tap at ${s}, ${d}: what it says is out of view`);
-        assert.ok(said.text.includes(`speed ${s}, distance ${d}`) && said.text.includes(goldenTotal([s, d, Number(brake)])),
+        const [speed, distance] = PROGRAM.names;
+        assert.ok(said.text.includes(`${speed} ${s}, ${distance} ${d}`) && said.text.includes(totalAt([s, d, Number(brake)])),
                   `a tap at ${s}, ${d}, brake ${brake}: "${said.text}"`);
       }
     });

@@ -13,8 +13,15 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { after, before, describe } from 'node:test';
 import { BROWSERS, TIMEOUT, ask, control, keptToItself, onlyIn, openPage, test } from './browser.mjs';
+import { PAIRS, PROGRAM, oracle, peakPoint, step } from './program.mjs';
 
 const env = process.env;
+const [SPEED, DISTANCE, BRAKE] = PROGRAM.names;
+// The grid point nearest rule 1's peaks, the last rule's, and the pair where the most rules fire.
+const [FIRST_PEAKS, LAST_PEAKS] = [peakPoint(PROGRAM.rules[0]), peakPoint(PROGRAM.rules.at(-1))];
+const MOST = [...PAIRS.most, FIRST_PEAKS[2]];
+// One value a rule: every rule's row of the viewer at `value`.
+const everyRow = (value) => PROGRAM.rules.map(() => value);
 
 // What the oracle says at each (speed, distance): each rule's firing
 // strength and the crisp brake over the brake samples of Total_Mui as
@@ -74,41 +81,43 @@ for (const { name, options } of BROWSERS) {
 
     test('a press-and-drag on rule 2\'s chosen speed moves every rule\'s row, live, and the words follow', async () => {
       const { page } = opened;
-      await ask(page, [20, 700, 4]);
+      const [s, d, b] = FIRST_PEAKS;
+      const goal = s + 0.75 * step(0);
+      await ask(page, FIRST_PEAKS);
       await page.$eval('#why-rule-2', (chart) => chart.scrollIntoView({ block: 'center' }));
-      const from = await lineAt(page, 2, 'speed', 20);
-      const to = await lineAt(page, 2, 'speed', 23);
+      const from = await lineAt(page, 2, 'speed', s);
+      const to = await lineAt(page, 2, 'speed', goal);
       await page.mouse.move(from.band, from.y);
       await page.mouse.down();
       // Half way, with the button still down: the rows follow already.
       let views = await drawn(page);
       await page.mouse.move((from.band + to.x) / 2, from.y, { steps: 4 });
       await redrawn(page, views);
-      const halfway = await sliderValues(page, 'speed');
+      const halfway = await sliderValues(page, SPEED);
       assert.equal(new Set(halfway).size, 1, `every row's speed line at one value: ${halfway}`);
-      assert.ok(halfway[0] > 20.5 && halfway[0] < 22.5, `half way at ${halfway[0]}`);
+      assert.ok(halfway[0] > s + (goal - s) / 6 && halfway[0] < goal - (goal - s) / 6, `half way at ${halfway[0]}`);
       views = await drawn(page);
       await page.mouse.move(to.x, to.y, { steps: 4 });
       await page.mouse.up();
       await redrawn(page, views);
-      const speeds = await sliderValues(page, 'speed');
+      const speeds = await sliderValues(page, SPEED);
       assert.equal(new Set(speeds).size, 1, `every row's speed line at one value: ${speeds}`);
       const speed = speeds[0];
-      assert.ok(Math.abs(speed - 23) < 0.5, `dragged to ${speed}`);
+      assert.ok(Math.abs(speed - goal) < step(0) / 8, `dragged to ${speed}`);
       assert.equal(Number(await page.$eval('#at-speed', (field) => field.value)), speed);
-      const [want] = oracleAt([[speed, 700]]);
-      assert.deepEqual(await captionFirings(page), want.firing, `the captions' firing strengths at ${speed}, 700`);
-      assert.match(await text(page, '#why-aggregate-name'), new RegExp(`crisp brake ${want.crisp.replace('.', '\\.')}$`));
-      assert.ok((await text(page, '#between-text')).includes(`crisp brake ${want.crisp}`));
-      assert.match(await text(page, '#viewer-point'), new RegExp(`speed ${speed}, distance 700, between the grid points`));
+      const [want] = oracleAt([[speed, d]]);
+      assert.deepEqual(await captionFirings(page), want.firing, `the captions' firing strengths at ${speed}, ${d}`);
+      assert.ok((await text(page, '#why-aggregate-name')).endsWith(`crisp ${BRAKE} ${want.crisp}`));
+      assert.ok((await text(page, '#between-text')).includes(`crisp ${BRAKE} ${want.crisp}`));
+      assert.ok((await text(page, '#viewer-point')).includes(`${SPEED} ${speed}, ${DISTANCE} ${d}, between the grid points`));
       // The grid point's answer stays, and says whose it is.
-      assert.equal(await text(page, '#answer'), 'Total_Mui = 1');
-      assert.equal(await text(page, '#answer-whose'), 'the program\'s own answer at speed 20, distance 700, brake 4');
+      assert.equal(await text(page, '#answer'), oracle(`e.answer(${s}, ${d}, ${b})`));
+      assert.equal(await text(page, '#answer-whose'), `the program's own answer at ${SPEED} ${s}, ${DISTANCE} ${d}, ${BRAKE} ${b}`);
     });
 
     test('the arrow keys move the focused distance line by a tenth of a grid step', async () => {
       const { page } = opened;
-      await ask(page, [24, 600, 4]);
+      await ask(page, MOST);
       const slider = (await page.$$('#why-rule-1 [role=slider]'))[1];
       await slider.evaluate((line) => line.focus());
       for (const key of ['ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowLeft']) {
@@ -116,15 +125,16 @@ for (const { name, options } of BROWSERS) {
         await page.keyboard.press(key);
         await redrawn(page, views);
       }
-      // The distance grid's step is 20: two tenths up.
-      assert.deepEqual(await sliderValues(page, 'distance'), [604, 604]);
-      const [want] = oracleAt([[24, 604]]);
+      // Two tenths of the distance grid's step up.
+      const moved = Number((MOST[1] + 2 * step(1) / 10).toPrecision(6));
+      assert.deepEqual(await sliderValues(page, DISTANCE), everyRow(moved));
+      const [want] = oracleAt([[MOST[0], moved]]);
       assert.deepEqual(await captionFirings(page), want.firing);
       assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')),
-                   'rule 1: the distance asked', 'the focus stays on the line');
+                   `rule 1: the ${DISTANCE} asked`, 'the focus stays on the line');
       // A grid point asked again: the rule viewer is back on it.
-      await ask(page, [20, 700, 4]);
-      assert.deepEqual(await sliderValues(page, 'distance'), [700, 700]);
+      await ask(page, FIRST_PEAKS);
+      assert.deepEqual(await sliderValues(page, DISTANCE), everyRow(FIRST_PEAKS[1]));
       assert.equal(await text(page, '#viewer-point'), '');
     });
 
@@ -146,13 +156,13 @@ for (const { name, options } of BROWSERS) {
       await press('drop rule 2');
       assert.equal(await focused(), 'add a rule', 'one rule left: nothing to drop');
       await press('back to the program\'s rule base');
-      assert.equal(await focused(), 'speed set 1 name');
+      assert.equal(await focused(), `${SPEED} set 1 name`);
       assert.equal(await page.$eval('#edited', (banner) => banner.hidden), true);
     });
 
     test('copy a link to this view: the link is the view\'s, and from a file it says where it opens', async () => {
       const { page } = opened;
-      await ask(page, [28, 500, 5]);
+      await ask(page, LAST_PEAKS);
       await page.evaluate(() => {
         window.copiedLinks = [];
         navigator.clipboard.writeText = (copied) => { window.copiedLinks.push(copied); return Promise.resolve(); };
@@ -160,7 +170,7 @@ for (const { name, options } of BROWSERS) {
       await (await page.waitForSelector('::-p-text(copy a link to this view)')).click();
       await page.waitForFunction(() => document.getElementById('link-status').textContent !== '', { timeout: TIMEOUT });
       const [link] = await page.evaluate(() => window.copiedLinks);
-      assert.equal(link, `${page.url().split('#')[0]}#point=28,500,5`);
+      assert.equal(link, `${page.url().split('#')[0]}#point=${LAST_PEAKS.join(',')}`);
       assert.equal(await text(page, '#link-status'), 'The link to this view is copied.');
       assert.match(await text(page, '#link-where'), /opened from a file: a link to it opens only where that file is/);
     });
@@ -201,7 +211,7 @@ describe('the rule editor\'s words with their fields, in chromium', onlyIn('chro
         assert.ok(words.bottom > chooser.top && words.top < chooser.bottom && words.right <= chooser.left + 1,
                   `"open a FIS file" at ${words.top}..${words.bottom}, its chooser at ${chooser.top}..${chooser.bottom}`);
         // The fields are there to use: the first speed set's still takes a value.
-        await control(page, 'speed near20 peak');
+        await control(page, `${SPEED} ${PROGRAM.sets[0][0].name} peak`);
       } finally {
         await browser.close();
       }

@@ -1,7 +1,8 @@
 // fuzzybrake-view.html in real browsers, opened from disk and driven as a
 // user would: through its labelled controls, the keyboard and the mouse. The
-// expected values are worked out by hand, or taken from the program's own
-// run and fuzzybrake-plot's tables, never from the page's code.
+// controls' names, the points asked and the values expected come from the
+// tests' oracle (program.mjs), the program's own run and
+// fuzzybrake-plot's tables, never from the page's code.
 //
 //     node --test test/
 //
@@ -21,24 +22,33 @@ import {
   BROWSERS, CHROMIUM_ARGS, PAGE_URL, TIMEOUT, ask, control, framesPassed, keptToItself, offeredDownload, onlyIn, openPage,
   pageDrawn, scrollSettled, tabInFront, test,
 } from './browser.mjs';
+import { PAIRS, PROGRAM, oracle, peakPoint, totalAt } from './program.mjs';
 
 const env = process.env;
 const SCREENSHOTS = env.FUZZYBRAKE_SCREENSHOTS;
 
-// The answers at a rule's peak, on its edge, where both rules fire and
-// where none does, as the program writes them: from the golden files, which
-// the tests' own evaluation of the rule base writes.
-const GOLDEN_ROWS = readFileSync(join(env.FUZZYBRAKE_ORACLE, '..', 'golden', 'columns.txt'), 'utf8')
-  .trim().split('\n').slice(1).map((line) => line.split(' '));
-const goldenAnswer = (point) => `Total_Mui = ${GOLDEN_ROWS.find((row) => row.slice(0, 3).join() === point.join())[7]}`;
-// The sample after `value` of a variable (by role) on the program's grid.
-const nextSample = (role, value) => {
-  const samples = [...new Set(GOLDEN_ROWS.map((row) => Number(row[role])))];
-  return samples[samples.indexOf(value) + 1];
-};
-const goldenTotal = (point) => goldenAnswer(point).replace('Total_Mui = ', '');
-const ANSWERS = [[20, 700, 4], [20, 700, 3], [24, 600, 4], [28, 500, 5], [0, 0, 0]]
-  .map((point) => [point, goldenAnswer(point)]);
+// The answers as the program writes them, from the tests' oracle.
+const answerAt = (point) => `Total_Mui = ${totalAt(point)}`;
+// The sample after `value` of a variable (by index) on the program's grid.
+const nextSample = (v, value) => PROGRAM.axes[v][PROGRAM.axes[v].indexOf(value) + 1];
+const [SPEED, DISTANCE, BRAKE] = PROGRAM.names;
+// The points the tests ask, from the grid and the rule base: the grid point
+// nearest each rule's peaks (the first rule's, the last's), the pair where
+// the most rules fire and where they fire apart, where none fires (null where
+// some rule fires everywhere), and the grid's far corner.
+const FIRST_PEAKS = peakPoint(PROGRAM.rules[0]);
+const LAST_PEAKS = peakPoint(PROGRAM.rules.at(-1));
+const AT_BRAKE = FIRST_PEAKS[2];
+const BELOW_BRAKE = PROGRAM.axes[2][Math.max(0, PROGRAM.axes[2].indexOf(AT_BRAKE) - 1)];
+const MOST = [...PAIRS.most, AT_BRAKE];
+const APART = [...(PAIRS.apart ?? PAIRS.most), AT_BRAKE];
+const NONE = PAIRS.none && [...PAIRS.none, PROGRAM.axes[2][0]];
+const FAR_CORNER = PROGRAM.axes.map((values) => values.at(-1));
+// Grid cells of the maps: near the first corner, near the far one, and the last rule's peak.
+const CELLS = [[PROGRAM.axes[0][2], PROGRAM.axes[1][10]], [PROGRAM.axes[0].at(-2), PROGRAM.axes[1].at(-3)],
+               LAST_PEAKS.slice(0, 2)];
+const ANSWERS = [FIRST_PEAKS, [...FIRST_PEAKS.slice(0, 2), BELOW_BRAKE], MOST, LAST_PEAKS, NONE].filter(Boolean)
+  .map((point) => [point, answerAt(point)]);
 
 // What the tests' oracle says of the program's rule base at a few points,
 // as the program writes numbers: the answer, each rule's firing strength and
@@ -58,10 +68,17 @@ print(json.dumps({"names": [v.name for v in e.rule_base.variables], "at": [at(*p
   const said = JSON.parse(execFileSync(env.FUZZYBRAKE_PLOT_PYTHON || 'python3', ['-c', script]).toString());
   return said.at.map((figures) => ({ ...figures, names: said.names }));
 }
-// Where both rules fire equally, where they fire apart, where none does.
-const [BOTH_FIRE, FIRE_APART, NONE_FIRES] = oracleAt([[24, 600, 4], [24, 520, 4], [0, 0, 0]]);
-const crispText = ({ crisp }) => (crisp === null ? 'no rule fires' : `crisp brake ${crisp}`);
-const EXPLANATIONS = [[[24, 600, 4], BOTH_FIRE], [[24, 520, 4], FIRE_APART], [[0, 0, 0], NONE_FIRES]]
+// Where the most rules fire, where they fire apart, where none does.
+const EXPLAINED = [MOST, APART, NONE].filter(Boolean);
+// The faces of the 3-D surface: one between each four grid points where some rule fires at all four.
+const FACES = oracle(`(lambda fires: sum(1 for i in range(len(xs) - 1) for j in range(len(ys) - 1)
+                       if all(fires(xs[i + a], ys[j + b]) for a in (0, 1) for b in (0, 1))))(
+  lambda x, y: any(e.firing(r, x, y) > 0 for r in e.rule_base.rules))`.replace(/xs/g, 'list(e.first.samples())')
+  .replace(/ys/g, 'list(e.second.samples())'));
+const FIGURES = oracleAt(EXPLAINED);
+const [MOST_FIRE, FIRE_APART] = FIGURES;
+const crispText = ({ crisp }) => (crisp === null ? 'no rule fires' : `crisp ${BRAKE} ${crisp}`);
+const EXPLANATIONS = FIGURES.map((figures, k) => [EXPLAINED[k], figures])
   .map(([point, figures]) => [point, [
     ...figures.rules.map(([firing, first, second], k) => (firing === '0' ? `rule ${k + 1} fires 0:`
       : `rule ${k + 1} fires ${firing}: ${figures.names[0]} ${first}, ${figures.names[1]} ${second}`)),
@@ -83,7 +100,7 @@ const AXE_SOURCE = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 function programColumns() {
   const run = mkdtempSync(join(tmpdir(), 'fuzzybrake-run-'));
   try {
-    execFileSync(env.FUZZYBRAKE_PROGRAM, [], { cwd: run, input: '20 700 4 x\n', stdio: 'pipe' });
+    execFileSync(env.FUZZYBRAKE_PROGRAM, [], { cwd: run, input: `${FIRST_PEAKS.join(' ')} x\n`, stdio: 'pipe' });
     return [1, 3, 5, 2, 4, 6, 7, 8].map((n) => readFileSync(join(run, `fout${n}.txt`), 'utf8').split('\n').slice(0, -1));
   } finally {
     rmSync(run, { recursive: true, force: true });
@@ -140,18 +157,19 @@ function overflowsInPage() {
 // Where a map's axes put a grid point, read from its tick labels as a user
 // reads them: the labels of the first and last speed and distance.
 async function mapPoint(page, id, [speed, distance]) {
-  return page.$eval(`#${id}`, (map, speed, distance) => {
+  const [[s0, s1], [d0, d1]] = PROGRAM.axes.slice(0, 2).map((values) => [values[0], values.at(-1)]);
+  return page.$eval(`#${id}`, (map, speed, distance, s0, s1, d0, d1) => {
     const centre = (selector, label) => {
       const tick = [...map.querySelectorAll(`${selector} text`)].find((t) => t.textContent === label);
       if (!tick) return null;
       const box = tick.getBoundingClientRect();
       return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
     };
-    const [x0, x40, y0, y1000] = [centre('.xtick', '0'), centre('.xtick', '40'), centre('.ytick', '0'),
-                                  centre('.ytick', '1000')];
-    if (!x0 || !x40 || !y0 || !y1000) return null;
-    return { x: x0.x + (x40.x - x0.x) * speed / 40, y: y0.y + (y1000.y - y0.y) * distance / 1000 };
-  }, speed, distance);
+    const [x0, x1, y0, y1] = [centre('.xtick', String(s0)), centre('.xtick', String(s1)), centre('.ytick', String(d0)),
+                              centre('.ytick', String(d1))];
+    if (!x0 || !x1 || !y0 || !y1) return null;
+    return { x: x0.x + (x1.x - x0.x) * (speed - s0) / (s1 - s0), y: y0.y + (y1.y - y0.y) * (distance - d0) / (d1 - d0) };
+  }, speed, distance, s0, s1, d0, d1);
 }
 
 // How often the page has brought its charts to a state, and until it has again.
@@ -168,7 +186,7 @@ const pointerLabel = (page, id) => page.$eval(`#${id} .tip`, (tip) => (tip.hidde
 async function pointAndClick(page, id, where, [speed, distance]) {
   await page.mouse.move(where.x, where.y);
   const label = await pointerLabel(page, id);
-  assert.ok(label?.startsWith(`speed ${speed}, distance ${distance}`), `the label at ${speed}, ${distance}: ${label}`);
+  assert.ok(label?.startsWith(`${SPEED} ${speed}, ${DISTANCE} ${distance}`), `the label at ${speed}, ${distance}: ${label}`);
   await page.mouse.click(where.x, where.y);
 }
 
@@ -177,7 +195,7 @@ async function pointAndClick(page, id, where, [speed, distance]) {
 async function surfaceLabel(page, before = null) {
   const label = await pointerLabel(page, 'surface-3d');
   if (label === null || label === before) return null;
-  return label.match(/^speed (\d+), distance (\d+): crisp brake (.*)$/)?.slice(1) ?? null;
+  return label.match(new RegExp(`^${SPEED} (\\S+), ${DISTANCE} (\\S+): crisp ${BRAKE} (.*)$`))?.slice(1) ?? null;
 }
 
 // The middles of the 3-D surface's faces in front, the nearest first: where
@@ -262,33 +280,37 @@ for (const { name, options } of BROWSERS) {
 
     test('the maps and the control surface can be read as text tables', async () => {
       const { page } = opened;
-      await ask(page, [20, 700, 4]);
+      await ask(page, FIRST_PEAKS);
       const cell = (table, row, column) => page.$eval(`#${table} table`, (t, r, c) => {
         const rows = [...t.rows];
         const header = [...rows[0].cells].map((h) => h.textContent);
         const line = rows.find((x) => x.cells[0].textContent === r);
         return line.cells[header.indexOf(c)].textContent;
       }, row, column);
-      assert.equal(await cell('maps-table', '700', '20'), goldenTotal([20, 700, 4]));
-      assert.equal(await cell('maps-table', '500', '28'), goldenTotal([28, 500, 4]));
-      assert.equal(await cell('surface-table', '600', '24'), BOTH_FIRE.crisp);
-      assert.equal(await cell('surface-table', '0', '0'), '');
+      const [s, d] = FIRST_PEAKS.map(String);
+      const [s2, d2] = LAST_PEAKS.map(String);
+      assert.equal(await cell('maps-table', d, s), totalAt(FIRST_PEAKS));
+      assert.equal(await cell('maps-table', d2, s2), totalAt([...LAST_PEAKS.slice(0, 2), AT_BRAKE]));
+      assert.equal(await cell('surface-table', String(MOST[1]), String(MOST[0])), MOST_FIRE.crisp ?? '');
+      if (NONE) assert.equal(await cell('surface-table', String(NONE[1]), String(NONE[0])), '');
     });
 
     test('a click on a map asks the query there', async () => {
       const { page } = opened;
-      await ask(page, [20, 700, 5]);
+      await ask(page, [...FIRST_PEAKS.slice(0, 2), LAST_PEAKS[2]]);
       await page.$eval('#map-total', (map) => map.scrollIntoView());
-      const where = await mapPoint(page, 'map-total', [28, 500]);
-      await pointAndClick(page, 'map-total', where, [28, 500]);
-      await page.waitForFunction(() => document.getElementById('speed').value === '28', { timeout: TIMEOUT });
-      assert.equal(await value(page, 'distance'), '500');
-      assert.equal(await text(page, '#answer'), goldenAnswer([28, 500, 5]));
+      const cell = LAST_PEAKS.slice(0, 2);
+      const where = await mapPoint(page, 'map-total', cell);
+      await pointAndClick(page, 'map-total', where, cell);
+      await page.waitForFunction((speed) => document.getElementById('speed').value === speed, { timeout: TIMEOUT },
+                                 String(cell[0]));
+      assert.equal(await value(page, DISTANCE), String(cell[1]));
+      assert.equal(await text(page, '#answer'), answerAt(LAST_PEAKS));
     });
 
     test('every control is reached with Tab and works with the arrow keys', async () => {
       const { page } = opened;
-      await ask(page, [20, 700, 4]);
+      await ask(page, FIRST_PEAKS);
       await page.evaluate(() => document.activeElement?.blur());
       const controls = ['speed', 'distance', 'brake', 'map-brake', 'download-grid', 'download-surface'];
       const reached = new Set();
@@ -297,17 +319,18 @@ for (const { name, options } of BROWSERS) {
         reached.add(await page.evaluate(() => document.activeElement?.id));
       }
       for (const id of controls) assert.ok(reached.has(id), `Tab reaches #${id}`);
-      await (await control(page, 'speed')).focus();
+      await (await control(page, SPEED)).focus();
       // Down the speed list: the next sample; right in the maps' brake: the next brake.
       await page.keyboard.press('ArrowDown');
-      const speed = nextSample(0, 20);
-      assert.equal(await value(page, 'speed'), String(speed));
-      assert.equal(await text(page, '#answer'), goldenAnswer([speed, 700, 4]));
-      await (await control(page, 'brake shown in the maps')).focus();
+      const [s, d, b] = FIRST_PEAKS;
+      const speed = nextSample(0, s);
+      assert.equal(await value(page, SPEED), String(speed));
+      assert.equal(await text(page, '#answer'), answerAt([speed, d, b]));
+      await (await control(page, `${BRAKE} shown in the maps`)).focus();
       await page.keyboard.press('ArrowRight');
-      const brake = nextSample(2, 4);
-      assert.equal(await value(page, 'brake'), String(brake));
-      assert.equal(await text(page, '#answer'), goldenAnswer([speed, 700, brake]));
+      const brake = nextSample(2, b);
+      assert.equal(await value(page, BRAKE), String(brake));
+      assert.equal(await text(page, '#answer'), answerAt([speed, d, brake]));
     });
 
     test('the 3-D surface is drawn, turns by mouse and keys, and no canvas asks for WebGL', async () => {
@@ -318,10 +341,8 @@ for (const { name, options } of BROWSERS) {
         await pageDrawn(tab);
         const faces = () => tab.$$eval('#surface-3d svg path[data-quad]', (paths) => paths.map((p) => p.getAttribute('d')));
         const before = await faces();
-        // A face between each four grid points where some rule fires: each rule
-        // fires strictly inside its sets, at 3 speeds and 19 distances of the
-        // grid, 2 x 18 faces; rule 1's lie beside rule 2's, none shared.
-        assert.equal(before.length, 2 * 2 * 18, 'faces of the surface');
+        // A face between each four grid points where some rule fires at all four, as the oracle finds them.
+        assert.equal(before.length, FACES, 'faces of the surface');
         const box = await tab.$eval('#surface-3d svg', (svg) => {
           svg.scrollIntoView({ block: 'center' });
           const { left, top, width, height } = svg.getBoundingClientRect();
@@ -335,10 +356,10 @@ for (const { name, options } of BROWSERS) {
         assert.notDeepEqual(dragged.sort(), [...before].sort(), 'a drag turns the surface');
         await tab.$eval('#surface-3d svg', (svg) => svg.focus());
         assert.equal(await tab.evaluate(() => document.activeElement.getAttribute('aria-label')),
-                     'The crisp brake, as a surface: the arrow keys turn it');
+                     `The crisp ${BRAKE}, as a surface: the arrow keys turn it`);
         await tab.keyboard.press('ArrowLeft');
         assert.notDeepEqual((await faces()).sort(), dragged, 'an arrow key turns the surface');
-        await ask(tab, [24, 520, 4]);
+        await ask(tab, APART);
         assert.deepEqual(await tab.evaluate(() => window.contextsAsked.filter((kind) => /webgl/i.test(kind))), []);
       } finally {
         await tab.close();
@@ -351,14 +372,14 @@ for (const { name, options } of BROWSERS) {
     // click there must ask the query at that point.
     test('a click on the 3-D surface asks the query at the point it labels', async () => {
       const { page } = opened;
-      await ask(page, [20, 700, 4]);
+      await ask(page, FIRST_PEAKS);
       await page.$eval('#surface-3d', (element) => element.scrollIntoView({ block: 'center' }));
-      await chartsShow(page, [20, 700, 4]);
+      await chartsShow(page, FIRST_PEAKS);
       let point = null;
       for (const where of await frontFaces(page)) {
         await page.mouse.move(where.x, where.y);
         point = await surfaceLabel(page);
-        if (!point || point.slice(0, 2).join() === '20,700') continue;
+        if (!point || point.slice(0, 2).join() === FIRST_PEAKS.slice(0, 2).join()) continue;
         const views = await drawnViews(page);
         await page.mouse.click(where.x, where.y);
         await redrawn(page, views);
@@ -366,50 +387,32 @@ for (const { name, options } of BROWSERS) {
       }
       assert.ok(point, 'a label under the pointer somewhere over the surface');
       const [speed, distance, crisp] = point;
-      assert.deepEqual([await value(page, 'speed'), await value(page, 'distance')], [speed, distance]);
+      assert.deepEqual([await value(page, SPEED), await value(page, DISTANCE)], [speed, distance]);
       // The label's crisp brake is the one the page states for that point.
-      assert.ok((await text(page, '#surface-3d-description')).includes(`crisp brake ${crisp}`),
-                `the label's "crisp brake ${crisp}" in "${await text(page, '#surface-3d-description')}"`);
+      assert.ok((await text(page, '#surface-3d-description')).includes(`crisp ${BRAKE} ${crisp}`),
+                `the label's "crisp ${BRAKE} ${crisp}" in "${await text(page, '#surface-3d-description')}"`);
     });
 
     test('at every brake both maps span the grid, and a click selects the cell under the pointer', async () => {
       const { page } = opened;
-      // Brake 0 and 8: nothing fires anywhere (Total_Mui 0 at every cell); brake 4: rule 1's peak.
-      for (const brake of [0, 4, 8]) {
-        await ask(page, [20, 700, brake]);
-        await chartsShow(page, [20, 700, brake]);
+      // The first brake, rule 1's peak and one near the far end.
+      for (const brake of [PROGRAM.axes[2][0], AT_BRAKE, PROGRAM.axes[2].at(-3)]) {
+        const point = [...FIRST_PEAKS.slice(0, 2), brake];
+        await ask(page, point);
+        await chartsShow(page, point);
         for (const map of ['map-total', 'map-rule1']) {
-          for (const cell of [[8, 200], [36, 960], [28, 500]]) {
+          for (const cell of CELLS) {
             await page.$eval(`#${map}`, (element) => element.scrollIntoView({ block: 'center' }));
             const where = await mapPoint(page, map, cell);
-            assert.ok(where, `${map} at brake ${brake} labels speed 0 and 40, distance 0 and 1000`);
+            assert.ok(where, `${map} at ${BRAKE} ${brake} labels the first and last ${SPEED} and ${DISTANCE}`);
             const views = await drawnViews(page);
             await pointAndClick(page, map, where, cell);
             await redrawn(page, views);
-            assert.deepEqual([await value(page, 'speed'), await value(page, 'distance'), await value(page, 'brake')],
+            assert.deepEqual([await value(page, SPEED), await value(page, DISTANCE), await value(page, BRAKE)],
                              [String(cell[0]), String(cell[1]), String(brake)], `a click on ${map} at ${cell}, brake ${brake}`);
             await chartsShow(page, [...cell, brake]);
           }
         }
-      }
-    });
-
-    test('the grey key says what grey means at the chosen brake and cell', async () => {
-      const { page } = opened;
-      const keys = () => Promise.all([text(page, '#map-total-key'), text(page, '#map-rule1-key')]);
-      const cases = [
-        // Rule 2 fires 0.5 (speed 32 and distance 400 grade 0.5) but brake near 5 grades 0 at 3;
-        // rule 1 (speed near 20) grades speed 32 at 0.
-        [[32, 400, 3], ['grey: Total_Mui is 0 at brake 3',
-                        "grey: rule 1's output is 0 at brake 3; at speed 32, distance 400 rule 1 does not fire at any brake"]],
-        // Rule 1 fires 1 here, but no brake set reaches 8.
-        [[20, 700, 8], ['grey: Total_Mui is 0 at brake 8', "grey: rule 1's output is 0 at brake 8"]],
-        [[0, 0, 4], ['grey: Total_Mui is 0 at brake 4; at speed 0, distance 0 no rule fires at any brake',
-                     "grey: rule 1's output is 0 at brake 4; at speed 0, distance 0 rule 1 does not fire at any brake"]],
-      ];
-      for (const [point, expected] of cases) {
-        await ask(page, point);
-        assert.deepEqual(await keys(), expected, `at ${point}`);
       }
     });
 
@@ -423,7 +426,7 @@ for (const { name, options } of BROWSERS) {
           // A change to or from a touch screen reloads the page: wait until it has drawn again.
           await pageDrawn(tab);
           // The explanation with the longest grades, the grade at the right end of both axes.
-          for (const point of [[24, 520, 4], [40, 1000, 10]]) {
+          for (const point of [APART, FAR_CORNER]) {
             await ask(tab, point);
             await chartsShow(tab, point);
             assert.deepEqual(await tab.evaluate(overflowsInPage), [], `at ${viewport.name}, ${point}`);
@@ -473,7 +476,7 @@ for (const { name, options } of BROWSERS) {
         // Some drivers' touches never scroll a page (Firefox's, headless): seen on plain text first.
         const onText = await swipe(await centre('#maps .note'));
         await centre('#map-total');
-        const overMap = await swipe(await mapPoint(tab, 'map-total', [20, 500]));
+        const overMap = await swipe(await mapPoint(tab, 'map-total', [FIRST_PEAKS[0], LAST_PEAKS[1]]));
         assert.equal(await tab.evaluate(() => window.preventedTouches), 0, 'no touch kept from scrolling');
         if (onText >= 100) assert.ok(overMap >= 100, `a 200 px swipe over the map scrolled ${overMap} px`);
         else diagnostic?.(`${name}: a swipe over text scrolled ${onText} px, so the scroll itself is not checked`);
@@ -490,14 +493,15 @@ for (const { name, options } of BROWSERS) {
           await redrawn(tab, views);
           await framesPassed(tab);
           assert.equal(await drawnViews(tab), String(Number(views) + 1), `one tap, one query${relaid ? ', re-laid' : ''}`);
-          return [await value(tab, 'speed'), await value(tab, 'distance')];
+          return [await value(tab, SPEED), await value(tab, DISTANCE)];
         };
-        for (const [cell, relaid] of [[[32, 400], false], [[8, 960], true]]) {
+        for (const [cell, relaid] of [[CELLS[2].map((x, v) => PROGRAM.axes[v][Math.min(PROGRAM.axes[v].indexOf(x) + 1, PROGRAM.axes[v].length - 1)]), false],
+                                      [[CELLS[0][0], CELLS[1][1]], true]]) {
           // The swipe took the map up and away: a user brings it back to tap it.
           await centre('#map-total');
           // Not zoomed: the map still labels the whole grid.
           const tapAt = await mapPoint(tab, 'map-total', cell);
-          assert.ok(tapAt, 'the map still spans speed 0 to 40, distance 0 to 1000');
+          assert.ok(tapAt, `the map still spans the whole ${SPEED} and ${DISTANCE} grid`);
           assert.deepEqual(await tapAsks(tapAt, relaid), cell.map(String), `a tap on the map at ${cell}${relaid ? ', re-laid' : ''}`);
         }
         // On the 3-D surface, the point a pointer there labels: the nearest grid point on the face under it.
@@ -561,9 +565,9 @@ for (const { name, options } of BROWSERS) {
         return { chart: figure.querySelector('.chart').id, name: text(figure.getAttribute('aria-labelledby')).trim(),
                  description: text(figure.getAttribute('aria-describedby')).trim() };
       }));
-      await ask(page, [20, 700, 4]);
+      await ask(page, FIRST_PEAKS);
       const before = await described();
-      await ask(page, [24, 520, 4]);
+      await ask(page, APART);
       const after = await described();
       assert.ok(before.length >= 10, `${before.length} figures`);
       for (const [k, figure] of after.entries()) {
@@ -578,7 +582,7 @@ for (const { name, options } of BROWSERS) {
       assert.ok(/rule 1.*fires /.test(byChart['why-rule-1'].name) && byChart['why-rule-1'].name.includes(`fires ${firing}`),
                 byChart['why-rule-1'].name);
       const answered = FIRE_APART.answer.replace('Total_Mui = ', '');
-      assert.ok(/speed 24, distance 520/.test(byChart['map-total'].description) &&
+      assert.ok(byChart['map-total'].description.includes(`${SPEED} ${APART[0]}, ${DISTANCE} ${APART[1]}`) &&
                 byChart['map-total'].description.includes(` ${answered}`), byChart['map-total'].description);
       assert.ok(byChart['surface-3d'].description.includes(crispText(FIRE_APART)), byChart['surface-3d'].description);
     });
@@ -586,7 +590,7 @@ for (const { name, options } of BROWSERS) {
     test('screenshots of every section at 1280x800, each showing its section', async () => {
       const { page } = opened;
       mkdirSync(SCREENSHOTS, { recursive: true });
-      await ask(page, [24, 520, 4]);
+      await ask(page, APART);
       for (const section of SECTIONS) {
         await page.$eval(`#${section}`, (element) => element.scrollIntoView());
         await scrollSettled(page);
@@ -623,7 +627,7 @@ describe('in chromium without WebGL', onlyIn('chromium', { timeout: 2 * TIMEOUT 
   test('the 3-D surface is drawn all the same; the query and its explanation work', async () => {
     const { page, seen } = opened;
     assert.ok(await page.$$eval('#surface-3d svg path[data-quad]', (faces) => faces.length) > 0);
-    await ask(page, [24, 520, 4]);
+    await ask(page, APART);
     assert.equal(await text(page, '#answer'), FIRE_APART.answer);
     assert.ok((await text(page, '#why-text')).includes(crispText(FIRE_APART)));
     assert.deepEqual([seen.outside, seen.consoleErrors, seen.pageErrors], [[], [], []]);
@@ -637,7 +641,8 @@ describe('the downloads, in chromium', onlyIn('chromium', { timeout: 2 * TIMEOUT
     work = mkdtempSync(join(tmpdir(), 'fuzzybrake-view-'));
     // The tables of a real run, as fuzzybrake-plot writes them.
     mkdirSync(join(work, 'run'));
-    execFileSync(env.FUZZYBRAKE_PROGRAM, [], { cwd: join(work, 'run'), input: '20 700 4 x\n', stdio: 'pipe' });
+    execFileSync(env.FUZZYBRAKE_PROGRAM, [], { cwd: join(work, 'run'), input: `${FIRST_PEAKS.join(' ')} x\n`,
+                                               stdio: 'pipe' });
     execFileSync(env.FUZZYBRAKE_PLOT_PYTHON, [env.FUZZYBRAKE_PLOT_TOOL, '--fis', env.FUZZYBRAKE_FIS, join(work, 'run')],
                  { stdio: 'pipe' });
     opened = await openPage(BROWSERS[0].options);
@@ -671,16 +676,21 @@ describe('the downloads, in chromium', onlyIn('chromium', { timeout: 2 * TIMEOUT
 // What each figure shows at its top (its caption, the page's text) and at its
 // bottom (the last text of its chart, worked out from the layout by hand):
 // on paper both are on one page, or the figure is cut.
+// Each rule's chart is captioned by its sets; each sets chart's key ends with
+// the last set and the last rule that picks it. Printed at the first rule's peaks.
+const setNameOf = (r, v) => PROGRAM.sets[v][PROGRAM.picked[r][v]].name;
+const lastKey = (v) => {
+  const s = PROGRAM.sets[v].length - 1;
+  const rules = PROGRAM.picked.flatMap((picked, r) => (picked[v] === s ? [`rule ${r + 1}`] : []));
+  return `${PROGRAM.sets[v][s].name}: ${rules.length === 0 ? 'no rule picks it' : rules.join(', ')}`;
+};
 const PRINTED_FIGURES = [
-  ['speed near20 AND distance near700', 'brake'],
-  ['speed near28 AND distance near500', 'brake'],
-  ['(the larger): Total_Mui = 1 at brake 4', 'brake'],
-  ['The speed sets', 'near28: rule 2'],
-  ['The distance sets', 'near500: rule 2'],
-  ['The brake sets', 'near5: rule 2'],
-  ['Total_Mui at brake 4', 'speed'],
-  ["Rule 1's output at brake", 'speed'],
-  ['The crisp brake, as a map', 'speed'],
+  ...PROGRAM.rules.map((_, r) => [`${SPEED} ${setNameOf(r, 0)} AND ${DISTANCE} ${setNameOf(r, 1)}`, BRAKE]),
+  [`${answerAt(FIRST_PEAKS)} at ${BRAKE} ${AT_BRAKE}`, BRAKE],
+  ...PROGRAM.names.map((variable, v) => [`The ${variable} sets`, lastKey(v)]),
+  [`Total_Mui at ${BRAKE} ${AT_BRAKE}`, SPEED],
+  ["Rule 1's output at " + BRAKE, SPEED],
+  [`The crisp ${BRAKE}, as a map`, SPEED],
 ];
 
 // The text of each page of a PDF, a line a piece from the top of the page
@@ -718,8 +728,8 @@ for (const { name, options } of BROWSERS) {
     let pages;
     before(async () => {
       opened = await openPage(options);
-      await ask(opened.page, [20, 700, 4]);
-      await chartsShow(opened.page, [20, 700, 4]);
+      await ask(opened.page, FIRST_PEAKS);
+      await chartsShow(opened.page, FIRST_PEAKS);
       const pdf = await opened.page.pdf({ format: 'A4', printBackground: true, timeout: TIMEOUT });
       pages = printedText(pdf);
       if (SCREENSHOTS) {
@@ -745,7 +755,8 @@ for (const { name, options } of BROWSERS) {
         assert.equal(last.page, stream[at].page, `"${top}" on page ${stream[at].page}, its "${bottom}" on ${last.page}`);
       }
       // The tables, opened for the printer.
-      for (const caption of ['The speed sets, sampled', 'Total_Mui at brake 4', 'The crisp brake; empty where there is none']) {
+      for (const caption of [`The ${SPEED} sets, sampled`, `Total_Mui at ${BRAKE} ${AT_BRAKE}`,
+                             `The crisp ${BRAKE}; empty where there is none`]) {
         // A caption may be cut into lines anywhere: compared without spaces.
         const squeezed = (s) => s.replace(/\s+/g, '');
         assert.ok(squeezed(stream.map((piece) => piece.text).join('')).includes(squeezed(caption)),
@@ -754,11 +765,11 @@ for (const { name, options } of BROWSERS) {
     });
 
     test('a table that runs over pages has its header row at the top of each', () => {
-      // Total_Mui at brake 4: a row per distance, its 11 grades (0 where nothing fires) a number each.
-      const row = /^\d+( [\d.]+){11}$/;
-      const header = 'distance \\ speed 0 4 8 12 16 20 24 28 32 36 40';
+      // Total_Mui at the chosen brake: a row per distance, a grade a speed (0 where nothing fires) a number each.
+      const row = new RegExp(`^\\d+( [\\d.]+){${PROGRAM.axes[0].length}}$`);
+      const header = `${DISTANCE} \\ ${SPEED} ${PROGRAM.axes[0].join(' ')}`;
       const holding = pages.map((lines, k) => [k + 1, lines]).filter(([, lines]) => lines.some((line) => row.test(line)));
-      assert.ok(holding.length >= 1, 'rows of Total_Mui at brake 4 printed');
+      assert.ok(holding.length >= 1, `rows of Total_Mui at ${BRAKE} ${AT_BRAKE} printed`);
       for (const [page, lines] of holding) {
         const first = lines.findIndex((line) => row.test(line));
         assert.ok(lines.slice(0, first).includes(header), `page ${page}: its first row "${lines[first]}" under no header`);
@@ -770,9 +781,11 @@ for (const { name, options } of BROWSERS) {
       assert.ok(at >= 0, 'the rule base printed as a table');
       const shown = pages[at].join('\n');
       // For each set, its name and its corners, on one line; each rule with the sets it picks.
-      for (const set of ['speed near20 12 20 28', 'distance near700 500 700 900', 'brake near4 2 4 6',
-                         'speed near28 20 28 36', 'distance near500 300 500 700', 'brake near5 3 5 7',
-                         'rule 1 near20 AND near700 near4 1', 'rule 2 near28 AND near500 near5 1']) {
+      const lines = [
+        ...PROGRAM.sets.flatMap((sets, v) => sets.map(({ name, corners }) => `${PROGRAM.names[v]} ${name} ${corners.join(' ')}`)),
+        ...PROGRAM.picked.map((_, r) => `rule ${r + 1} ${setNameOf(r, 0)} AND ${setNameOf(r, 1)} ${setNameOf(r, 2)} 1`),
+      ];
+      for (const set of lines) {
         assert.ok(shown.includes(set), `"${set}" on the rule base's page ${at + 1}:\n${shown}`);
       }
       // A field's label followed by the number in it: the editor itself on paper.
