@@ -12,6 +12,9 @@ import { PROGRAM, host } from './program.mjs';
 
 const MAX_RULES = 4;
 const nine = '1,2,3,4,5,6,7,8,9';
+// The longest address the module takes, as the page asks it.
+let MAX_LENGTH;
+before(async () => { MAX_LENGTH = (await host()).exports.modelMaxAddressLength(); });
 
 test('a fragment that cannot be read is refused in words', () => {
   const cases = [
@@ -25,17 +28,19 @@ test('a fragment that cannot be read is refused in words', () => {
     ['#at=1,1e400', 'at is not 2 plain numbers'],
     [`#rules=${Array(MAX_RULES + 1).fill(nine).join(';')}`, `it has more than ${MAX_RULES} rules`],
     ['#rules=1,2,3', 'a rule is not 9 plain numbers'],
-    [`#at=${'1'.repeat(8200)}`, 'it is longer than 8192 characters'],
+    [`#at=${'1'.repeat(MAX_LENGTH)}`, `it is longer than ${MAX_LENGTH} characters`],
   ];
-  for (const [fragment, error] of cases) assert.deepEqual(readAddress(fragment, MAX_RULES), { error }, fragment.slice(0, 40));
+  for (const [fragment, error] of cases) {
+    assert.deepEqual(readAddress(fragment, MAX_RULES, MAX_LENGTH), { error }, fragment.slice(0, 40));
+  }
 });
 
 test('a fragment read: each key as given, an empty one asks for nothing', () => {
-  assert.deepEqual(readAddress('', MAX_RULES), {});
-  assert.deepEqual(readAddress('#', MAX_RULES), {});
-  assert.deepEqual(readAddress('#point=1,2.5,-3&at=5e-7,1.5e+2&model=a%20b', MAX_RULES),
+  assert.deepEqual(readAddress('', MAX_RULES, MAX_LENGTH), {});
+  assert.deepEqual(readAddress('#', MAX_RULES, MAX_LENGTH), {});
+  assert.deepEqual(readAddress('#point=1,2.5,-3&at=5e-7,1.5e+2&model=a%20b', MAX_RULES, MAX_LENGTH),
                    { point: [1, 2.5, -3], at: [5e-7, 150], model: 'a b' });
-  assert.deepEqual(readAddress(`rules=${nine};${nine}`, MAX_RULES), { olderRules: `${nine};${nine}` });
+  assert.deepEqual(readAddress(`rules=${nine};${nine}`, MAX_RULES, MAX_LENGTH), { olderRules: `${nine};${nine}` });
 });
 
 test('odd numbers typed in the fields and between the grid points open the same view again', async () => {
@@ -49,7 +54,7 @@ test('odd numbers typed in the fields and between the grid points open the same 
   assert.deepEqual(state.pending, [], `${low} moved to 5e-7`);
   state = actions.askBetween(state, 's', '0.0000001', 'speed-between');
   const fragment = writeAddress({ point: [state.s, state.d, state.b], at: [state.at.s, state.at.d], model: state.ruleBase });
-  const again = actions.openView(start, readAddress(fragment, model.exports.modelMaxRules()));
+  const again = actions.openView(start, readAddress(fragment, model.exports.modelMaxRules(), model.exports.modelMaxAddressLength()));
   assert.equal(again.addressNote, null, fragment);
   assert.deepEqual([again.ruleBase, again.s, again.d, again.b, again.at.s, again.at.d],
                    [state.ruleBase, state.s, state.d, state.b, state.at.s, state.at.d]);

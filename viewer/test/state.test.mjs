@@ -116,10 +116,10 @@ test('the address: a view written and read again opens the same view; one that c
   const at = [between(0, 1), between(1, 3)];
   const point = PROGRAM.axes.map((values) => values.at(-2));
   const address = writeAddress({ point, at, model: edited.ruleBase });
-  const opened = actions.openView(start, readAddress(address, 64));
+  const opened = actions.openView(start, readAddress(address, model.exports.modelMaxRules(), model.exports.modelMaxAddressLength()));
   assert.deepEqual([opened.s, opened.d, opened.b, opened.at.s, opened.at.d, opened.ruleBase],
                    [...point, ...at, edited.ruleBase]);
-  const refused = actions.openView(start, readAddress('#model=nothing', 64));
+  const refused = actions.openView(start, readAddress('#model=nothing', model.exports.modelMaxRules(), model.exports.modelMaxAddressLength()));
   assert.match(refused.addressNote, /^its rule base cannot be used: /);
   assert.equal(refused.ruleBase, start.ruleBase);
   // A point off the grid or an at outside the ranges is left as it was.
