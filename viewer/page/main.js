@@ -72,10 +72,22 @@ async function start() {
   let state = initialState(program, host.programText);
 
   let render = null;
+  // The chart whose corner or band a pointer holds, or null: what the page
+  // writes above it as it follows the drag (the banner of an edited rule
+  // base, the line naming the point viewed) must not move it from under
+  // the finger, so the page scrolls by what it moved.
+  let held = null;
+  document.addEventListener('pointerdown', (event) => {
+    held = event.target.closest?.('.handle, .chosen-band') ? event.target.closest('.chart') : null;
+  }, true);
+  for (const end of ['pointerup', 'pointercancel']) document.addEventListener(end, () => { held = null; }, true);
   // An action on the state; then every view follows.
   const act = (name, ...args) => {
+    const heldAt = held?.getBoundingClientRect().top;
     state = actions[name](state, ...args);
     render(state, relationFor(state.ruleBase));
+    const moved = held ? held.getBoundingClientRect().top - heldAt : 0;
+    if (moved !== 0) window.scrollBy(0, moved);
   };
 
   const charts = makeCharts({
@@ -167,7 +179,7 @@ async function start() {
   });
   element('download-columns').addEventListener('click', () => {
     inForce();
-    download('fuzzybrake-columns.zip', columnFilesZip(host.rules.columnFiles()), 'application/zip');
+    download('fuzzybrake-columns.zip', columnFilesZip(host.rules.columnFiles(), host.rules.fisText()), 'application/zip');
   });
 
   // On paper: every chart at the paper's width, the tables open; back after.
