@@ -93,7 +93,10 @@ for (const { name, options } of BROWSERS.filter((b) => [undefined, b.name].inclu
       const zip = await offeredFile(page, 'Download the eight column files (zip)');
       assert.equal(zip.name, 'fuzzybrake-columns.zip');
       const files = zipEntries(zip.bytes, expected.python);
-      assert.deepEqual(Object.keys(files), Object.keys(expected.columnFiles));
+      // Beside them the rule base's FIS file, which the plot tool draws the unzipped folder by.
+      assert.deepEqual(Object.keys(files), [...Object.keys(expected.columnFiles), 'fuzzybrake.fis']);
+      const fis = await offeredFile(page, 'Download the rule base as');
+      assert.equal(files['fuzzybrake.fis'].toString('latin1'), fis.bytes.toString('latin1'), 'the zip\'s FIS file');
       for (const [name, path] of Object.entries(expected.columnFiles)) {
         const [got, want] = [files[name].toString('latin1'), readFileSync(path, 'latin1')];
         if (got === want) continue;

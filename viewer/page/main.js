@@ -72,10 +72,29 @@ async function start() {
   let state = initialState(program, host.programText);
 
   let render = null;
+  // The chart whose corner or band a pointer holds ({ chart, top }: where
+  // it stood on screen when taken), or null: what the page writes above it
+  // as it follows the drag (the banner of an edited rule base, the words of
+  // what differs) must not move it from under the finger, so the page
+  // scrolls it back to where it was taken. Back to that place, not by each
+  // move's shift: a browser scrolls by whole pixels, and fractions would add
+  // up. The browser's own scroll anchoring is off meanwhile, so that the two
+  // do not both take up one shift.
+  let held = null;
+  const hold = (chart) => {
+    held = chart && { chart, top: chart.getBoundingClientRect().top };
+    document.documentElement.style.overflowAnchor = chart ? 'none' : '';
+  };
+  document.addEventListener('pointerdown', (event) => {
+    hold(event.target.closest?.('.handle, .chosen-band') ? event.target.closest('.chart') : null);
+  }, true);
+  for (const end of ['pointerup', 'pointercancel']) document.addEventListener(end, () => hold(null), true);
   // An action on the state; then every view follows.
   const act = (name, ...args) => {
     state = actions[name](state, ...args);
     render(state, relationFor(state.ruleBase));
+    const moved = held ? held.chart.getBoundingClientRect().top - held.top : 0;
+    if (Math.abs(moved) >= 0.5) window.scrollTo(window.scrollX, window.scrollY + moved);
   };
 
   const charts = makeCharts({
@@ -168,7 +187,7 @@ async function start() {
   });
   element('download-columns').addEventListener('click', () => {
     inForce();
-    download('fuzzybrake-columns.zip', columnFilesZip(host.rules.columnFiles()), 'application/zip');
+    download('fuzzybrake-columns.zip', columnFilesZip(host.rules.columnFiles(), host.rules.fisText()), 'application/zip');
   });
 
   // On paper: every chart at the paper's width, the tables open; back after.

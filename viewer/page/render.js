@@ -126,6 +126,8 @@ export function makeRender({ charts, program, maxRules, editorInputs }) {
       const changes = differences(program, relation);
       const edited = itsOwn || changes.length > 0;
       element('edited').hidden = !edited;
+      // Its own rule base's words are few, and wrap on a narrow screen rather than lose the file's name.
+      element('edited').classList.toggle('own', itsOwn);
       put('edited-kind', itsOwn ? 'a rule base of its own' : 'edited rule base');
       put('edited-what', itsOwn ? ownWords(relation, state.file, state.ruleBase) : changes.join('; '));
       element('answer-edited').hidden = itsOwn || !edited;
@@ -140,6 +142,8 @@ export function makeRender({ charts, program, maxRules, editorInputs }) {
       const own = relation.text === program.text ? null : `${relation.name}: ${names.brake} from ${names.speed} and ${names.distance}`;
       document.title = own ?? programTitle;
       put('page-title', own ?? programHeading);
+      // The program answers its own rule base only.
+      put('query-title', `The query, as ${own === null ? 'the program' : 'the rule base in force'} answers it, and why`);
       for (const [kind, choice] of Object.entries(relation.methods)) put(`method-${kind}`, choice, 'value');
       put('crisp-method', relation.methods.defuzzification === 'centroid'
         ? `the centroid of Total_Mui over the ${names.brake} samples, \u03a3 b\u00b7\u03bc(b) / \u03a3 \u03bc(b)`
@@ -175,10 +179,10 @@ export function makeRender({ charts, program, maxRules, editorInputs }) {
     }
     put('undo', state.past.length === 0, 'disabled');
     put('redo', state.future.length === 0, 'disabled');
-    if (state.fileNote && changed('file note', state.fileNote.serial)) {
-      element('file-note').textContent = state.fileNote.text;
+    if (changed('file note', state.fileNote?.serial ?? null)) {
+      element('file-note').textContent = state.fileNote?.text ?? '';
       // For whoever waits for a file to be taken or refused (the page's tests).
-      document.body.dataset.fileNote = String(state.fileNote.serial);
+      if (state.fileNote) document.body.dataset.fileNote = String(state.fileNote.serial);
     }
   }
 

@@ -60,12 +60,15 @@ export function makeActions(host, relationFor) {
   const axesOf = (state) => relationFor(state.ruleBase).axes;
   const otherPending = (state, key) => state.pending.filter((field) => field.key !== key);
 
-  // The rule base `text` in force, the grid point kept where the new grid has it.
+  // The rule base `text` in force, the grid point kept where the new grid
+  // has it; the note on the last file opened or refused goes with the rule
+  // base it was written beside.
   function inForce(state, text, change = {}) {
     const axes = relationFor(text).axes;
     const point = Object.fromEntries(KEYS.map((key, v) => [key, onGrid(axes[VARIABLE_KEYS[v]], state[key])]));
     const at = state.at && within(axes.speed, state.at.s) && within(axes.distance, state.at.d) ? state.at : null;
-    return { ...state, ...point, at, ...change, ruleBase: text };
+    const fileNote = text === state.ruleBase ? state.fileNote : null;
+    return { ...state, ...point, at, fileNote, ...change, ruleBase: text };
   }
 
   // The rule base in force as undo and redo keep it.

@@ -80,11 +80,12 @@ function differences({ program, edited }) {
 // The program's column files, as the tests' oracle writes them.
 const programFiles = () => askOracle('e.column_lines()').map((lines) => lines.map((line) => line + '\n').join(''));
 
-// The zip's eight files, each held to its expected text; the first line apart named.
+// The zip's eight files, each held to its expected text, the first line
+// apart named; the rule base's FIS file beside them (own-file.test.mjs holds it).
 function assertColumnFiles(zip, expected) {
   assert.equal(zip.name, 'fuzzybrake-columns.zip');
   const files = zipEntries(zip.bytes, python);
-  assert.deepEqual(Object.keys(files), FILE_NAMES);
+  assert.deepEqual(Object.keys(files), [...FILE_NAMES, 'fuzzybrake.fis']);
   FILE_NAMES.forEach((name, n) => {
     const [got, due] = [files[name].toString('latin1'), expected[n]];
     if (got === due) return;

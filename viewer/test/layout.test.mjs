@@ -94,29 +94,54 @@ for (const { name, options } of BROWSERS) {
     });
     after(async () => { await browser?.close(); });
 
+    // The controls: fields, lists, buttons, the links that are not words of
+    // a sentence (those take the line's height, as a sentence's words do)
+    // and the summaries that open a table; and the charts' drawings.
+    const layout = () => tab.evaluate(() => {
+      // A summary shows while its own details are closed; all else inside closed details is hidden.
+      const shown = (e) => !(e.tagName === 'SUMMARY' ? e.parentElement.parentElement : e)
+        ?.closest('details:not([open]), [hidden], .sr-only') && e.getClientRects().length > 0;
+      const inSentence = (e) => e.tagName === 'A' && e.closest('p, li, figcaption');
+      const box = (e) => {
+        const { left, top, right, bottom } = e.getBoundingClientRect();
+        return { left, top: top + window.scrollY, right, bottom: bottom + window.scrollY };
+      };
+      const controls = [...document.querySelectorAll('select, input, button, a[href], summary')]
+        .filter((e) => shown(e) && e.type !== 'hidden' && !inSentence(e));
+      return {
+        controls: controls.map((e) => ({
+          label: e.labels?.[0]?.textContent.trim() || e.getAttribute('aria-label') || e.textContent.trim() || e.id,
+          ...box(e),
+        })),
+        charts: [...document.querySelectorAll('.chart svg')].filter(shown)
+          .map((svg) => ({ label: svg.closest('figure')?.querySelector('figcaption')?.textContent.trim().slice(0, 40), ...box(svg) })),
+      };
+    });
+    const apart = (a, b, gap) => a.right + gap <= b.left || b.right + gap <= a.left || a.bottom + gap <= b.top ||
+                                 b.bottom + gap <= a.top;
+
     test(`every control is at least ${FINGER} px high, and none touches another`, async () => {
-      const boxes = await tab.evaluate(() => {
-        const shown = (e) => !e.closest('details:not([open]), [hidden], .sr-only') && e.getClientRects().length > 0;
-        const controls = [...document.querySelectorAll('select, input, button')]
-          .filter((e) => shown(e) && e.type !== 'hidden');
-        return controls.map((e) => {
-          const { left, top, right, bottom } = e.getBoundingClientRect();
-          const label = e.labels?.[0]?.textContent.trim() || e.getAttribute('aria-label') || e.textContent.trim() || e.id;
-          return { label, left, top: top + window.scrollY, right, bottom: bottom + window.scrollY };
-        });
-      });
+      const boxes = (await layout()).controls;
       assert.ok(boxes.length > 20, `the page's controls (${boxes.length})`);
+      for (const kind of ['The sets', 'as a table']) {
+        assert.ok(boxes.some((b) => b.label.includes(kind)), `"${kind}" among the controls`);
+      }
       const low = boxes.filter((b) => b.bottom - b.top < FINGER).map((b) => `${b.label}: ${(b.bottom - b.top).toFixed(1)} px`);
       assert.deepEqual(low, [], 'controls lower than a finger');
       const touching = [];
       for (const [i, a] of boxes.entries()) {
         for (const b of boxes.slice(i + 1)) {
-          const apart = a.right + GAP <= b.left || b.right + GAP <= a.left || a.bottom + GAP <= b.top ||
-                        b.bottom + GAP <= a.top;
-          if (!apart) touching.push(`${a.label} / ${b.label}`);
+          if (!apart(a, b, GAP)) touching.push(`${a.label} / ${b.label}`);
         }
       }
       assert.deepEqual(touching, [], 'controls that touch or overlap');
+    });
+
+    test('no control lies over a chart', async () => {
+      const { controls, charts } = await layout();
+      assert.ok(charts.length > 5, `the page's charts (${charts.length})`);
+      const over = controls.flatMap((c) => charts.filter((chart) => !apart(c, chart, 0)).map((chart) => `${c.label} over ${chart.label}`));
+      assert.deepEqual(over, [], 'controls over a chart');
     });
 
     test('a tap on a map\'s cell gives its value beside the map', async () => {
@@ -156,5 +181,32 @@ for (const { name, options } of BROWSERS) {
                   `a tap at ${s}, ${d}, brake ${brake}: "${said.text}"`);
       }
     });
+  });
+}
+
+// On a wide screen each slider between the grid points stays on the line of its field.
+for (const { name, options } of BROWSERS) {
+  describe(`between the grid points on a wide screen, in ${name}`, { timeout: 2 * TIMEOUT }, () => {
+    let browser;
+    before(async () => { browser = await launch(options); });
+    after(async () => { await browser?.close(); });
+
+    for (const width of [1280, 2560]) {
+      test(`at ${width} px each slider is on its field's line`, async () => {
+        const tab = await tabInFront(browser);
+        try {
+          await tab.setViewport({ width, height: 900 });
+          await tab.goto(PAGE_URL);
+          await pageDrawn(tab);
+          const apart = await tab.evaluate(() => ['speed', 'distance'].flatMap((role) => {
+            const [field, slider] = [`at-${role}`, `at-${role}-slider`].map((id) => document.getElementById(id).getBoundingClientRect());
+            return slider.top >= field.bottom || slider.bottom <= field.top ? [`${role}: field at ${field.top}, slider at ${slider.top}`] : [];
+          }));
+          assert.deepEqual(apart, [], 'a slider on a line apart from its field');
+        } finally {
+          await tab.close();
+        }
+      });
+    }
   });
 }
