@@ -19,8 +19,11 @@ const headerFile = path.join(source, 'viewer', 'module', 'model_module.h');
 const pageFolder = path.join(source, 'viewer', 'page');
 
 // What emscripten's runtime exports of its own (the start of the C++
-// library, errno and the stack), which no header of ours declares.
+// library, errno and the stack), which no header of ours declares: by these
+// names in Debian 12's emscripten, with an `emscripten_` prefix in later ones
+// (Debian 13's exports `_emscripten_stack_restore`, `emscripten_stack_get_current`).
 const RUNTIME = ['_initialize', '__errno_location', 'stackSave', 'stackRestore', 'stackAlloc'];
+const isRuntime = (name) => RUNTIME.includes(name) || /^_?emscripten_/.test(name);
 
 // The functions the header declares: each a line of a return type, a name and its parameters.
 function declared() {
@@ -30,7 +33,7 @@ function declared() {
 
 test('the module exports the functions its header declares, and no others', () => {
   const functions = WebAssembly.Module.exports(new WebAssembly.Module(wasm))
-    .filter((entry) => entry.kind === 'function' && !RUNTIME.includes(entry.name))
+    .filter((entry) => entry.kind === 'function' && !isRuntime(entry.name))
     .map((entry) => entry.name);
   const names = declared();
   assert.ok(names.length > 0, `${headerFile} declares no function`);
