@@ -26,6 +26,13 @@ MANUAL = os.path.join(ROOT, "docs", "manual.md")
 SECTION = "### The program's rule base"
 
 
+
+def plural(noun):
+    """A variable's name for more than one of its values: speeds, velocities."""
+    if noun.endswith("y") and noun[-2:-1] not in ("a", "e", "i", "o", "u", ""):
+        return noun[:-1] + "ies"
+    return noun + ("es" if noun.endswith(("s", "x", "ch", "sh")) else "s")
+
 def listed(words):
     """'a', 'a and b', 'a, b and c'."""
     return words[0] if len(words) == 1 else ", ".join(words[:-1]) + " and " + words[-1]
@@ -97,7 +104,7 @@ class Facts:
                 parts.append("%s %s %s" % (self.names[0], self.t(x), " and ".join(
                     "at %s %s" % (self.names[1], self.t(a)) if a == b else
                     "from %s %s to %s" % (self.names[1], self.t(a), self.t(b)) for a, b in runs(distances, second))))
-        said = ["%s%s %s" % (self.names[0], "s" if len(whole) > 1 else "", listed(whole))] if whole else []
+        said = ["%s %s" % (plural(self.names[0]) if len(whole) > 1 else self.names[0], listed(whole))] if whole else []
         return ", and ".join(said + parts) if len(said + parts) < 3 else listed(said + parts)
 
     def alone(self):
@@ -128,8 +135,8 @@ class Facts:
                     start, end = self.e.crisp(*first), self.e.crisp(*last)
                     how = ("stays at %s" % self.t(start) if self.t(start) == self.t(end) else
                            "blends from %s %s to %s" % (self.t(start), "down" if end < start else "up", self.t(end)))
-                    clauses.append("at %s %s between %ss %s and %s, where the %s %s, %s at %s %s" % (
-                        self.names[0], self.t(x), self.names[1], self.t(first[1]), self.t(last[1]), self.names[2],
+                    clauses.append("at %s %s between %s %s and %s, where the %s %s, %s at %s %s" % (
+                        self.names[0], self.t(x), plural(self.names[1]), self.t(first[1]), self.t(last[1]), self.names[2],
                         how, self.t(self.e.crisp(*middle)), self.names[1], self.t(middle[1])))
                 said.append("Rules %d and %d fire together only %s." % (i + 1, j + 1, "; ".join(clauses)))
         return said
