@@ -159,6 +159,8 @@ class Variant:
                 # named nowhere on the page.
                 "nowhere": ["near500"],
                 "setNames": self.page_set_names(),
+                # The variant's variables, by which its page labels its controls.
+                "names": list(self.variables),
                 "downloads": {name: write("expected-" + name, content) for name, content in tables.items()},
             }
         x, y = RENAMED_BETWEEN

@@ -40,7 +40,7 @@ for (const { name, options } of BROWSERS.filter((b) => [undefined, b.name].inclu
     // One pass over the points, since each choice redraws every chart.
     test('answers and explains each point, a line and a row per rule', async () => {
       for (const { point, why: reason, answer, ruleLines, says } of expected.points) {
-        await ask(page, point);
+        await ask(page, point, expected.names);
         assert.equal(await text(page, '#answer'), answer, `at ${point}: ${reason}`);
         const why = await text(page, '#why-text');
         const said = why.split('\n').filter((line) => /^rule \d+ fires /.test(line));
