@@ -37,8 +37,11 @@ void checkOneLine(const char* message, std::size_t capacity) {
 
 void checkRefusal(const FisReadResult& result, const std::uint8_t* data, std::size_t size) {
   checkOneLine(result.message, sizeof result.message);
+  // Lines as the reader counts them: ended by LF, CR LF or a CR alone.
   int lines = 1;
-  for (std::size_t i = 0; i < size; ++i) lines += data[i] == '\n';
+  for (std::size_t i = 0; i < size; ++i) {
+    lines += data[i] == '\n' || (data[i] == '\r' && (i + 1 == size || data[i + 1] != '\n'));
+  }
   require(result.line >= 0 && result.line <= lines, "a refusal names a line of the text",
           result.message);
   // Only a text too large to read is refused as a whole.
