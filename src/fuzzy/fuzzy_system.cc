@@ -13,10 +13,6 @@ namespace fuzzy {
 namespace {
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-// fuzzylite's "equal" for grades, where its defuzzifiers look for a maximum.
-constexpr double kFuzzyliteTolerance = 1e-6;
-// Grades this many ulps apart are one maximum: sums in another order differ so.
-constexpr double kTieUlps = 4;
 
 // The functions a formula may call, as fuzzylite names them.
 struct FormulaFunction {
@@ -426,77 +422,6 @@ double aggregateAt(const FuzzySystem& system, std::size_t o, double x,
   return joined;
 }
 
-bool nearlyEqual(double a, double b, GradeDialect dialect) {
-  if (dialect == GradeDialect::kFuzzylite) return std::fabs(a - b) < kFuzzyliteTolerance;
-  return std::fabs(a - b) <=
-         kTieUlps * std::numeric_limits<double>::epsilon() * std::max(std::fabs(a), std::fabs(b));
-}
-
-// The integral methods over the sampled aggregate.
-double defuzzifySamples(Defuzzification method, const double* y, const double* weight, int n,
-                        double first, double step, Sampling sampling, GradeDialect dialect) {
-  auto xAt = [&](int k) {
-    return sampling == Sampling::kFuzzylite ? first + (k + 0.5) * step : first + k * step;
-  };
-  double area = 0, moment = 0, peak = -1;
-  for (int k = 0; k < n; ++k) {
-    area += weight[k] * y[k];
-    moment += weight[k] * y[k] * xAt(k);
-    peak = std::max(peak, y[k]);
-  }
-  if (!(area > 0)) return kNan;
-  switch (method) {
-    case Defuzzification::kCentroid:
-      return moment / area;
-    case Defuzzification::kBisector: {
-      // The first sample at which the area summed so far reaches half.
-      double sum = 0;
-      for (int k = 0; k < n; ++k) {
-        sum += weight[k] * y[k];
-        if (sum >= area / 2 || nearlyEqual(sum, area / 2, GradeDialect::kOctave)) return xAt(k);
-      }
-      return xAt(n - 1);
-    }
-    default:
-      break;
-  }
-  // The maximum: fuzzylite's its first run of samples within its tolerance,
-  // Octave's every sample equal to it.
-  if (dialect == GradeDialect::kFuzzylite) {
-    double top = -1, smallest = first, largest = first;
-    bool run = false;
-    for (int k = 0; k < n; ++k) {
-      if (y[k] > top && !nearlyEqual(y[k], top, dialect)) {
-        top = y[k];
-        smallest = largest = xAt(k);
-        run = true;
-      } else if (nearlyEqual(y[k], top, dialect) && run) {
-        largest = xAt(k);
-      } else if (y[k] < top) {
-        run = false;
-      }
-    }
-    if (method == Defuzzification::kSom) return smallest;
-    if (method == Defuzzification::kLom) {
-      for (int k = n - 1; k >= 0; --k) {
-        if (nearlyEqual(y[k], top, dialect) || y[k] >= top) return xAt(k);
-      }
-    }
-    return (smallest + largest) / 2;
-  }
-  double sum = 0, smallest = kNan, largest = kNan;
-  int count = 0;
-  for (int k = 0; k < n; ++k) {
-    if (!nearlyEqual(y[k], peak, dialect)) continue;
-    if (count++ == 0) smallest = xAt(k);
-    largest = xAt(k);
-    sum += xAt(k);
-  }
-  if (method == Defuzzification::kSom) return smallest;
-  if (method == Defuzzification::kLom) return largest;
-  return sum / count;
-}
-
 double mamdaniOutput(const FuzzySystem& system, std::size_t o, Sampling sampling,
                      EvaluationScratch& scratch, GradeDialect dialect) {
   const Variable& output = system.outputs[o];
@@ -505,17 +430,20 @@ double mamdaniOutput(const FuzzySystem& system, std::size_t o, Sampling sampling
   const double step = (output.maximum - output.minimum) / (midpoints ? n : n - 1);
   double* y = scratch.samples.data();
   double* weight = y + n;
+  double* position = weight + n;
   bool any = false;
   for (int k = 0; k < n; ++k) {
-    // The last point is the maximum itself, as linspace gives it.
+    // The last point is the maximum itself, as linspace gives it; the
+    // defuzzification places it a step from the one before, as the tools do.
     const double x = midpoints ? output.minimum + (k + 0.5) * step
                                : (k == n - 1 ? output.maximum : output.minimum + k * step);
     y[k] = aggregateAt(system, o, x, scratch, dialect, any);
     weight[k] = sampling == Sampling::kOctave && (k == 0 || k == n - 1) ? 0.5 : 1.0;
+    position[k] = midpoints ? x : output.minimum + k * step;
   }
   if (!any) return kNan;
-  return defuzzifySamples(system.defuzzification, y, weight, n, output.minimum, step, sampling,
-                          dialect);
+  return defuzzifySamples(system.defuzzification, position, y, weight, n,
+                          static_cast<int>(system.rules.size()), dialect);
 }
 
 // The value of a Sugeno set at this point.
@@ -664,7 +592,7 @@ EvaluationScratch makeScratch(const FuzzySystem& system, int sampleCount) {
   EvaluationScratch scratch;
   scratch.firing.assign(system.rules.size(), 0.0);
   scratch.values.assign(system.inputs.size() + system.outputs.size(), 0.0);
-  scratch.samples.assign(2 * static_cast<std::size_t>(sampleCount), 0.0);
+  scratch.samples.assign(3 * static_cast<std::size_t>(sampleCount), 0.0);
   scratch.pairs.assign(system.rules.size(), WeightedValue{0.0, 0.0});
   scratch.sampleCount = sampleCount;
   return scratch;

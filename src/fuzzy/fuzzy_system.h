@@ -22,7 +22,8 @@
 //    every rule;
 //  - mean, smallest and largest of maximum: Octave takes every sample at the
 //    maximum (mean of all of them), fuzzylite the first run of samples within
-//    1e-6 of it; the project's `sum` takes every sample within a few ulps;
+//    1e-6 of it; the project's `sum` takes every sample at it up to the
+//    rounding of the rules' additions (defuzzification.h);
 //  - Octave's AND and OR of three grades or more by drastic norms take the
 //    whole vector (membership.h), and so does its drastic_sum aggregation,
 //    over every rule, a silent one as 0 (so it is the largest grade);
@@ -40,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzzy/defuzzification.h"
 #include "fuzzy/membership.h"
 
 namespace fuzzy {
@@ -133,7 +135,6 @@ struct Rule {
 // monotonic shapes, each rule giving the point where its set reaches the
 // rule's strength.
 enum class SystemKind { kMamdani, kSugeno, kTsukamoto, kHybrid };
-enum class Defuzzification { kCentroid, kBisector, kMom, kSom, kLom, kWtaver, kWtsum };
 
 struct FuzzySystem {
   std::string name;
@@ -170,7 +171,7 @@ struct WeightedValue {
 struct EvaluationScratch {
   std::vector<double> firing;        // per rule
   std::vector<double> values;        // per variable: the inputs, then the outputs found so far
-  std::vector<double> samples;       // the aggregate of one output
+  std::vector<double> samples;       // the aggregate of one output, its weights and places
   std::vector<WeightedValue> pairs;  // per rule
   int sampleCount = 0;
 };

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "fuzzy/operators.h"
+#include "fuzzy/triangular_set.h"
 
 namespace fuzzy {
 
@@ -24,9 +25,6 @@ struct Corners {
   bool ge(double a, double b) const { return eq(a, b) || a > b; }
 };
 
-// fuzzylite's default for when two numbers are one.
-constexpr double kFuzzyliteTolerance = 1e-6;
-
 Corners cornersOf(GradeDialect dialect) {
   return {dialect == GradeDialect::kFuzzylite ? kFuzzyliteTolerance : 0.0};
 }
@@ -34,12 +32,13 @@ Corners cornersOf(GradeDialect dialect) {
 constexpr double kPi = 3.14159265358979323846;
 
 // Each grade below is written in the order of its tool's definition, so that
-// the two round alike: (x - a) / (b - a) for a rising edge, not the
-// 1 - (b - x) / (b - a) of TriangularSet, which is exact for the program's
-// own corners but not near a foot.
+// the two round alike: (x - a) / (b - a) for a rising edge.
 
+// Compared exactly, a triangle is the program's own `membership`, but for a
+// NaN, which grades NaN here (the dialects' rule above) and 0 there.
 double trimfGrade(const double* p, double x, Corners at) {
   const double a = p[0], b = p[1], c = p[2];
+  if (at.tolerance == 0) return std::isnan(x) ? x : membership(TriangularSet{a, b, c}, x);
   if (at.lt(x, a) || at.gt(x, c)) return 0.0;
   if (at.eq(x, b)) return 1.0;  // also the top of an upright edge
   if (at.lt(x, b)) return (x - a) / (b - a);
@@ -402,10 +401,8 @@ double nilpotentMaximum(double a, double b, GradeDialect dialect) {
 double normalizedSum(double a, double b, GradeDialect) { return (a + b) / fuzzyMax(1.0, a + b); }
 double unboundedSum(double a, double b, GradeDialect) { return a + b; }
 
-namespace {
 double minimumNorm(double a, double b, GradeDialect) { return fuzzyMin(a, b); }
 double maximumNorm(double a, double b, GradeDialect) { return fuzzyMax(a, b); }
-}  // namespace
 
 // clang-format off
 const NormName kNormNames[] = {

@@ -69,6 +69,10 @@ struct MembershipSet {
   double height;
 };
 
+// fuzzylite's default for when two numbers are one: at a set's corners, a
+// norm's tests, the defuzzifiers' maximum and a rule's firing.
+inline constexpr double kFuzzyliteTolerance = 1e-6;
+
 // The two tools' rules where they define one shape differently.
 enum class GradeDialect { kOctave, kFuzzylite };
 
@@ -111,7 +115,10 @@ bool octaveTakes(const MembershipSet& set);
 // whole vector at once (drastic_product is the minimum wherever one grade is
 // 1), not one pair after another as the norm is defined and fuzzylite does:
 // drastic_product(0.5, 0.5, 1) is 0.5 to Octave, 0 to fuzzylite.
-// The minimum and the maximum are fuzzyMin and fuzzyMax (operators.h).
+// The minimum and the maximum are fuzzyMin and fuzzyMax (operators.h), with
+// their tie rules.
+double minimumNorm(double a, double b, GradeDialect dialect);
+double maximumNorm(double a, double b, GradeDialect dialect);
 double algebraicProduct(double a, double b, GradeDialect dialect);
 double boundedDifference(double a, double b, GradeDialect dialect);
 double drasticProduct(double a, double b, GradeDialect dialect);

@@ -4,10 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
-#include <limits>
 #include <new>
-
-#include "fuzzy/operators.h"
 
 namespace fuzzy {
 
@@ -59,8 +56,7 @@ bool isKnown(const ModelMethods& m) {
              static_cast<unsigned>(ImplicationMethod::kProduct) &&
          static_cast<unsigned>(m.aggregation) <=
              static_cast<unsigned>(AggregationMethod::kProbabilisticOr) &&
-         static_cast<unsigned>(m.defuzzification) <=
-             static_cast<unsigned>(Defuzzification::kLargestOfMaximum);
+         static_cast<unsigned>(m.defuzzification) <= static_cast<unsigned>(Defuzzification::kLom);
 }
 
 ModelCheck checkVariable(const ModelVariable& variable, int role) {
@@ -91,16 +87,6 @@ ModelCheck checkVariable(const ModelVariable& variable, int role) {
     return {ModelProblem::kNarrowRange, role, -1};
   }
   return {ModelProblem::kModelUsable, -1, -1};
-}
-
-// Whether `value` reaches `target` but for the rounding of `additions`
-// additions of non-negative grades, each off by at most an ulp of the sum:
-// values equal in exact arithmetic can differ in their last bits by the
-// order they were summed in (ten additions of 0.225 are not twice five of
-// them), and a tie must not move the crisp output a whole sample.
-// fuzzybrake-plot's reaches() decides the ties of its sums by the same bounds.
-bool reachesUpToRounding(double value, double target, int additions) {
-  return value >= target - target * additions * std::numeric_limits<double>::epsilon();
 }
 
 }  // namespace
@@ -195,80 +181,36 @@ ModelCheck checkModel(const RuleBaseModel& model) {
   return {ModelProblem::kModelUsable, -1, -1};
 }
 
-double modelMembership(const TriangularSet& set, double x) {
-  // The two sloping edges as `membership` has them, bounds and all; an
-  // upright edge has no points but the peak.
-  if (x == set.peak) return 1.0;
-  if (x >= set.lowerFoot && x < set.peak) return (x - set.lowerFoot) / (set.peak - set.lowerFoot);
-  if (x > set.peak && x <= set.upperFoot) return (set.upperFoot - x) / (set.upperFoot - set.peak);
-  return 0.0;
+Norm andNorm(AndMethod method) {
+  return method == AndMethod::kProduct ? algebraicProduct : minimumNorm;
 }
 
-double applyAnd(AndMethod method, double a, double b) {
-  return method == AndMethod::kProduct ? a * b : fuzzyMin(a, b);
+Norm orNorm(OrMethod method) {
+  return method == OrMethod::kProbabilisticOr ? algebraicSum : maximumNorm;
 }
 
-double applyOr(OrMethod method, double a, double b) {
-  return method == OrMethod::kProbabilisticOr ? a + b - a * b : fuzzyMax(a, b);
+Norm implicationNorm(ImplicationMethod method) {
+  return method == ImplicationMethod::kMinimum ? minimumNorm : algebraicProduct;
 }
 
-double applyImplication(ImplicationMethod method, double firing, double grade) {
-  return method == ImplicationMethod::kMinimum ? fuzzyMin(firing, grade) : firing * grade;
-}
-
-double applyAggregation(AggregationMethod method, double total, double output) {
+Norm aggregationNorm(AggregationMethod method) {
   switch (method) {
     case AggregationMethod::kSum:
-      return total + output;
+      return unboundedSum;
     case AggregationMethod::kProbabilisticOr:
-      return total + output - total * output;
+      return algebraicSum;
     case AggregationMethod::kMaximum:
       break;
   }
-  return fuzzyMax(total, output);
+  return maximumNorm;
 }
 
 CrispValue defuzzify(Defuzzification method, const double* positions, const double* grades,
                      int count) {
-  if (method == Defuzzification::kCentroid || method == Defuzzification::kBisector) {
-    double weight = 0;
-    double moment = 0;
-    for (int k = 0; k < count; ++k) {
-      weight += grades[k];
-      moment += positions[k] * grades[k];
-    }
-    if (!(weight > 0)) return {false, 0};
-    if (method == Defuzzification::kCentroid) return {true, moment / weight};
-    double sofar = 0;
-    for (int k = 0; k < count; ++k) {
-      sofar += grades[k];
-      if (reachesUpToRounding(2 * sofar, weight, count)) return {true, positions[k]};
-    }
-    return {true, positions[count - 1]};
-  }
-  double largest = grades[0];
-  for (int k = 1; k < count; ++k) largest = fuzzyMax(largest, grades[k]);
-  if (!(largest > 0)) return {false, 0};
-  int first = -1;
-  int last = -1;
-  int atLargest = 0;
-  double sum = 0;
-  for (int k = 0; k < count; ++k) {
-    // A grade is the sum of at most every rule's output.
-    if (!reachesUpToRounding(grades[k], largest, kMaxModelRules)) continue;
-    if (first < 0) first = k;
-    last = k;
-    ++atLargest;
-    sum += positions[k];
-  }
-  switch (method) {
-    case Defuzzification::kSmallestOfMaximum:
-      return {true, positions[first]};
-    case Defuzzification::kLargestOfMaximum:
-      return {true, positions[last]};
-    default:
-      return {true, sum / atLargest};
-  }
+  // A grade is the sum of at most every rule's output.
+  const double crisp = defuzzifySamples(method, positions, grades, nullptr, count, kMaxModelRules,
+                                        GradeDialect::kOctave);
+  return std::isnan(crisp) ? CrispValue{false, 0} : CrispValue{true, crisp};
 }
 
 ModelShape shapeOf(const RuleBaseModel& model) {
@@ -336,11 +278,15 @@ bool ModelEvaluation::evaluate(const RuleBaseModel& model) {
     for (int s = 0; s < variable.setCount; ++s) {
       double* grades = setGrades_[v] + static_cast<std::size_t>(s) * counts[v];
       for (int i = 0; i < counts[v]; ++i) {
-        grades[i] = modelMembership(variable.sets[s].shape, samples_[v][i]);
+        grades[i] = membership(variable.sets[s].shape, samples_[v][i]);
       }
     }
   }
   const ModelMethods& methods = model.methods;
+  const Norm andOf = andNorm(methods.andMethod), orOf = orNorm(methods.orMethod);
+  const Norm implied = implicationNorm(methods.implication);
+  const Norm joined = aggregationNorm(methods.aggregation);
+  constexpr GradeDialect kDialect = GradeDialect::kOctave;
   for (int r = 0; r < shape_.ruleCount; ++r) {
     const ModelRule& rule = model.rules[r];
     const double* first = setGrades(kFirstInput, rule.setIndex[kFirstInput]);
@@ -350,13 +296,12 @@ bool ModelEvaluation::evaluate(const RuleBaseModel& model) {
     double* outputs = ruleOutput_ + static_cast<std::size_t>(r) * shape_.pointCount;
     for (int i1 = 0, pair = 0; i1 < counts[kFirstInput]; ++i1) {
       for (int i2 = 0; i2 < counts[kSecondInput]; ++i2, ++pair) {
-        const double strength = rule.connective == Connective::kOr
-                                    ? applyOr(methods.orMethod, first[i1], second[i2])
-                                    : applyAnd(methods.andMethod, first[i1], second[i2]);
+        const double strength =
+            (rule.connective == Connective::kOr ? orOf : andOf)(first[i1], second[i2], kDialect);
         strengths[pair] = rule.weight * strength;
         double* pointOutputs = outputs + static_cast<std::size_t>(pair) * counts[kOutput];
         for (int k = 0; k < counts[kOutput]; ++k) {
-          pointOutputs[k] = applyImplication(methods.implication, strengths[pair], output[k]);
+          pointOutputs[k] = implied(strengths[pair], output[k], kDialect);
         }
       }
     }
@@ -364,9 +309,8 @@ bool ModelEvaluation::evaluate(const RuleBaseModel& model) {
   for (int point = 0; point < shape_.pointCount; ++point) {
     double total = ruleOutput_[point];
     for (int r = 1; r < shape_.ruleCount; ++r) {
-      total =
-          applyAggregation(methods.aggregation, total,
-                           ruleOutput_[static_cast<std::size_t>(r) * shape_.pointCount + point]);
+      total = joined(total, ruleOutput_[static_cast<std::size_t>(r) * shape_.pointCount + point],
+                     kDialect);
     }
     totalMui_[point] = total;
   }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 
+#include "fuzzy/defuzzification.h"
 #include "fuzzy/membership.h"
 #include "fuzzy/plain_name.h"
 #include "fuzzy/triangular_set.h"
@@ -89,13 +90,7 @@ enum class AndMethod { kMinimum, kProduct };
 enum class OrMethod { kMaximum, kProbabilisticOr };
 enum class ImplicationMethod { kMinimum, kProduct };
 enum class AggregationMethod { kMaximum, kSum, kProbabilisticOr };
-enum class Defuzzification {
-  kCentroid,
-  kBisector,
-  kMeanOfMaximum,
-  kSmallestOfMaximum,
-  kLargestOfMaximum
-};
+// The defuzzification is one of the five of a sampled output (defuzzification.h).
 
 // The methods of a rule base; the default ones are the program's.
 struct ModelMethods {
@@ -157,30 +152,21 @@ struct ModelCheck {
 };
 ModelCheck checkModel(const RuleBaseModel& model);
 
-// The grade of `x` in a triangular set whose edges may be upright (a foot on
-// the peak, as the shoulder sets of FIS files have): 1 at the peak, linear in
-// between, 0 at and beyond the feet. For a set of two sloping edges it is
-// `membership` itself, bit for bit.
-double modelMembership(const TriangularSet& set, double x);
+// A set's grades are `membership` (triangular_set.h), which takes upright
+// edges too.
 
-// The operators of the methods, on grades from 0 to 1. The minimum and the
-// maximum are the program's own, with their tie rules.
-double applyAnd(AndMethod method, double a, double b);
-double applyOr(OrMethod method, double a, double b);
-double applyImplication(ImplicationMethod method, double firing, double grade);
-// The aggregate so far with the next rule's output.
-double applyAggregation(AggregationMethod method, double total, double output);
+// The norms of the methods (membership.h), on grades from 0 to 1; the model
+// grades in Octave's dialect. The aggregation joins the aggregate so far
+// with the next rule's output.
+Norm andNorm(AndMethod method);
+Norm orNorm(OrMethod method);
+Norm implicationNorm(ImplicationMethod method);
+Norm aggregationNorm(AggregationMethod method);
 
 // The crisp value of an aggregate given at `count` samples, sample k at
-// position `positions[k]`, each method summed in sample order as the
-// program's centroid is. `fires` is false where every grade is 0.
-//   centroid: sum(position * grade) / sum(grade)
-//   bisector: the first sample at which the grades summed so far reach half
-//             their total
-//   mean, smallest, largest of maximum: of the samples whose grade is the
-//             largest
-// Sums and grades that differ by no more than their additions' rounding
-// count as equal there, so that an exact tie is decided as one.
+// position `positions[k]`, by defuzzifySamples (defuzzification.h) with
+// every sample weighed alike, in Octave's dialect; `fires` is false where
+// every grade is 0.
 struct CrispValue {
   bool fires;
   double value;

@@ -25,8 +25,14 @@ constexpr bool isWellFormed(const TriangularSet& set) {
 // Octave's and fuzzylite's triangles compute it, and a product with a
 // reciprocal would not be (1/200 has no exact double). Both bounds of each
 // edge are inclusive: the peak grades exactly 1 and a foot exactly 0. A NaN
-// fails every comparison and so grades 0, as do the infinities.
+// fails every comparison and so grades 0, as do the infinities. An upright
+// edge (a foot on the peak, as the shoulder sets of FIS files have) has no
+// point but the peak, which the first test takes: where both edges slope it
+// changes no grade, since the peak's own edge gives exactly 1 there. This is
+// the one triangle of the library: the model's, the page's and the field's
+// trimf (membership.h) are graded here.
 constexpr double membership(const TriangularSet& set, double x) {
+  if (x == set.peak) return 1.0;
   if (x >= set.lowerFoot && x <= set.peak) return (x - set.lowerFoot) / (set.peak - set.lowerFoot);
   if (x >= set.peak && x <= set.upperFoot) return (set.upperFoot - x) / (set.upperFoot - set.peak);
   return 0.0;

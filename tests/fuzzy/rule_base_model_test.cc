@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
+
+#include "fuzzy/braking_rules.h"
 
 namespace fuzzy {
 namespace {
@@ -106,17 +109,17 @@ TEST(ModelEvaluation, EachMethodByHand) {
        {0, 0.5, 0.25, 0.25, 0.5},
        2},
       {"mean of maximum",
-       with(A::kMinimum, O::kMaximum, I::kProduct, G::kMaximum, D::kMeanOfMaximum),
+       with(A::kMinimum, O::kMaximum, I::kProduct, G::kMaximum, D::kMom),
        {0.5, 0.5, 0.125},
        {0, 0.5, 0.25, 0.25, 0.5},
        2.5},
       {"smallest of maximum",
-       with(A::kMinimum, O::kMaximum, I::kProduct, G::kMaximum, D::kSmallestOfMaximum),
+       with(A::kMinimum, O::kMaximum, I::kProduct, G::kMaximum, D::kSom),
        {0.5, 0.5, 0.125},
        {0, 0.5, 0.25, 0.25, 0.5},
        1},
       {"largest of maximum",
-       with(A::kMinimum, O::kMaximum, I::kProduct, G::kMaximum, D::kLargestOfMaximum),
+       with(A::kMinimum, O::kMaximum, I::kProduct, G::kMaximum, D::kLom),
        {0.5, 0.5, 0.125},
        {0, 0.5, 0.25, 0.25, 0.5},
        4},
@@ -153,9 +156,8 @@ TEST(Defuzzify, ExactTiesDecidedAsTies) {
     Defuzzification method;
     double crisp;
   };
-  const Case cases[] = {{Defuzzification::kSmallestOfMaximum, 0},
-                        {Defuzzification::kMeanOfMaximum, 1},
-                        {Defuzzification::kLargestOfMaximum, 2}};
+  const Case cases[] = {
+      {Defuzzification::kSom, 0}, {Defuzzification::kMom, 1}, {Defuzzification::kLom, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.method));
     const CrispValue crisp = defuzzify(c.method, positions, aggregate, 3);
@@ -164,7 +166,7 @@ TEST(Defuzzify, ExactTiesDecidedAsTies) {
   }
   // A grade a real step below the largest is not at the largest.
   const double apart[] = {0.3, 0.3 + 1e-12, 0.3};
-  EXPECT_EQ(defuzzify(Defuzzification::kLargestOfMaximum, positions, apart, 3).value, 1);
+  EXPECT_EQ(defuzzify(Defuzzification::kLom, positions, apart, 3).value, 1);
 }
 
 // The rule outputs are the implication of the firing with the output set,
@@ -250,7 +252,7 @@ TEST(ModelCheck, NamesTheFirstProblem) {
   }
 }
 
-TEST(ModelMembership, UprightEdgesAndTheProgramsGrades) {
+TEST(Membership, UprightEdgesAndTheFieldsTrimf) {
   struct Case {
     TriangularSet set;
     double x, grade;
@@ -261,15 +263,32 @@ TEST(ModelMembership, UprightEdgesAndTheProgramsGrades) {
       {{2, 4, 6}, 3, 0.5}, {{2, 4, 6}, 6.5, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(modelMembership(c.set, c.x), c.grade)
+    EXPECT_EQ(membership(c.set, c.x), c.grade)
         << c.set.lowerFoot << " " << c.set.peak << " " << c.set.upperFoot << " at " << c.x;
   }
-  // Where both edges slope, the grade is the program's own, to the bit.
-  const TriangularSet set{300, 500, 700};
-  for (double x = 250; x <= 750; x += 0.37) {
-    const double model = modelMembership(set, x);
-    const double program = membership(set, x);
-    ASSERT_EQ(std::memcmp(&model, &program, sizeof model), 0) << x;
+  // The field's trimf is the same grade, to the bit, over the program's
+  // grids with its sets and off the grid too; a NaN is the one difference.
+  std::vector<TriangularSet> sets{{300, 500, 700}, {0, 0, 4}, {0, 4, 4}};
+  for (const FuzzyRule& rule : kRules) {
+    sets.insert(sets.end(), {rule.speedSet, rule.distanceSet, rule.brakeSet});
+  }
+  struct Grid {
+    double first, step, last;
+  };
+  std::vector<Grid> grids{{-50, 0.37, 1050}};
+  for (const FuzzyVariable& v : {kSpeed, kDistance, kBrake}) {
+    grids.push_back({double(v.axis.first), double(v.axis.step), double(v.axis.last)});
+  }
+  for (const TriangularSet& set : sets) {
+    const MembershipSet trimf{Shape::kTrimf, 3, {set.lowerFoot, set.peak, set.upperFoot}, 1};
+    for (const Grid& grid : grids) {
+      for (double x = grid.first; x <= grid.last; x += grid.step) {
+        const double field = grade(trimf, x);
+        const double program = membership(set, x);
+        ASSERT_EQ(std::memcmp(&field, &program, sizeof field), 0) << set.peak << " at " << x;
+      }
+    }
+    EXPECT_TRUE(std::isnan(grade(trimf, std::nan(""))));
   }
 }
 

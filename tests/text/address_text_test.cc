@@ -57,7 +57,7 @@ TEST(AddressText, ReadsBackWhatItWrites) {
   model.variables[fuzzy::kFirstInput].sets[0].shape = {-0.125, 1e-05, 33.3};
   model.methods = {fuzzy::AndMethod::kProduct, fuzzy::OrMethod::kProbabilisticOr,
                    fuzzy::ImplicationMethod::kMinimum, fuzzy::AggregationMethod::kSum,
-                   fuzzy::Defuzzification::kLargestOfMaximum};
+                   fuzzy::Defuzzification::kLom};
   GridSteps steps{{0, 40, 0}};
   ASSERT_TRUE(setVariableGrid(model.variables[fuzzy::kSecondInput], fuzzy::kSecondInput, 40));
   char text[kMaxAddressTextSize];

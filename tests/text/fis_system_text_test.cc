@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "fuzzy/rule_base.h"
 
 namespace {
 
@@ -221,3 +224,58 @@ TEST(FisSystemText, SaysWhyOctaveWillNotReadARuleBase) {
 }
 
 }  // namespace
+
+// The console program keeps a loop of its own, for its speed; at every point
+// of its grid it gives the evaluator's answer, bit for bit: the program's
+// rule base as the field's model, `sum` sampling of its brake samples.
+TEST(ProgramRuleBase, ItsOwnLoopIsTheEvaluatorAtEveryGridPoint) {
+  using fuzzy::SampleGrid;
+  const auto variableOf = [](const fuzzy::FuzzyVariable& v,
+                             fuzzy::TriangularSet fuzzy::FuzzyRule::*setOf) {
+    fuzzy::Variable variable{v.name, double(v.axis.first), double(v.axis.last), {}};
+    for (int r = 0; r < fuzzy::kRuleCount; ++r) {
+      const fuzzy::TriangularSet& t = fuzzy::kRules[r].*setOf;
+      fuzzy::NamedSet set{};
+      set.name = "set" + std::to_string(r);
+      set.kind = fuzzy::SetKind::kMembership;
+      set.membership = {fuzzy::Shape::kTrimf, 3, {t.lowerFoot, t.peak, t.upperFoot}, 1};
+      variable.sets.push_back(set);
+    }
+    return variable;
+  };
+  fuzzy::FuzzySystem system{};
+  system.kind = fuzzy::SystemKind::kMamdani;
+  system.inputs = {variableOf(fuzzy::kSpeed, &fuzzy::FuzzyRule::speedSet),
+                   variableOf(fuzzy::kDistance, &fuzzy::FuzzyRule::distanceSet)};
+  system.outputs = {variableOf(fuzzy::kBrake, &fuzzy::FuzzyRule::brakeSet)};
+  for (int r = 1; r <= fuzzy::kRuleCount; ++r) {
+    system.rules.push_back({{{r, fuzzy::Hedge::kNone}, {r, fuzzy::Hedge::kNone}},
+                            {{r, fuzzy::Hedge::kNone}},
+                            1,
+                            fuzzy::Connective::kAnd});
+  }
+  system.andMethod = fuzzy::normByName("min", 3);
+  system.orMethod = fuzzy::normByName("max", 3);
+  system.implication = fuzzy::normByName("prod", 4);
+  system.aggregation = fuzzy::normByName("max", 3);
+  system.defuzzification = fuzzy::Defuzzification::kCentroid;
+
+  static fuzzy::RuleTable tables[fuzzy::kRuleCount];
+  static fuzzy::TotalMuiColumn totalMui;
+  fuzzy::evaluateRuleBase(fuzzy::kRules, fuzzy::kRuleCount, tables, totalMui);
+  fuzzy::EvaluationScratch scratch = fuzzy::makeScratch(system, SampleGrid::brake.count());
+  for (int s = 0; s < SampleGrid::speed.count(); ++s) {
+    for (int d = 0; d < SampleGrid::distance.count(); ++d) {
+      const double point[] = {double(SampleGrid::speed.first + s * SampleGrid::speed.step),
+                              double(SampleGrid::distance.first + d * SampleGrid::distance.step)};
+      double evaluated = 0;
+      fuzzy::evaluatePoint(system, point, fuzzy::Sampling::kSum, scratch, &evaluated);
+      const fuzzy::CrispBrake program = fuzzy::crispBrake(totalMui, s, d);
+      ASSERT_EQ(program.fires, !std::isnan(evaluated)) << point[0] << " " << point[1];
+      if (program.fires) {
+        ASSERT_EQ(std::memcmp(&program.brake, &evaluated, sizeof evaluated), 0)
+            << point[0] << " " << point[1] << ": " << program.brake << " " << evaluated;
+      }
+    }
+  }
+}

@@ -19,7 +19,7 @@ TEST(FisWriter, WritesWhatTheReaderReadsBack) {
   ASSERT_TRUE(fromProgramRules(fuzzy::kRules, fuzzy::kRuleCount, model));
   model.methods = {fuzzy::AndMethod::kProduct, fuzzy::OrMethod::kProbabilisticOr,
                    fuzzy::ImplicationMethod::kProduct, fuzzy::AggregationMethod::kProbabilisticOr,
-                   fuzzy::Defuzzification::kLargestOfMaximum};
+                   fuzzy::Defuzzification::kLom};
   model.rules[0].weight = 0.1;
   model.rules[0].connective = fuzzy::Connective::kOr;
   fuzzy::ModelVariable& first = model.variables[fuzzy::kFirstInput];

@@ -136,7 +136,7 @@ void takeName(fuzzy::ModelName& name, int length) {
 
 // The grade at `x` of set s of variable v of the model in force.
 double setGradeAt(int v, int s, double x) {
-  return fuzzy::modelMembership(inForce.model.variables[v].sets[s].shape, x);
+  return fuzzy::membership(inForce.model.variables[v].sets[s].shape, x);
 }
 
 int setText(std::string_view text) {
@@ -541,9 +541,10 @@ EMSCRIPTEN_KEEPALIVE int modelExplainPoint(double first, double second) {
     const fuzzy::ModelRule& rule = model.rules[r];
     const double a = setGradeAt(fuzzy::kFirstInput, rule.setIndex[fuzzy::kFirstInput], first);
     const double b = setGradeAt(fuzzy::kSecondInput, rule.setIndex[fuzzy::kSecondInput], second);
-    const double strength = rule.connective == fuzzy::Connective::kOr
-                                ? fuzzy::applyOr(methods.orMethod, a, b)
-                                : fuzzy::applyAnd(methods.andMethod, a, b);
+    const fuzzy::Norm connective = rule.connective == fuzzy::Connective::kOr
+                                       ? fuzzy::orNorm(methods.orMethod)
+                                       : fuzzy::andNorm(methods.andMethod);
+    const double strength = connective(a, b, fuzzy::GradeDialect::kOctave);
     strengths[r] = rule.weight * strength;
     *out++ = a;
     *out++ = b;
@@ -556,9 +557,12 @@ EMSCRIPTEN_KEEPALIVE int modelExplainPoint(double first, double second) {
     for (int r = 0; r < model.ruleCount; ++r) {
       const double grade =
           setGradeAt(fuzzy::kOutput, model.rules[r].setIndex[fuzzy::kOutput], value);
-      const double output = fuzzy::applyImplication(methods.implication, strengths[r], grade);
+      const double output = fuzzy::implicationNorm(methods.implication)(
+          strengths[r], grade, fuzzy::GradeDialect::kOctave);
       if (ruleOutputs != nullptr) ruleOutputs[r] = output;
-      total = r == 0 ? output : fuzzy::applyAggregation(methods.aggregation, total, output);
+      total = r == 0 ? output
+                     : fuzzy::aggregationNorm(methods.aggregation)(total, output,
+                                                                   fuzzy::GradeDialect::kOctave);
     }
     return total;
   };
