@@ -28,9 +28,9 @@ constexpr int kFileStatus = 3;
 constexpr int kPointStatus = 1;
 
 int usage(const std::string& why) {
-  std::fprintf(stderr,
-               "%s: %s\nusage: %s [--sampling sum|octave|fuzzylite] [--samples N] FILE.fis\n",
-               kProgram, why.c_str(), kProgram);
+  static_cast<void>(std::fprintf(
+      stderr, "%s: %s\nusage: %s [--sampling sum|octave|fuzzylite] [--samples N] FILE.fis\n",
+      kProgram, why.c_str(), kProgram));
   return kUsageStatus;
 }
 
@@ -41,7 +41,7 @@ bool readFile(const char* path, std::string& text) {
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
   const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
+  static_cast<void>(std::fclose(file));
   return !failed;
 }
 
@@ -109,33 +109,35 @@ int main(int argc, char** argv) {
   if (path == nullptr) return usage("no FIS file");
   std::string text;
   if (!readFile(path, text)) {
-    std::fprintf(stderr, "%s: %s: cannot be read: %s\n", kProgram, path, std::strerror(errno));
+    static_cast<void>(
+        std::fprintf(stderr, "%s: %s: cannot be read: %s\n", kProgram, path, std::strerror(errno)));
     return kFileStatus;
   }
   fuzzy::FuzzySystem system;
   const std::vector<FisObstacle> obstacles = readFisSystem(text, system);
   if (!obstacles.empty()) {
     for (const FisObstacle& o : obstacles)
-      std::fprintf(stderr, "%s:%d: %s\n", path, o.line, o.reason.c_str());
+      static_cast<void>(std::fprintf(stderr, "%s:%d: %s\n", path, o.line, o.reason.c_str()));
     return kFileStatus;
   }
   fuzzy::EvaluationScratch scratch = fuzzy::makeScratch(system, samples);
   std::vector<double> point, outputs(system.outputs.size());
   std::string line, answer;
   long number = 0;
-  int c;
   bool more = true;
   while (more) {
     line.clear();
+    int c = 0;
     while ((c = std::getchar()) != EOF && c != '\n') line += static_cast<char>(c);
     more = c != EOF;
     if (!more && line.empty()) break;
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!readPoint(line, point) || point.size() != system.inputs.size()) {
-      std::fflush(stdout);
-      std::fprintf(stderr, "%s: point line %ld: %lu numbers expected, the inputs' values: '%s'\n",
-                   kProgram, number, static_cast<unsigned long>(system.inputs.size()), line.c_str());
+      static_cast<void>(std::fflush(stdout));
+      static_cast<void>(std::fprintf(
+          stderr, "%s: point line %ld: %lu numbers expected, the inputs' values: '%s'\n", kProgram,
+          number, static_cast<unsigned long>(system.inputs.size()), line.c_str()));
       return kPointStatus;
     }
     fuzzy::evaluatePoint(system, point.data(), sampling, scratch, outputs.data());
@@ -147,8 +149,8 @@ int main(int argc, char** argv) {
     answer += '\n';
     if (std::fputs(answer.c_str(), stdout) == EOF) break;
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "%s: standard output cannot be written\n", kProgram);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    static_cast<void>(std::fprintf(stderr, "%s: standard output cannot be written\n", kProgram));
     return kPointStatus;
   }
   return 0;

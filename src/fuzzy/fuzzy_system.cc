@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace fuzzy {
@@ -53,9 +53,9 @@ const FormulaFunction kFunctions[] = {
 };
 constexpr int kFunctionCount = sizeof kFunctions / sizeof kFunctions[0];
 
-bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 bool isNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.';
 }
 
 // Recursive descent over the grammar
@@ -176,7 +176,7 @@ class FormulaParser {
       return inner;
     }
     const char c = text_[position_];
-    if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
+    if (std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '.') {
       const char* first = text_.c_str() + position_;
       char* end = nullptr;
       const double value = std::strtod(first, &end);
@@ -259,53 +259,50 @@ double evaluateNode(const Formula& formula, int index, const double* values) {
 }
 
 void nodeText(const Formula& formula, int index, const std::vector<std::string>& names,
-              std::string& text);
+              NumberWriter writeNumber, std::string& text);
 
 void operandText(const Formula& formula, int index, const std::vector<std::string>& names,
-                 std::string& text) {
+                 NumberWriter writeNumber, std::string& text) {
   const FormulaOp op = formula.nodes[static_cast<std::size_t>(index)].op;
   const bool bare = op == FormulaOp::kNumber || op == FormulaOp::kVariable ||
                     op == FormulaOp::kCall1 || op == FormulaOp::kCall2;
   if (!bare) text += '(';
-  nodeText(formula, index, names, text);
+  nodeText(formula, index, names, writeNumber, text);
   if (!bare) text += ')';
 }
 
 void nodeText(const Formula& formula, int index, const std::vector<std::string>& names,
-              std::string& text) {
+              NumberWriter writeNumber, std::string& text) {
   const FormulaNode& node = formula.nodes[static_cast<std::size_t>(index)];
   static const char kOperators[] = "+-*/^%";
   switch (node.op) {
-    case FormulaOp::kNumber: {
-      char digits[32];
-      std::snprintf(digits, sizeof digits, "%.17g", node.number);
-      text += digits;
+    case FormulaOp::kNumber:
+      writeNumber(text, node.number);
       return;
-    }
     case FormulaOp::kVariable:
       text += names[static_cast<std::size_t>(node.index)];
       return;
     case FormulaOp::kNegate:
       text += '-';
-      operandText(formula, node.left, names, text);
+      operandText(formula, node.left, names, writeNumber, text);
       return;
     case FormulaOp::kCall1:
     case FormulaOp::kCall2:
       text += kFunctions[node.index].name;
       text += '(';
-      nodeText(formula, node.left, names, text);
+      nodeText(formula, node.left, names, writeNumber, text);
       if (node.op == FormulaOp::kCall2) {
         text += ',';
-        nodeText(formula, node.right, names, text);
+        nodeText(formula, node.right, names, writeNumber, text);
       }
       text += ')';
       return;
     default:
       break;
   }
-  operandText(formula, node.left, names, text);
+  operandText(formula, node.left, names, writeNumber, text);
   text += kOperators[static_cast<int>(node.op) - static_cast<int>(FormulaOp::kAdd)];
-  operandText(formula, node.right, names, text);
+  operandText(formula, node.right, names, writeNumber, text);
 }
 
 // A hedge's grade, in the tool's way.
@@ -556,9 +553,10 @@ double evaluateFormula(const Formula& formula, const double* values) {
   return formula.nodes.empty() ? kNan : evaluateNode(formula, 0, values);
 }
 
-std::string formulaText(const Formula& formula, const std::vector<std::string>& names) {
+std::string formulaText(const Formula& formula, const std::vector<std::string>& names,
+                        NumberWriter writeNumber) {
   std::string text;
-  if (!formula.nodes.empty()) nodeText(formula, 0, names, text);
+  if (!formula.nodes.empty()) nodeText(formula, 0, names, writeNumber, text);
   return text;
 }
 
@@ -567,13 +565,12 @@ bool isValueOutput(const Variable& output) {
 }
 
 bool samplingByName(const std::string& name, Sampling& sampling) {
-  for (Sampling s : {Sampling::kSum, Sampling::kOctave, Sampling::kFuzzylite}) {
-    if (name == samplingName(s)) {
-      sampling = s;
-      return true;
-    }
-  }
-  return false;
+  const Sampling samplings[] = {Sampling::kSum, Sampling::kOctave, Sampling::kFuzzylite};
+  const Sampling* found = std::find_if(std::begin(samplings), std::end(samplings),
+                                       [&name](Sampling s) { return name == samplingName(s); });
+  if (found == std::end(samplings)) return false;
+  sampling = *found;
+  return true;
 }
 
 const char* samplingName(Sampling sampling) {

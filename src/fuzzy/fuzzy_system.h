@@ -91,8 +91,13 @@ std::string parseFormula(const std::string& text, const std::vector<std::string>
                          Formula& formula, std::size_t& at);
 // Its value, with `values` the variables' values by the same index.
 double evaluateFormula(const Formula& formula, const double* values);
-// The formula as text that parseFormula reads back the same.
-std::string formulaText(const Formula& formula, const std::vector<std::string>& names);
+// Appends a number to a formula's text; the text formats give the shortest
+// text that reads back as the same double (the rule base writes no text itself).
+using NumberWriter = void (*)(std::string& text, double value);
+// The formula as text that parseFormula reads back the same, its numbers
+// written by `writeNumber`.
+std::string formulaText(const Formula& formula, const std::vector<std::string>& names,
+                        NumberWriter writeNumber);
 
 // One set of a variable: a shape, or for a Sugeno output a value.
 enum class SetKind { kMembership, kConstant, kLinear, kFunction };

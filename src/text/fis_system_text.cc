@@ -31,7 +31,7 @@ std::string trimmed(const std::string& text) {
 
 // Without the quotes of a quoted value.
 std::string unquoted(const std::string& text) {
-  const std::string t = trimmed(text);
+  std::string t = trimmed(text);
   if (t.size() >= 2 && t.front() == '\'' && t.back() == '\'') return t.substr(1, t.size() - 2);
   return t;
 }
@@ -329,14 +329,14 @@ class Reader {
         return;
       }
       const fuzzy::ShapeInfo& info = fuzzy::shapeInfo(shape);
-      std::size_t count = numbers.size();
+      std::size_t given = numbers.size();
       set.membership.height = 1;
       // fuzzylite writes a height other than 1 as one parameter more.
-      if (info.parameterCount > 0 && count == static_cast<std::size_t>(info.parameterCount) + 1) {
-        set.membership.height = numbers[--count];
+      if (info.parameterCount > 0 && given == static_cast<std::size_t>(info.parameterCount) + 1) {
+        set.membership.height = numbers[--given];
       }
-      if (count > static_cast<std::size_t>(fuzzy::kMaxSetParameters) ||
-          (info.parameterCount > 0 && count != static_cast<std::size_t>(info.parameterCount))) {
+      if (given > static_cast<std::size_t>(fuzzy::kMaxSetParameters) ||
+          (info.parameterCount > 0 && given != static_cast<std::size_t>(info.parameterCount))) {
         obstacle(line.number,
                  type + " takes " +
                      (info.parameterCount > 0
@@ -346,8 +346,8 @@ class Reader {
         return;
       }
       set.membership.shape = shape;
-      set.membership.parameterCount = static_cast<int>(count);
-      for (std::size_t p = 0; p < count; ++p) set.membership.parameters[p] = numbers[p];
+      set.membership.parameterCount = static_cast<int>(given);
+      for (std::size_t p = 0; p < given; ++p) set.membership.parameters[p] = numbers[p];
       const fuzzy::SetCheck check = fuzzy::checkSet(set.membership);
       if (!check.usable) {
         const std::string which =
@@ -429,7 +429,7 @@ class Reader {
         break;
     }
     if ((hundredths != 0 && p.hedge == Hedge::kNone) ||
-        std::fabs(std::fabs(code - whole) * 100 - hundredths) > 1e-6) {
+        std::fabs(std::fabs(code - whole) * 100 - static_cast<double>(hundredths)) > 1e-6) {
       obstacle(line, "the index " + trimmedNumber(code) + " has a fraction that codes no hedge");
     }
     return p;
@@ -556,19 +556,26 @@ class Reader {
       const Variable& v = system_.outputs[o];
       if (v.sets.empty()) continue;
       const bool values = fuzzy::isValueOutput(v);
-      const char* const problem = system_.kind == fuzzy::SystemKind::kMamdani && values
-                                      ? "a Mamdani output has shapes, not values"
-                                  : system_.kind == fuzzy::SystemKind::kSugeno && !values
-                                      ? "a Sugeno output has values, not shapes"
-                                  : system_.kind == fuzzy::SystemKind::kTsukamoto && values
-                                      ? "a Tsukamoto output has monotonic shapes"
-                                  : (system_.kind == fuzzy::SystemKind::kMamdani && weighted)
-                                      ? "wtaver and wtsum are for values"
-                                  : (system_.kind == fuzzy::SystemKind::kSugeno ||
-                                     system_.kind == fuzzy::SystemKind::kTsukamoto) &&
-                                          !weighted
-                                      ? "values are defuzzified by wtaver or wtsum"
-                                      : nullptr;
+      const char* problem = nullptr;
+      switch (system_.kind) {
+        case fuzzy::SystemKind::kMamdani:
+          problem = values     ? "a Mamdani output has shapes, not values"
+                    : weighted ? "wtaver and wtsum are for values"
+                               : nullptr;
+          break;
+        case fuzzy::SystemKind::kSugeno:
+          problem = !values     ? "a Sugeno output has values, not shapes"
+                    : !weighted ? "values are defuzzified by wtaver or wtsum"
+                                : nullptr;
+          break;
+        case fuzzy::SystemKind::kTsukamoto:
+          problem = values      ? "a Tsukamoto output has monotonic shapes"
+                    : !weighted ? "values are defuzzified by wtaver or wtsum"
+                                : nullptr;
+          break;
+        default:
+          break;
+      }
       if (problem != nullptr) obstacle(outputs_[o].line, "the output '" + v.name + "': " + problem);
       if (system_.kind == fuzzy::SystemKind::kTsukamoto) {
         for (std::size_t k = 0; k < v.sets.size(); ++k) {
@@ -662,7 +669,7 @@ void appendVariable(std::string& text, const Variable& v, const char* section, s
         numbers = set.coefficients;
         break;
       case SetKind::kFunction:
-        text += "function',[" + fuzzy::formulaText(set.formula, names) + "]\n";
+        text += "function',[" + fuzzy::formulaText(set.formula, names, appendNumber) + "]\n";
         continue;
       case SetKind::kMembership:
         text += fuzzy::shapeInfo(set.membership.shape).fisName;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text/real_text.h"
+
 namespace {
 
 struct FormulaCase {
@@ -15,6 +17,16 @@ struct FormulaCase {
 };
 
 // Formulas of the grammar against values worked out by hand.
+namespace {
+
+// A formula's number as the FIS writer writes it: the shortest exact text.
+void appendExactly(std::string& text, double value) {
+  char digits[kMaxExactRealTextLength];
+  text.append(digits, formatRealExactly(value, digits));
+}
+
+}  // namespace
+
 TEST(Formula, EvaluatesTheGrammarsOperatorsAndFunctions) {
   const std::vector<std::string> names = {"x", "y_2"};
   const FormulaCase cases[] = {
@@ -39,7 +51,9 @@ TEST(Formula, EvaluatesTheGrammarsOperatorsAndFunctions) {
     EXPECT_DOUBLE_EQ(fuzzy::evaluateFormula(formula, values), c.expected) << c.text;
     // Its text reads back as the same formula.
     fuzzy::Formula again;
-    ASSERT_EQ(fuzzy::parseFormula(fuzzy::formulaText(formula, names), names, again, at), "")
+    ASSERT_EQ(
+        fuzzy::parseFormula(fuzzy::formulaText(formula, names, appendExactly), names, again, at),
+        "")
         << c.text;
     EXPECT_EQ(fuzzy::evaluateFormula(again, values), fuzzy::evaluateFormula(formula, values))
         << c.text;
