@@ -433,13 +433,13 @@ bool aggregate(const FuzzySystem& system, std::size_t o, EvaluationScratch& scra
     const double strength = ruleStrengthFor(p, firing, dialect);
     const Norm implication = system.implication->norm, join = system.aggregation->norm;
     for (std::size_t k = 0; k < n; ++k) {
-      const double grade =
+      const double ruleGrade =
           implication(strength, consequentSetGrade(p, set, position[k], dialect), dialect);
-      if (implied != nullptr) implied[k] = grade;
-      joined[k] = first ? grade : join(joined[k], grade, dialect);
+      if (implied != nullptr) implied[k] = ruleGrade;
+      joined[k] = first ? ruleGrade : join(joined[k], ruleGrade, dialect);
       if (wholeColumn) {
-        largest[k] = std::max(largest[k], grade);
-        if (grade == 0) anyZero[k] = 1;
+        largest[k] = std::max(largest[k], ruleGrade);
+        if (ruleGrade == 0) anyZero[k] = 1;
       }
     }
     first = false;
