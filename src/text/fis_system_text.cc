@@ -730,6 +730,17 @@ std::string writeFisSystem(const FuzzySystem& system) {
   return text;
 }
 
+std::string setFormulaText(const FuzzySystem& system, std::size_t output, std::size_t set) {
+  if (output >= system.outputs.size() || set >= system.outputs[output].sets.size()) return "";
+  const NamedSet& named = system.outputs[output].sets[set];
+  if (named.kind != SetKind::kFunction) return "";
+  // Over the inputs and the outputs before its own, as the reader reads it.
+  std::vector<std::string> names;
+  for (const Variable& v : system.inputs) names.push_back(v.name);
+  for (std::size_t o = 0; o < output; ++o) names.push_back(system.outputs[o].name);
+  return fuzzy::formulaText(named.formula, names, appendNumber);
+}
+
 std::vector<std::string> octaveRefusals(const FuzzySystem& system) {
   std::vector<std::string> reasons;
   if (system.kind != fuzzy::SystemKind::kMamdani && system.kind != fuzzy::SystemKind::kSugeno) {
