@@ -389,7 +389,7 @@ class Reader {
     if (connective[0] != 1 && connective[0] != 2)
       obstacle(line.number, "a rule's connective is 1 (AND) or 2 (OR)");
     rule.weight = weight[0];
-    rule.connective = connective[0] == 2 ? fuzzy::Connective::kOr : fuzzy::Connective::kAnd;
+    rule.connective = connective[0] == 2 ? fuzzy::RuleConnective::kOr : fuzzy::RuleConnective::kAnd;
     for (double code : in) rule.antecedent.push_back(proposition(line.number, code));
     for (double code : out) rule.consequent.push_back(proposition(line.number, code));
     system_.rules.push_back(rule);
