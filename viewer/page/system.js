@@ -180,6 +180,37 @@ export function systemOf(x) {
       if (x.systemEvaluate(...sampled(options)) !== 0) failed(`evaluate at ${point}`);
       return Array.from(results(x.systemVariableCount(1)));
     },
+    // The evaluation at `point` with every number on the way: each rule's
+    // grades (NaN where it leaves an input out), firing and outputs (a value
+    // and weight of a Sugeno or Tsukamoto output, the implied set at each
+    // position of a Mamdani one), each output's positions and aggregate.
+    explain: (point, options) => {
+      give(point);
+      const [sampling, samples] = sampled(options);
+      if (x.systemExplain(sampling, samples) !== 0) failed(`explain the point ${point}`);
+      const inputs = x.systemVariableCount(0), outputs = x.systemVariableCount(1), rules = x.systemRuleCount();
+      const crisp = Array.from(results(outputs));
+      const weighted = Array.from({ length: outputs }, (_, o) => x.systemOutputIsWeighted(o) === 1);
+      const grades = doubles(x.systemTraceGrades(), rules * inputs);
+      const firing = doubles(x.systemTraceFiring(), rules);
+      const values = doubles(x.systemTraceValues(), 2 * rules * outputs);
+      const implied = (r, o) => Float64Array.from(doubles(x.systemTraceImplied() + 8 * (r * outputs + o) * samples, samples));
+      return {
+        crisp,
+        rules: Array.from({ length: rules }, (_, r) => ({
+          grades: Array.from(grades.subarray(r * inputs, (r + 1) * inputs)),
+          firing: firing[r],
+          outputs: weighted.map((isWeighted, o) => (isWeighted
+            ? { value: values[2 * (r * outputs + o)], weight: values[2 * (r * outputs + o) + 1] }
+            : { grades: implied(r, o) })),
+        })),
+        outputs: weighted.map((isWeighted, o) => ({
+          positions: Float64Array.from(doubles(x.systemTracePositions() + 8 * o * samples, samples)),
+          aggregate: isWeighted ? new Float64Array(0)
+            : Float64Array.from(doubles(x.systemTraceAggregate() + 8 * o * samples, samples)),
+        })),
+      };
+    },
     // Set s of variable v's grades at the numbers `xs`, in the dialect of the sampling.
     grades: (role, v, s, xs, options) => {
       give(xs);
