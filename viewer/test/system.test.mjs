@@ -253,6 +253,19 @@ test('a refused file names every obstacle, each on its line, and the system in f
   assert.equal(field.write({ sampling: 'octave', samples: 101 }), before);
 });
 
+test('a point of other than an input each, an unknown sampling or a sample count out of bounds is refused', async () => {
+  const field = await fresh();
+  field.load(TIPPER);
+  const { samples: [fewest, most] } = field.limits();
+  assert.equal(field.evaluate([1, 2], { sampling: 'sum', samples: fewest }).length, 1);
+  assert.throws(() => field.evaluate([1]), /a point of 2 inputs/);
+  assert.throws(() => field.explain([1, 2, 3]), /a point of 2 inputs/);
+  assert.throws(() => field.evaluate([1, 2], { sampling: 'simpson' }), /'simpson' is no sampling/);
+  for (const samples of [fewest - 1, most + 1, 50.5]) {
+    assert.throws(() => field.evaluate([1, 2], { sampling: 'octave', samples }), /samples/);
+  }
+});
+
 test('the sampling line: written first and read back', async () => {
   const field = await fresh();
   field.load(TIPPER);
