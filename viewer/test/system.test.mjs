@@ -10,7 +10,8 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -28,6 +29,9 @@ const evaluator = env.FUZZYBRAKE_EVAL ?? '';
 const exampleFolders = (env.FUZZYBRAKE_EXAMPLE_FOLDERS ?? '').split(':').filter(Boolean);
 
 const fresh = async () => systemOf(await instantiateModule(wasm));
+// The files written for the tools, in a folder of this run's own.
+const scratch = mkdtempSync(path.join(tmpdir(), 'fuzzybrake-system-'));
+process.on('exit', () => rmSync(scratch, { recursive: true, force: true }));
 const SAMPLINGS = ['octave', 'fuzzylite'];
 const SAMPLES = 101;
 
@@ -287,7 +291,7 @@ const toolFile = async (samplings) => {
   field.load(TIPPER);
   // An edit first: a Gaussian of the file's own, so that the tools read what the module wrote.
   assert.deepEqual(field.setSet('input', 0, 1, { name: 'good', shape: 'gaussmf', params: [2, 9] }), { ok: true });
-  const file = path.join(here, '..', `system-tool-${samplings}-${process.pid}.fis`);
+  const file = path.join(scratch, `for-${samplings}.fis`);
   writeFileSync(file, field.write({ sampling: samplings, samples: SAMPLES }));
   const ours = POINTS.map((point) => field.evaluate(point, { sampling: samplings, samples: SAMPLES }));
   return { file, ours, field };
@@ -448,7 +452,7 @@ describe('edits', () => {
       // Evaluated as the command evaluates the written file.
       if (evaluator) {
         const points = [[2, 3, 1], [7.5, 9, 4], [5, 5, 2.5]].map((p) => p.slice(0, system.inputs.length));
-        const file = path.join(here, '..', `system-edit-${process.pid}.fis`);
+        const file = path.join(scratch, 'edited.fis');
         writeFileSync(file, text);
         try {
           const ours = points.map((point) => field.evaluate(point, options));
