@@ -730,6 +730,20 @@ std::string writeFisSystem(const FuzzySystem& system) {
   return text;
 }
 
+std::string setFormulaText(const FuzzySystem& system, std::size_t output, std::size_t set) {
+  if (output >= system.outputs.size() || set >= system.outputs[output].sets.size()) return "";
+  const NamedSet& named = system.outputs[output].sets[set];
+  if (named.kind != SetKind::kFunction) return "";
+  // Over the inputs and the outputs before its own, as the reader reads it.
+  std::vector<std::string> names(system.inputs.size() + output);
+  const auto nameOf = [](const Variable& v) { return v.name; };
+  const auto afterInputs =
+      std::transform(system.inputs.begin(), system.inputs.end(), names.begin(), nameOf);
+  std::transform(system.outputs.begin(),
+                 system.outputs.begin() + static_cast<std::ptrdiff_t>(output), afterInputs, nameOf);
+  return fuzzy::formulaText(named.formula, names, appendNumber);
+}
+
 std::vector<std::string> octaveRefusals(const FuzzySystem& system) {
   std::vector<std::string> reasons;
   if (system.kind != fuzzy::SystemKind::kMamdani && system.kind != fuzzy::SystemKind::kSugeno) {
