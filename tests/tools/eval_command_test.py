@@ -9,10 +9,12 @@ build/windows/fuzzybrake-eval.exe"); crlf: the platform ends its lines so.
 """
 import os
 import shlex
-import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from captured import run_captured  # noqa: E402
 
 EVAL, VERSION = shlex.split(sys.argv[1]), sys.argv[2]
 LINE_END = "\r\n" if sys.argv[3:] == ["crlf"] else "\n"
@@ -105,10 +107,9 @@ class Command(unittest.TestCase):
             for name, text in (files or {}).items():
                 with open(os.path.join(folder, name), "w", encoding="utf-8") as out:
                     out.write(text)
-            done = subprocess.run(EVAL + arguments, input=stdin.encode(), capture_output=True, cwd=folder,
-                                  timeout=60)
+            status, out, err = run_captured(EVAL + arguments, stdin.encode(), cwd=folder, timeout=60)
             ends = lambda text: text.decode().replace(LINE_END, "\n")
-            return done.returncode, ends(done.stdout), ends(done.stderr)
+            return status, ends(out), ends(err)
 
     def test_cases(self):
         cases = [
