@@ -560,18 +560,18 @@ def run_tool_measured(arguments):
 ENDING_SIGNALS = ["SIGINT", "SIGTERM", "SIGHUP"]
 
 
-def spawn_tool(arguments, blocked=(), close_output=False):
-    """Starts the tool with its ending signals at their default disposition
-    (these tests may run where they are ignored, as a script's background
-    job), `blocked` held from its first instruction, and standard output
-    closed if `close_output`; gives its process id and the files that take
-    its output and error stream."""
+def spawn_tool(arguments, blocked=(), close_output=False, tool=None):
+    """Starts the tool (or the copy `tool`) with its ending signals at their
+    default disposition (these tests may run where they are ignored, as a
+    script's background job), `blocked` held from its first instruction, and
+    standard output closed if `close_output`; gives its process id and the
+    files that take its output and error stream."""
     out, err = tempfile.TemporaryFile(), tempfile.TemporaryFile()
     actions = [(os.POSIX_SPAWN_CLOSE, 1) if close_output else (os.POSIX_SPAWN_DUP2, out.fileno(), 1),
                (os.POSIX_SPAWN_DUP2, err.fileno(), 2)]
     numbers = [getattr(signal, name) for name in ENDING_SIGNALS]
     mask = signal.pthread_sigmask(signal.SIG_BLOCK, [])
-    pid = os.posix_spawn(sys.executable, [sys.executable, TOOL] + arguments, dict(os.environ),
+    pid = os.posix_spawn(sys.executable, [sys.executable, tool or TOOL] + arguments, dict(os.environ),
                          file_actions=actions, setsigdef=numbers, setsigmask=set(mask) | set(blocked))
     return pid, out, err
 
@@ -1374,6 +1374,37 @@ class PlotToolTest(unittest.TestCase):
                         self.assertEqual(os.listdir(plots), ["mine.png"])
                     else:
                         self.assertFalse(os.path.exists(plots))
+
+    @unittest.skipUnless(hasattr(os, "posix_spawn"), "signals are POSIX's")
+    def test_a_signal_while_fuzzybrake_eval_runs_ends_it_too(self):
+        """A stand-in for fuzzybrake-eval that says it has started and waits:
+        the signal ends the tool by that signal, and the command with it,
+        and nothing is written."""
+        place = os.path.join(self.work, "waiting-eval")
+        shutil.rmtree(place, ignore_errors=True)
+        os.makedirs(place)
+        tool = copy_tool(place)
+        started = os.path.join(place, "started")
+        with open(os.path.join(place, "fuzzybrake-eval"), "w") as f:
+            f.write('#!/bin/sh\necho $$ > "%s.part" && mv "%s.part" "%s"\nexec sleep 60\n' % ((started,) * 3))
+        for name in ENDING_SIGNALS:
+            with self.subTest(signal=name):
+                number = getattr(signal, name)
+                folder = self.copy_of_run("signalled-eval")
+                with contextlib.suppress(FileNotFoundError):
+                    os.remove(started)
+                pid, out, err = spawn_tool([folder, "--fis", tool_fis()], tool=tool)
+                while not os.path.exists(started):
+                    self.assertEqual(os.waitpid(pid, os.WNOHANG), (0, 0), "the tool ended before it ran the command")
+                    os.sched_yield()
+                with open(started) as f:
+                    command = int(f.read())
+                os.kill(pid, number)
+                self.assertEqual(ended(pid, out, err), (-number, b"", b""))
+                # Killed and reaped by the tool before it ended: no such process.
+                with self.assertRaises(ProcessLookupError):
+                    os.kill(command, 0)
+                self.assertFalse(os.path.exists(os.path.join(folder, "plots")))
 
     @unittest.skipUnless(sys.platform.startswith("linux"), "a display is named by DISPLAY on Linux")
     def test_show_without_a_display_says_so(self):
