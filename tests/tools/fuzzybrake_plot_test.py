@@ -1039,12 +1039,18 @@ class PlotToolTest(unittest.TestCase):
         os.remove(os.path.join(lone, "fuzzybrake-eval"))
         nowhere = os.path.join(self.work, "no-programs")
         os.makedirs(nowhere, exist_ok=True)
-        # A stand-in that refuses the FIS file as fuzzybrake-eval refuses one.
-        failing = os.path.join(self.work, "failing-eval")
-        os.makedirs(failing, exist_ok=True)
-        with open(os.path.join(failing, "fuzzybrake-eval"), "w") as f:
-            f.write("#!/bin/sh\necho \"$2:3: the input 'x' has no range\" >&2\nexit 3\n")
-        os.chmod(os.path.join(failing, "fuzzybrake-eval"), 0o755)
+        # Stand-ins: one that refuses the FIS file as fuzzybrake-eval refuses
+        # one, one that answers each line with what is no number.
+        def stand_in(name, script):
+            place = os.path.join(self.work, name)
+            os.makedirs(place, exist_ok=True)
+            with open(os.path.join(place, "fuzzybrake-eval"), "w") as f:
+                f.write("#!/bin/sh\n" + script)
+            os.chmod(os.path.join(place, "fuzzybrake-eval"), 0o755)
+            return place
+
+        failing = stand_in("failing-eval", "echo \"$2:3: the input 'x' has no range\" >&2\nexit 3\n")
+        garbled = stand_in("garbled-eval", "read -r positions\nwhile read -r grades; do echo garbage; done\n")
         fis = ["--fis", tool_fis()]
         cases = [
             ("on the PATH", os.path.dirname(tool_eval()), None),
@@ -1053,6 +1059,8 @@ class PlotToolTest(unittest.TestCase):
             ("failing", failing,
              "%s/fuzzybrake-eval, which computes the crisp output, failed (status 3): %s:3: the input 'x' has no range"
              % (failing, tool_fis())),
+            ("answering no number", garbled,
+             "%s/fuzzybrake-eval, which computes the crisp output, failed (status 0)" % garbled),
         ]
         for label, path, refusal in cases:
             with self.subTest(label):
