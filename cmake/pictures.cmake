@@ -17,6 +17,6 @@ add_custom_command(OUTPUT ${picture_files}
   COMMAND sh -c [[cd "$1" && echo 20 700 4 x | "$2" >/dev/null && "$3" "$4" --fis "$5" . >/dev/null]] sh
           ${run} $<TARGET_FILE:fuzzybrake> ${FUZZYBRAKE_PLOT_PYTHON} ${FUZZYBRAKE_PLOT_TOOL}
           ${FUZZYBRAKE_FIS_FILE}
-  DEPENDS fuzzybrake ${FUZZYBRAKE_PLOT_TOOL} ${FUZZYBRAKE_FIS_FILE}
+  DEPENDS fuzzybrake fuzzybrake-eval ${FUZZYBRAKE_PLOT_TOOL} ${FUZZYBRAKE_FIS_FILE}
   COMMENT "Drawing the pictures of a run" VERBATIM)
 add_custom_target(pictures ALL DEPENDS ${picture_files})

@@ -33,12 +33,27 @@ if(Python3_Interpreter_FOUND)
             "${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:fuzzybrake-eval>" ${PROJECT_VERSION} crlf)
 endif()
 
-foreach(test unit_tests end_to_end end_to_end_fails_a_wrong_answer eval_command)
+# The tools' example files answered by the .exe as by the native build's
+# fuzzybrake-eval, in both samplings: a few seconds, one start a file and sampling.
+if(Python3_Interpreter_FOUND AND FUZZYBRAKE_NATIVE_BUILD_DIR)
+  file(GLOB octave_examples /usr/share/octave/packages/fuzzy-logic-toolkit-*/*.fis)
+  if(NOT octave_examples OR NOT EXISTS /usr/share/doc/fuzzylite/examples)
+    list(APPEND left_out "example FIS files under wine (no examples of Octave's toolkit or fuzzylite: octave-fuzzy-logic-toolkit fuzzylite)")
+  endif()
+  add_test(NAME eval_example_files
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/eval_windows_test.py
+            "${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:fuzzybrake-eval>"
+            ${FUZZYBRAKE_NATIVE_BUILD_DIR}/bin/fuzzybrake-eval
+            /usr/share/octave/packages /usr/share/doc/fuzzylite/examples)
+endif()
+
+foreach(test unit_tests end_to_end end_to_end_fails_a_wrong_answer eval_command eval_example_files)
   if(TEST ${test})
     set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine)
   endif()
 endforeach()
-foreach(test wine_prefix wine_prefix_without_display unit_tests end_to_end end_to_end_fails_a_wrong_answer eval_command)
+foreach(test wine_prefix wine_prefix_without_display unit_tests end_to_end end_to_end_fails_a_wrong_answer eval_command
+             eval_example_files)
   if(TEST ${test})
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;WINEDEBUG=-all")
   endif()

@@ -1,8 +1,10 @@
 // fuzzybrake-eval: evaluates any FIS file of Octave's toolkit or fuzzylite at
 // the points read from standard input, one line of the inputs' values each,
-// and writes one line of the outputs' crisp values per point.
+// and writes one line of the outputs' crisp values per point; or, with
+// --aggregates, defuzzifies given aggregates by the file's method.
 //
 //     fuzzybrake-eval [--sampling sum|octave|fuzzylite] [--samples N] FILE.fis
+//     fuzzybrake-eval --aggregates FILE.fis
 
 #include <cerrno>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/sampled_aggregate.h"
 #include "fuzzy/fuzzy_system.h"
 #include "text/fis_system_text.h"
 #include "text/real_text.h"
@@ -25,12 +28,14 @@ namespace {
 constexpr const char* kProgram = "fuzzybrake-eval";
 constexpr int kUsageStatus = 2;
 constexpr int kFileStatus = 3;
-constexpr int kPointStatus = 1;
+constexpr int kLineStatus = 1;
 
 int usage(const std::string& why) {
-  static_cast<void>(std::fprintf(
-      stderr, "%s: %s\nusage: %s [--sampling sum|octave|fuzzylite] [--samples N] FILE.fis\n",
-      kProgram, why.c_str(), kProgram));
+  static_cast<void>(
+      std::fprintf(stderr,
+                   "%s: %s\nusage: %s [--sampling sum|octave|fuzzylite] [--samples N] "
+                   "FILE.fis\n       %s --aggregates FILE.fis\n",
+                   kProgram, why.c_str(), kProgram, kProgram));
   return kUsageStatus;
 }
 
@@ -45,8 +50,19 @@ bool readFile(const char* path, std::string& text) {
   return !failed;
 }
 
-// The blank-separated numbers of one point line; false at anything else.
-bool readPoint(const std::string& line, std::vector<double>& values) {
+// The next line of standard input without its line end (LF or CR LF); false
+// at the end of the input.
+bool readLine(std::string& line) {
+  line.clear();
+  int c = 0;
+  while ((c = std::getchar()) != EOF && c != '\n') line += static_cast<char>(c);
+  if (c == EOF && line.empty()) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+// The blank-separated numbers of one line; false at anything else.
+bool readNumbers(const std::string& line, std::vector<double>& values) {
   values.clear();
   const char* p = line.c_str();
   while (true) {
@@ -72,22 +88,115 @@ void appendValue(std::string& text, double value) {
   }
 }
 
+// One line of standard error naming input line `number` and what it lacks;
+// the answers before it are out first.
+int refuseLine(const char* kind, long number, const std::string& expected, const char* detail,
+               const std::string& line) {
+  static_cast<void>(std::fflush(stdout));
+  static_cast<void>(std::fprintf(stderr, "%s: %s line %ld: %s expected, %s: '%s'\n", kProgram, kind,
+                                 number, expected.c_str(), detail, line.c_str()));
+  return kLineStatus;
+}
+
+bool writeAnswer(const std::string& answer) { return std::fputs(answer.c_str(), stdout) != EOF; }
+
+int endOfAnswers() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    static_cast<void>(std::fprintf(stderr, "%s: standard output cannot be written\n", kProgram));
+    return kLineStatus;
+  }
+  return 0;
+}
+
+// Each point line answered with the outputs' crisp values.
+int answerPoints(const fuzzy::FuzzySystem& system, fuzzy::Sampling sampling, int samples) {
+  fuzzy::EvaluationScratch scratch = fuzzy::makeScratch(system, samples);
+  std::vector<double> point, outputs(system.outputs.size());
+  std::string line, answer;
+  for (long number = 1; readLine(line); ++number) {
+    if (!readNumbers(line, point) || point.size() != system.inputs.size()) {
+      return refuseLine("point", number, std::to_string(system.inputs.size()) + " numbers",
+                        "the inputs' values", line);
+    }
+    fuzzy::evaluatePoint(system, point.data(), sampling, scratch, outputs.data());
+    answer.clear();
+    for (std::size_t o = 0; o < outputs.size(); ++o) {
+      if (o > 0) answer += ' ';
+      appendValue(answer, outputs[o]);
+    }
+    answer += '\n';
+    if (!writeAnswer(answer)) break;
+  }
+  return endOfAnswers();
+}
+
+bool ascendingPositions(const std::vector<double>& positions) {
+  if (positions.size() < static_cast<std::size_t>(fuzzy::kMinSamples) ||
+      positions.size() > static_cast<std::size_t>(fuzzy::kMaxSamples))
+    return false;
+  for (std::size_t k = 0; k < positions.size(); ++k) {
+    if (!std::isfinite(positions[k]) || (k > 0 && !(positions[k - 1] < positions[k]))) return false;
+  }
+  return true;
+}
+
+bool gradesAt(const std::vector<double>& grades, std::size_t count) {
+  if (grades.size() != count) return false;
+  for (const double grade : grades) {
+    if (!std::isfinite(grade) || grade < 0) return false;
+  }
+  return true;
+}
+
+// The first line the output's sample positions, then each line the
+// aggregate's grades at them, answered with its crisp value by the file's
+// defuzzification.
+int answerAggregates(const fuzzy::FuzzySystem& system) {
+  std::vector<double> positions, grades;
+  std::string line, answer;
+  if (!readLine(line)) return endOfAnswers();
+  if (!readNumbers(line, positions) || !ascendingPositions(positions)) {
+    return refuseLine("positions", 1,
+                      std::to_string(fuzzy::kMinSamples) + " to " +
+                          std::to_string(fuzzy::kMaxSamples) + " finite numbers",
+                      "in ascending order", line);
+  }
+  const int count = static_cast<int>(positions.size());
+  for (long number = 2; readLine(line); ++number) {
+    if (!readNumbers(line, grades) || !gradesAt(grades, positions.size())) {
+      return refuseLine("aggregate", number, std::to_string(count) + " grades",
+                        "each a finite number 0 or more", line);
+    }
+    answer.clear();
+    appendValue(answer,
+                defuzzifyAggregate(system.defuzzification, positions.data(), grades.data(), count));
+    answer += '\n';
+    if (!writeAnswer(answer)) break;
+  }
+  return endOfAnswers();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   fuzzy::Sampling sampling = fuzzy::Sampling::kOctave;
   int samples = fuzzy::kDefaultFileSamples;
+  bool aggregates = false, sampled = false;
   const char* path = nullptr;
   for (int a = 1; a < argc; ++a) {
     const std::string arg = argv[a];
     if (arg == "--version") {
       std::printf("%s %s\n", kProgram, FUZZYBRAKE_VERSION);
       return 0;
+    } else if (arg == "--aggregates") {
+      aggregates = true;
     } else if (arg == "--sampling" && a + 1 < argc) {
+      sampled = true;
       if (!fuzzy::samplingByName(argv[++a], sampling)) {
         return usage(std::string("'") + argv[a] + "' is no sampling: sum, octave or fuzzylite");
       }
     } else if (arg == "--samples" && a + 1 < argc) {
+      sampled = true;
       char* end = nullptr;
       errno = 0;
       const long n = std::strtol(argv[++a], &end, 10);
@@ -106,6 +215,11 @@ int main(int argc, char** argv) {
       return usage("one FIS file, not two");
     }
   }
+  if (aggregates && sampled) {
+    return usage(
+        "--aggregates takes no --sampling or --samples: the first line gives the samples, summed "
+        "plainly");
+  }
   if (path == nullptr) return usage("no FIS file");
   std::string text;
   if (!readFile(path, text)) {
@@ -120,38 +234,15 @@ int main(int argc, char** argv) {
       static_cast<void>(std::fprintf(stderr, "%s:%d: %s\n", path, o.line, o.reason.c_str()));
     return kFileStatus;
   }
-  fuzzy::EvaluationScratch scratch = fuzzy::makeScratch(system, samples);
-  std::vector<double> point, outputs(system.outputs.size());
-  std::string line, answer;
-  long number = 0;
-  bool more = true;
-  while (more) {
-    line.clear();
-    int c = 0;
-    while ((c = std::getchar()) != EOF && c != '\n') line += static_cast<char>(c);
-    more = c != EOF;
-    if (!more && line.empty()) break;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!readPoint(line, point) || point.size() != system.inputs.size()) {
-      static_cast<void>(std::fflush(stdout));
-      static_cast<void>(std::fprintf(
-          stderr, "%s: point line %ld: %lu numbers expected, the inputs' values: '%s'\n", kProgram,
-          number, static_cast<unsigned long>(system.inputs.size()), line.c_str()));
-      return kPointStatus;
-    }
-    fuzzy::evaluatePoint(system, point.data(), sampling, scratch, outputs.data());
-    answer.clear();
-    for (std::size_t o = 0; o < outputs.size(); ++o) {
-      if (o > 0) answer += ' ';
-      appendValue(answer, outputs[o]);
-    }
-    answer += '\n';
-    if (std::fputs(answer.c_str(), stdout) == EOF) break;
+  if (!aggregates) return answerPoints(system, sampling, samples);
+  if (system.defuzzification == fuzzy::Defuzzification::kWtaver ||
+      system.defuzzification == fuzzy::Defuzzification::kWtsum) {
+    static_cast<void>(
+        std::fprintf(stderr,
+                     "%s: %s: DefuzzMethod='%s' weighs the rules' values: no sampled aggregate to "
+                     "defuzzify\n",
+                     kProgram, path, fuzzy::defuzzificationName(system.defuzzification)));
+    return kFileStatus;
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    static_cast<void>(std::fprintf(stderr, "%s: standard output cannot be written\n", kProgram));
-    return kPointStatus;
-  }
-  return 0;
+  return answerAggregates(system);
 }

@@ -36,6 +36,27 @@ std::string unquoted(const std::string& text) {
   return t;
 }
 
+// The line before its comment: Octave reads a value up to a % or # that
+// stands outside a quoted name and outside brackets (where a formula's % is
+// its remainder), and fuzzylite writes # comments after a rule.
+std::string beforeComment(const std::string& line) {
+  bool quoted = false;
+  int depth = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '\'') {
+      quoted = !quoted;
+    } else if (!quoted && c == '[') {
+      ++depth;
+    } else if (!quoted && c == ']' && depth > 0) {
+      --depth;
+    } else if (!quoted && depth == 0 && (c == '%' || c == '#')) {
+      return line.substr(0, i);
+    }
+  }
+  return line;
+}
+
 std::vector<Line> linesOf(const std::string& text) {
   std::vector<Line> lines;
   std::string current;
@@ -45,7 +66,7 @@ std::vector<Line> linesOf(const std::string& text) {
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
   for (std::size_t i = start; i <= text.size(); ++i) {
     if (i == text.size() || text[i] == '\n' || text[i] == '\r') {
-      lines.push_back({number++, trimmed(current)});
+      lines.push_back({number++, trimmed(beforeComment(current))});
       current.clear();
       if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     } else {

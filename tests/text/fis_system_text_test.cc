@@ -152,6 +152,28 @@ TEST(FisSystemText, ReadsEveryLineEnd) {
   }
 }
 
+// A comment after a value, as Octave reads it: from a % or # outside a
+// quoted name and outside brackets (a formula's % is its remainder) to the
+// end of the line.
+TEST(FisSystemText, TakesACommentAfterAValue) {
+  const std::string sugeno =
+      "[System]\nName='f'\nType='sugeno'\nNumInputs=1\nNumOutputs=1\nDefuzzMethod='wtaver'\n"
+      "[Input1]\nName='x'\nRange=[0 10]\nMF1='a':'trimf',[0 5 10]\n"
+      "[Output1]\nName='y'\nRange=[0 10]\nMF1='r':'function',[x % 3]\n[Rules]\n1, 1 (1) : 1\n";
+  for (const std::string& plain : {fileOf(2, 3, 4), sugeno}) {
+    for (const char* comment : {" % the car's speed, 'quoted'", "\t# [near] 20"}) {
+      std::string commented;
+      std::istringstream lines(plain);
+      for (std::string line; std::getline(lines, line);) commented += line + comment + "\n";
+      fuzzy::FuzzySystem a, b;
+      ASSERT_TRUE(readFisSystem(plain, a).empty());
+      const std::vector<FisObstacle> obstacles = readFisSystem(commented, b);
+      ASSERT_TRUE(obstacles.empty()) << obstacles[0].line << ": " << obstacles[0].reason;
+      EXPECT_EQ(writeFisSystem(b), writeFisSystem(a)) << comment;
+    }
+  }
+}
+
 // Each of the tools' example files, where Debian installs them: read,
 // written, read again, the same rule base to the last bit.
 TEST(FisSystemText, WritesTheExampleFilesAsTheyRead) {

@@ -9,10 +9,12 @@ build/windows/fuzzybrake-eval.exe"); crlf: the platform ends its lines so.
 """
 import os
 import shlex
-import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from captured import run_captured  # noqa: E402
 
 EVAL, VERSION = shlex.split(sys.argv[1]), sys.argv[2]
 LINE_END = "\r\n" if sys.argv[3:] == ["crlf"] else "\n"
@@ -76,7 +78,27 @@ MF1='b':'trimf',[0 1 1]
 1, 2 (1) : 1
 """
 
-USAGE = "usage: fuzzybrake-eval [--sampling sum|octave|fuzzylite] [--samples N] FILE.fis\n"
+USAGE = ("usage: fuzzybrake-eval [--sampling sum|octave|fuzzylite] [--samples N] FILE.fis\n"
+         "       fuzzybrake-eval --aggregates FILE.fis\n")
+
+
+def with_defuzzification(method):
+    """MAMDANI with `method` in place of its default, the centroid."""
+    return MAMDANI.replace("NumOutputs=2\n", "NumOutputs=2\nDefuzzMethod='%s'\n" % method)
+
+
+# Given aggregates, each defuzzified by the file's method with plain sums; the
+# positions on the first line. The answers by hand: at 0, 1, 2 the grades
+# 0, 0.5, 1 have the centroid 2.5 / 1.5 and reach half their total at the
+# last sample; 1, 0.5, 1 peak at 0 and 2 and reach half at the second;
+# 1, 0, 1 reach half their total 2 at the first.
+AGGREGATES = "0 1 2\n0 0.5 1\n1 0.5 1\n1 0 1\n0 0 0\n"
+# Half the total of 200 grades of 0.1 is reached exactly at the 100th sample
+# (position 99), which the float sums put many units in the last place past
+# it; 50 grades of 0.3 (which float sums do not make equal) peak alike at 0
+# to 49, whose mean is 24.5.
+LONG_SUMS = " ".join(str(k) for k in range(200)) + "\n" + " ".join(["0.1"] * 200) + "\n" + \
+    " ".join(["0.3"] * 50 + ["0"] * 150) + "\n"
 
 
 class Command(unittest.TestCase):
@@ -85,10 +107,9 @@ class Command(unittest.TestCase):
             for name, text in (files or {}).items():
                 with open(os.path.join(folder, name), "w", encoding="utf-8") as out:
                     out.write(text)
-            done = subprocess.run(EVAL + arguments, input=stdin.encode(), capture_output=True, cwd=folder,
-                                  timeout=60)
+            status, out, err = run_captured(EVAL + arguments, stdin.encode(), cwd=folder, timeout=60)
             ends = lambda text: text.decode().replace(LINE_END, "\n")
-            return done.returncode, ends(done.stdout), ends(done.stderr)
+            return status, ends(out), ends(err)
 
     def test_cases(self):
         cases = [
@@ -120,6 +141,52 @@ class Command(unittest.TestCase):
             ("too few samples", ["--samples", "1", "x.fis"], "", {},
              (2, "", "fuzzybrake-eval: '1' is no sample count from 2 to 1000000\n" + USAGE)),
             ("no file", [], "", {}, (2, "", "fuzzybrake-eval: no FIS file\n" + USAGE)),
+            ("aggregates by the centroid, nan where every grade is 0", ["--aggregates", "rise.fis"], AGGREGATES,
+             {"rise.fis": MAMDANI}, (0, "1.6666666666666667\n1\n1\nnan\n", "")),
+            ("aggregates by the bisector", ["--aggregates", "rise.fis"], AGGREGATES,
+             {"rise.fis": with_defuzzification("bisector")}, (0, "2\n1\n0\nnan\n", "")),
+            ("aggregates by the mean of maximum", ["--aggregates", "rise.fis"], AGGREGATES,
+             {"rise.fis": with_defuzzification("mom")}, (0, "2\n1\n1\nnan\n", "")),
+            ("aggregates by the smallest of maximum", ["--aggregates", "rise.fis"], AGGREGATES,
+             {"rise.fis": with_defuzzification("som")}, (0, "2\n0\n0\nnan\n", "")),
+            ("aggregates by the largest of maximum", ["--aggregates", "rise.fis"], "0 1 2\r\n0 0.5 1\r\n1 0.5 1\r\n",
+             {"rise.fis": with_defuzzification("lom")}, (0, "2\n2\n", "")),
+            ("a tie reached by long sums is a tie: the bisector", ["--aggregates", "rise.fis"], LONG_SUMS,
+             {"rise.fis": with_defuzzification("bisector")}, (0, "99\n24\n", "")),
+            ("the mean of a long run at the maximum", ["--aggregates", "rise.fis"], LONG_SUMS,
+             {"rise.fis": with_defuzzification("mom")}, (0, "99.5\n24.5\n", "")),
+            ("aggregates: nothing read, nothing answered", ["--aggregates", "rise.fis"], "", {"rise.fis": MAMDANI},
+             (0, "", "")),
+            ("aggregates: a bad line, the lines before answered", ["--aggregates", "rise.fis"],
+             "0 1 2\n0 0.5 1\n0 1\n1 1 1\n", {"rise.fis": MAMDANI},
+             (1, "1.6666666666666667\n", "fuzzybrake-eval: aggregate line 3: 3 grades expected, "
+                                          "each a finite number 0 or more: '0 1'\n")),
+            ("aggregates: a negative grade", ["--aggregates", "rise.fis"], "0 1 2\n0 -0.5 1\n",
+             {"rise.fis": MAMDANI}, (1, "", "fuzzybrake-eval: aggregate line 2: 3 grades expected, "
+                                            "each a finite number 0 or more: '0 -0.5 1'\n")),
+            ("aggregates: an infinite grade", ["--aggregates", "rise.fis"], "0 1 2\n0 inf 1\n",
+             {"rise.fis": MAMDANI}, (1, "", "fuzzybrake-eval: aggregate line 2: 3 grades expected, "
+                                            "each a finite number 0 or more: '0 inf 1'\n")),
+            ("aggregates: positions out of order", ["--aggregates", "rise.fis"], "0 2 1\n0 0.5 1\n",
+             {"rise.fis": MAMDANI}, (1, "", "fuzzybrake-eval: positions line 1: 2 to 1000000 finite numbers "
+                                            "expected, in ascending order: '0 2 1'\n")),
+            ("aggregates: one position", ["--aggregates", "rise.fis"], "0\n1\n", {"rise.fis": MAMDANI},
+             (1, "", "fuzzybrake-eval: positions line 1: 2 to 1000000 finite numbers expected, "
+                     "in ascending order: '0'\n")),
+            ("aggregates of a file that weighs rule values", ["--aggregates", "line.fis"], "0 1\n1 1\n",
+             {"line.fis": SUGENO}, (3, "", "fuzzybrake-eval: line.fis: DefuzzMethod='wtaver' weighs the rules' "
+                                           "values: no sampled aggregate to defuzzify\n")),
+            ("aggregates of a refused file", ["--aggregates", "bad.fis"], "0 1\n", {"bad.fis": REFUSED},
+             (3, "", "bad.fis:3: the input 'x' has no range\n"
+                     "bad.fis:5: the range's ends must be finite numbers, the first below the second, within 1e9\n"
+                     "bad.fis:6: the set's parameters must be finite numbers\n"
+                     "bad.fis:12: the output 'y' has no set 2\n")),
+            ("aggregates take no sampling", ["--aggregates", "--sampling", "sum", "rise.fis"], "", {},
+             (2, "", "fuzzybrake-eval: --aggregates takes no --sampling or --samples: the first line gives "
+                     "the samples, summed plainly\n" + USAGE)),
+            ("aggregates take no sample count", ["--samples", "3", "--aggregates", "rise.fis"], "", {},
+             (2, "", "fuzzybrake-eval: --aggregates takes no --sampling or --samples: the first line gives "
+                     "the samples, summed plainly\n" + USAGE)),
         ]
         for name, arguments, stdin, files, expected in cases:
             with self.subTest(name):

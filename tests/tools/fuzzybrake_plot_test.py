@@ -560,18 +560,18 @@ def run_tool_measured(arguments):
 ENDING_SIGNALS = ["SIGINT", "SIGTERM", "SIGHUP"]
 
 
-def spawn_tool(arguments, blocked=(), close_output=False):
-    """Starts the tool with its ending signals at their default disposition
-    (these tests may run where they are ignored, as a script's background
-    job), `blocked` held from its first instruction, and standard output
-    closed if `close_output`; gives its process id and the files that take
-    its output and error stream."""
+def spawn_tool(arguments, blocked=(), close_output=False, tool=None):
+    """Starts the tool (or the copy `tool`) with its ending signals at their
+    default disposition (these tests may run where they are ignored, as a
+    script's background job), `blocked` held from its first instruction, and
+    standard output closed if `close_output`; gives its process id and the
+    files that take its output and error stream."""
     out, err = tempfile.TemporaryFile(), tempfile.TemporaryFile()
     actions = [(os.POSIX_SPAWN_CLOSE, 1) if close_output else (os.POSIX_SPAWN_DUP2, out.fileno(), 1),
                (os.POSIX_SPAWN_DUP2, err.fileno(), 2)]
     numbers = [getattr(signal, name) for name in ENDING_SIGNALS]
     mask = signal.pthread_sigmask(signal.SIG_BLOCK, [])
-    pid = os.posix_spawn(sys.executable, [sys.executable, TOOL] + arguments, dict(os.environ),
+    pid = os.posix_spawn(sys.executable, [sys.executable, tool or TOOL] + arguments, dict(os.environ),
                          file_actions=actions, setsigdef=numbers, setsigmask=set(mask) | set(blocked))
     return pid, out, err
 
@@ -591,6 +591,21 @@ def read_column(folder, name):
         return f.read().decode().splitlines()
 
 
+def tool_eval():
+    """fuzzybrake-eval, which the tool finds beside itself: the build's bin/."""
+    return os.path.join(os.path.dirname(os.path.realpath(TOOL)), "fuzzybrake-eval")
+
+
+def copy_tool(place):
+    """A copy of the tool in `place`, and of the fuzzybrake-eval it runs beside it; gives the copy."""
+    tool = os.path.join(place, "fuzzybrake-plot")
+    shutil.copyfile(TOOL, tool)
+    shutil.copyfile(tool_eval(), os.path.join(place, "fuzzybrake-eval"))
+    for name in (tool, os.path.join(place, "fuzzybrake-eval")):
+        os.chmod(name, 0o755)
+    return tool
+
+
 def tool_fis():
     """The FIS file the tool finds by itself: beside it, or in ../share/."""
     if FIS:
@@ -607,7 +622,7 @@ def tool_fis():
 def as_another_user():
     """A command that runs the tool, and the environment to run it in, as a
     user who is not root when the tests run as root (who writes anywhere).
-    That user runs copies of the tool and its FIS file in a folder of their
+    That user runs copies of the tool, fuzzybrake-eval and the FIS file in a folder of their
     own: the checkout may lie in a folder only root may enter (root's home,
     mode 700)."""
     if os.geteuid() != 0:
@@ -619,9 +634,7 @@ def as_another_user():
     place = tempfile.mkdtemp(prefix="fuzzybrake-plot-nobody-")
     try:
         os.chmod(place, 0o755)
-        tool = os.path.join(place, "fuzzybrake-plot")
-        shutil.copyfile(TOOL, tool)
-        os.chmod(tool, 0o755)
+        tool = copy_tool(place)
         shutil.copyfile(tool_fis(), os.path.join(place, "fuzzybrake.fis"))
         os.chmod(os.path.join(place, "fuzzybrake.fis"), 0o644)
         # matplotlib's own cache, somewhere this user may write.
@@ -886,21 +899,6 @@ class PlotToolTest(unittest.TestCase):
                 self.assertOutputs(folder, run_tool([folder, "--fis", fis]), crisp={}, names=FIXTURE_NAMES)
                 self.assertSurface(folder, method)
 
-    def test_a_tie_reached_by_a_long_sum_is_a_tie(self):
-        """Half the total of 200 grades of 0.1 is reached exactly at the
-        100th sample, which the float sums put many units in the last place
-        past it: a grid of that many output samples is the page's to make,
-        and the tool decides such a tie as the page's model does."""
-        loader = importlib.machinery.SourceFileLoader("fuzzybrake_plot", TOOL)
-        tool = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
-        loader.exec_module(tool)
-        positions = ["%d" % k for k in range(200)]
-        for grades in (["0.1"] * 200, ["0.3"] * 50 + ["0"] * 150):
-            for method in ("bisector", "mom"):
-                with self.subTest(grades=grades[0], method=method):
-                    crisp = tool.defuzzified(method, [float(p) for p in positions], [float(g) for g in grades])
-                    self.assertEqual(crisp, exact_crisp(method, positions, grades))
-
     def test_the_pages_files_of_any_rule_base_are_read_and_its_tables_are_the_tools(self):
         """The zip of column files and the FIS file that the page writes for
         a rule base, unzipped and drawn without naming the FIS file:
@@ -1015,19 +1013,65 @@ class PlotToolTest(unittest.TestCase):
         # A copy of the tool alone finds no FIS file, and says so; --fis names one.
         folder = self.copy_of_run("lone-tool")
         lone = os.path.join(self.work, "lone")
-        os.makedirs(lone, exist_ok=True)
-        shutil.copy(TOOL, os.path.join(lone, "fuzzybrake-plot"))
-        alone = subprocess.run([sys.executable, os.path.join(lone, "fuzzybrake-plot"), folder], capture_output=True)
+        shutil.rmtree(lone, ignore_errors=True)
+        os.makedirs(lone)
+        tool = copy_tool(lone)
+        alone = subprocess.run([sys.executable, tool, folder], capture_output=True)
         self.assertRefused(alone, "fuzzybrake.fis not found beside the tool or in ../share/fuzzybrake/; "
                                   "name it with --fis", folder)
         self.assertFalse(os.path.exists(os.path.join(folder, "plots")))
-        named = subprocess.run([sys.executable, os.path.join(lone, "fuzzybrake-plot"), folder, "--fis", tool_fis()],
-                               capture_output=True)
+        named = subprocess.run([sys.executable, tool, folder, "--fis", tool_fis()], capture_output=True)
         self.assertOutputs(folder, named)
         # An empty name (an unset variable in a script) is no FIS file, not the shipped one.
         shutil.rmtree(os.path.join(folder, "plots"))
         self.assertRefused(run_tool([folder, "--fis", ""]), '--fis "": an empty name, where a FIS file is due', folder)
         self.assertFalse(os.path.exists(os.path.join(folder, "plots")))
+
+    def test_fuzzybrake_eval_is_found_beside_the_tool_or_on_the_path(self):
+        """The crisp output is fuzzybrake-eval's: found beside the tool, else
+        on the PATH; missing, or failing, it is named in one line, and
+        nothing is written."""
+        folder = self.copy_of_run("lone-eval")
+        lone = os.path.join(self.work, "lone-eval-tool")
+        shutil.rmtree(lone, ignore_errors=True)
+        os.makedirs(lone)
+        tool = copy_tool(lone)
+        os.remove(os.path.join(lone, "fuzzybrake-eval"))
+        nowhere = os.path.join(self.work, "no-programs")
+        os.makedirs(nowhere, exist_ok=True)
+        # Stand-ins: one that refuses the FIS file as fuzzybrake-eval refuses
+        # one, one that answers each line with what is no number.
+        def stand_in(name, script):
+            place = os.path.join(self.work, name)
+            os.makedirs(place, exist_ok=True)
+            with open(os.path.join(place, "fuzzybrake-eval"), "w") as f:
+                f.write("#!/bin/sh\n" + script)
+            os.chmod(os.path.join(place, "fuzzybrake-eval"), 0o755)
+            return place
+
+        failing = stand_in("failing-eval", "echo \"$2:3: the input 'x' has no range\" >&2\nexit 3\n")
+        garbled = stand_in("garbled-eval", "read -r positions\nwhile read -r grades; do echo garbage; done\n")
+        fis = ["--fis", tool_fis()]
+        cases = [
+            ("on the PATH", os.path.dirname(tool_eval()), None),
+            ("nowhere", nowhere,
+             "fuzzybrake-eval not found beside the tool or on the PATH: it computes the crisp output"),
+            ("failing", failing,
+             "%s/fuzzybrake-eval, which computes the crisp output, failed (status 3): %s:3: the input 'x' has no range"
+             % (failing, tool_fis())),
+            ("answering no number", garbled,
+             "%s/fuzzybrake-eval, which computes the crisp output, failed (status 0)" % garbled),
+        ]
+        for label, path, refusal in cases:
+            with self.subTest(label):
+                shutil.rmtree(os.path.join(folder, "plots"), ignore_errors=True)
+                done = subprocess.run([sys.executable, tool, folder] + fis, capture_output=True,
+                                      env=dict(os.environ, PATH=path))
+                if refusal is None:
+                    self.assertOutputs(folder, done)
+                else:
+                    self.assertRefused(done, refusal, folder)
+                    self.assertFalse(os.path.exists(os.path.join(folder, "plots")))
 
     def test_a_fis_file_in_the_folder_is_taken_before_the_shipped_one(self):
         """The folder's fuzzybrake.fis (the page's zip holds the rule base in
@@ -1338,6 +1382,37 @@ class PlotToolTest(unittest.TestCase):
                         self.assertEqual(os.listdir(plots), ["mine.png"])
                     else:
                         self.assertFalse(os.path.exists(plots))
+
+    @unittest.skipUnless(hasattr(os, "posix_spawn"), "signals are POSIX's")
+    def test_a_signal_while_fuzzybrake_eval_runs_ends_it_too(self):
+        """A stand-in for fuzzybrake-eval that says it has started and waits:
+        the signal ends the tool by that signal, and the command with it,
+        and nothing is written."""
+        place = os.path.join(self.work, "waiting-eval")
+        shutil.rmtree(place, ignore_errors=True)
+        os.makedirs(place)
+        tool = copy_tool(place)
+        started = os.path.join(place, "started")
+        with open(os.path.join(place, "fuzzybrake-eval"), "w") as f:
+            f.write('#!/bin/sh\necho $$ > "%s.part" && mv "%s.part" "%s"\nexec sleep 60\n' % ((started,) * 3))
+        for name in ENDING_SIGNALS:
+            with self.subTest(signal=name):
+                number = getattr(signal, name)
+                folder = self.copy_of_run("signalled-eval")
+                with contextlib.suppress(FileNotFoundError):
+                    os.remove(started)
+                pid, out, err = spawn_tool([folder, "--fis", tool_fis()], tool=tool)
+                while not os.path.exists(started):
+                    self.assertEqual(os.waitpid(pid, os.WNOHANG), (0, 0), "the tool ended before it ran the command")
+                    os.sched_yield()
+                with open(started) as f:
+                    command = int(f.read())
+                os.kill(pid, number)
+                self.assertEqual(ended(pid, out, err), (-number, b"", b""))
+                # Killed and reaped by the tool before it ended: no such process.
+                with self.assertRaises(ProcessLookupError):
+                    os.kill(command, 0)
+                self.assertFalse(os.path.exists(os.path.join(folder, "plots")))
 
     @unittest.skipUnless(sys.platform.startswith("linux"), "a display is named by DISPLAY on Linux")
     def test_show_without_a_display_says_so(self):

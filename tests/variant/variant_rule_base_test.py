@@ -64,7 +64,8 @@ def make_variant_build():
     done = run(configure)
     if done.returncode != 0:
         raise RuntimeError("configuring the variant build failed:\n" + (done.stdout + done.stderr).decode())
-    succeeded, log = build("fuzzybrake", "fis_file", "viewer")
+    # fuzzybrake-eval computes the plotting tool's crisp output.
+    succeeded, log = build("fuzzybrake", "fuzzybrake-eval", "fis_file", "viewer")
     if not succeeded:
         raise RuntimeError("the variant build failed:\n" + log)
     # The pictures are the plotting tool's: where it cannot draw this rule
