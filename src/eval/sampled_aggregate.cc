@@ -1,5 +1,6 @@
-// A translation unit of its own: the page's model (rule_base_model.h) and the
-// field's (fuzzy_system.h) each name a fuzzy::Connective.
+// Aggregates read from the column files come without their rule count: ties
+// are decided by the model's bound on the rules, as the page's written crisp
+// values decide them.
 #include "eval/sampled_aggregate.h"
 
 #include <limits>
@@ -8,6 +9,7 @@
 
 double defuzzifyAggregate(fuzzy::Defuzzification method, const double* positions,
                           const double* grades, int count) {
-  const fuzzy::CrispValue crisp = fuzzy::defuzzify(method, positions, grades, count);
+  const fuzzy::CrispValue crisp =
+      fuzzy::defuzzify(method, positions, grades, count, fuzzy::kMaxModelRules);
   return crisp.fires ? crisp.value : std::numeric_limits<double>::quiet_NaN();
 }

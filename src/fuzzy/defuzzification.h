@@ -17,7 +17,6 @@ enum class Defuzzification { kCentroid, kBisector, kMom, kSom, kLom, kWtaver, kW
 // values equal in exact arithmetic can differ in their last bits by the
 // order they were summed in (ten additions of 0.225 are not twice five of
 // them), and a tie must not move the crisp output a whole sample.
-// fuzzybrake-plot's reaches() decides the ties of its sums by the same bounds.
 bool reachesUpToRounding(double value, double target, int additions);
 
 // The crisp value by `method` (one of the five of a sampled output) of the
