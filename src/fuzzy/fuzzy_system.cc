@@ -366,37 +366,48 @@ double combine(const NormName& norm, const double* grades, int count, GradeDiale
   return result;
 }
 
+// The rule's strength; each input's grade also to `traced` (NaN where left
+// out) when it is given.
 double firingStrength(const FuzzySystem& system, const Rule& rule, const double* inputs,
-                      GradeDialect dialect) {
+                      GradeDialect dialect, double* traced) {
   double grades[kMaxSystemInputs] = {};
   int count = 0;
   for (std::size_t i = 0; i < system.inputs.size(); ++i) {
     const Proposition& p = rule.antecedent[i];
     if (p.hedge == Hedge::kAny) {
       grades[count++] = 1.0;
+      if (traced != nullptr) traced[i] = 1.0;
       continue;
     }
-    if (p.set == 0) continue;
+    if (p.set == 0) {
+      if (traced != nullptr) traced[i] = kNan;
+      continue;
+    }
     const NamedSet& set = system.inputs[i].sets[static_cast<std::size_t>(std::abs(p.set) - 1)];
     double mu = hedged(p.hedge, grade(set.membership, inputs[i], dialect), dialect);
     if (p.set < 0) mu = 1 - mu;
+    if (traced != nullptr) traced[i] = mu;
     grades[count++] = mu;
   }
   // A rule of no input's set never fires.
   if (count == 0) return 0.0;
-  const NormName& norm = rule.connective == Connective::kAnd ? *system.andMethod : *system.orMethod;
+  const NormName& norm =
+      rule.connective == RuleConnective::kAnd ? *system.andMethod : *system.orMethod;
   return rule.weight * combine(norm, grades, count, dialect);
 }
 
-// Output `o`'s aggregate at x: every firing rule's implied set, joined.
+// Output `o`'s aggregate at x: every firing rule's implied set, joined; each
+// rule's implied grade also to `traced`, `stride` apart, when it is given.
 double aggregateAt(const FuzzySystem& system, std::size_t o, double x,
-                   const EvaluationScratch& scratch, GradeDialect dialect, bool& any) {
+                   const EvaluationScratch& scratch, GradeDialect dialect, bool& any,
+                   double* traced, std::size_t stride) {
   double joined = 0.0, largest = 0.0;
   bool first = true, anyZero = false;
   for (std::size_t r = 0; r < system.rules.size(); ++r) {
     const Proposition& p = system.rules[r].consequent[o];
     const double firing = scratch.firing[r];
     if (p.set == 0 || !(firing > 0)) {
+      if (traced != nullptr) traced[r * stride] = 0.0;
       anyZero = true;
       continue;
     }
@@ -404,6 +415,7 @@ double aggregateAt(const FuzzySystem& system, std::size_t o, double x,
         system.outputs[o].sets[static_cast<std::size_t>(std::abs(p.set) - 1)].membership;
     const double implied = system.implication->norm(
         ruleStrengthFor(p, firing, dialect), consequentSetGrade(p, set, x, dialect), dialect);
+    if (traced != nullptr) traced[r * stride] = implied;
     joined = first ? implied : system.aggregation->norm(joined, implied, dialect);
     largest = std::max(largest, implied);
     anyZero = anyZero || implied == 0;
@@ -420,23 +432,22 @@ double aggregateAt(const FuzzySystem& system, std::size_t o, double x,
 }
 
 double mamdaniOutput(const FuzzySystem& system, std::size_t o, Sampling sampling,
-                     EvaluationScratch& scratch, GradeDialect dialect) {
-  const Variable& output = system.outputs[o];
+                     EvaluationScratch& scratch, GradeDialect dialect, PointTrace* trace) {
   const int n = scratch.sampleCount;
-  const bool midpoints = sampling == Sampling::kFuzzylite;
-  const double step = (output.maximum - output.minimum) / (midpoints ? n : n - 1);
   double* y = scratch.samples.data();
   double* weight = y + n;
-  double* position = weight + n;
+  const double* position = scratch.positions.data() + o * static_cast<std::size_t>(n);
+  const std::size_t stride = system.outputs.size() * static_cast<std::size_t>(n);
+  double* traced =
+      trace != nullptr ? trace->implied.data() + o * static_cast<std::size_t>(n) : nullptr;
   bool any = false;
   for (int k = 0; k < n; ++k) {
-    // The last point is the maximum itself, as linspace gives it; the
-    // defuzzification places it a step from the one before, as the tools do.
-    const double x = midpoints ? output.minimum + (k + 0.5) * step
-                               : (k == n - 1 ? output.maximum : output.minimum + k * step);
-    y[k] = aggregateAt(system, o, x, scratch, dialect, any);
+    y[k] = aggregateAt(system, o, position[k], scratch, dialect, any,
+                       traced != nullptr ? traced + k : nullptr, stride);
     weight[k] = sampling == Sampling::kOctave && (k == 0 || k == n - 1) ? 0.5 : 1.0;
-    position[k] = midpoints ? x : output.minimum + k * step;
+  }
+  if (trace != nullptr) {
+    std::copy(y, y + n, trace->aggregate.begin() + static_cast<std::ptrdiff_t>(o) * n);
   }
   if (!any) return kNan;
   return defuzzifySamples(system.defuzzification, position, y, weight, n,
@@ -490,7 +501,7 @@ double tsukamotoPoint(const MembershipSet& set, double w, double minimum, double
 }
 
 double weightedOutput(const FuzzySystem& system, std::size_t o, EvaluationScratch& scratch,
-                      GradeDialect dialect) {
+                      GradeDialect dialect, PointTrace* trace) {
   const Variable& output = system.outputs[o];
   const bool tsukamoto = system.kind == SystemKind::kTsukamoto;
   WeightedValue* pairs = scratch.pairs.data();
@@ -498,7 +509,10 @@ double weightedOutput(const FuzzySystem& system, std::size_t o, EvaluationScratc
   for (std::size_t r = 0; r < system.rules.size(); ++r) {
     const Proposition& p = system.rules[r].consequent[o];
     const double firing = scratch.firing[r];
-    if (p.set == 0 || !(firing > 0)) continue;
+    if (p.set == 0 || !(firing > 0)) {
+      if (trace != nullptr) trace->values[r * system.outputs.size() + o] = {kNan, 0.0};
+      continue;
+    }
     const NamedSet& set = output.sets[static_cast<std::size_t>(std::abs(p.set) - 1)];
     double w = firing;
     if (dialect == GradeDialect::kOctave) {
@@ -513,6 +527,7 @@ double weightedOutput(const FuzzySystem& system, std::size_t o, EvaluationScratc
                              ? tsukamotoPoint(set.membership, w, output.minimum, output.maximum)
                              : setValue(set, scratch, system.inputs.size());
     pairs[count].weight = w;
+    if (trace != nullptr) trace->values[r * system.outputs.size() + o] = pairs[count];
     ++count;
   }
   if (count == 0) return kNan;
@@ -585,24 +600,61 @@ const char* samplingName(Sampling sampling) {
   return "";
 }
 
-EvaluationScratch makeScratch(const FuzzySystem& system, int sampleCount) {
+EvaluationScratch makeScratch(const FuzzySystem& system, int sampleCount, Sampling sampling) {
   EvaluationScratch scratch;
   scratch.firing.assign(system.rules.size(), 0.0);
   scratch.values.assign(system.inputs.size() + system.outputs.size(), 0.0);
-  scratch.samples.assign(3 * static_cast<std::size_t>(sampleCount), 0.0);
+  scratch.samples.assign(2 * static_cast<std::size_t>(sampleCount), 0.0);
   scratch.pairs.assign(system.rules.size(), WeightedValue{0.0, 0.0});
+  scratch.positions.assign(system.outputs.size() * static_cast<std::size_t>(sampleCount), 0.0);
   scratch.sampleCount = sampleCount;
+  placeSamples(system, sampling, scratch);
   return scratch;
 }
 
+void placeSamples(const FuzzySystem& system, Sampling sampling, EvaluationScratch& scratch) {
+  const int n = scratch.sampleCount;
+  const bool midpoints = sampling == Sampling::kFuzzylite;
+  for (std::size_t o = 0; o < system.outputs.size(); ++o) {
+    const Variable& output = system.outputs[o];
+    const double step = (output.maximum - output.minimum) / (midpoints ? n : n - 1);
+    double* position = scratch.positions.data() + o * static_cast<std::size_t>(n);
+    for (int k = 0; k < n; ++k) {
+      // The last point is the maximum itself, as linspace gives it.
+      position[k] = midpoints ? output.minimum + (k + 0.5) * step
+                              : (k == n - 1 ? output.maximum : output.minimum + k * step);
+    }
+  }
+  scratch.placedBy = sampling;
+  scratch.givenPositions = false;
+}
+
+PointTrace makeTrace(const FuzzySystem& system, int sampleCount) {
+  const std::size_t rules = system.rules.size(), outputs = system.outputs.size();
+  const auto samples = static_cast<std::size_t>(sampleCount);
+  PointTrace trace;
+  trace.grades.assign(rules * system.inputs.size(), kNan);
+  trace.firing.assign(rules, 0.0);
+  trace.implied.assign(rules * outputs * samples, 0.0);
+  trace.aggregate.assign(outputs * samples, 0.0);
+  trace.values.assign(rules * outputs, WeightedValue{kNan, 0.0});
+  return trace;
+}
+
 void evaluatePoint(const FuzzySystem& system, const double* inputs, Sampling sampling,
-                   EvaluationScratch& scratch, double* outputs) {
+                   EvaluationScratch& scratch, double* outputs, PointTrace* trace) {
   const GradeDialect dialect =
       sampling == Sampling::kFuzzylite ? GradeDialect::kFuzzylite : GradeDialect::kOctave;
+  if (!scratch.givenPositions && scratch.placedBy != sampling) {
+    placeSamples(system, sampling, scratch);
+  }
   const std::size_t inputCount = system.inputs.size();
   for (std::size_t i = 0; i < inputCount; ++i) scratch.values[i] = inputs[i];
   for (std::size_t r = 0; r < system.rules.size(); ++r) {
-    const double firing = firingStrength(system, system.rules[r], inputs, dialect);
+    const double firing =
+        firingStrength(system, system.rules[r], inputs, dialect,
+                       trace != nullptr ? trace->grades.data() + r * inputCount : nullptr);
+    if (trace != nullptr) trace->firing[r] = firing;
     // fuzzylite triggers a rule only when its strength is more than its
     // tolerance above 0.
     const bool fires =
@@ -611,8 +663,8 @@ void evaluatePoint(const FuzzySystem& system, const double* inputs, Sampling sam
   }
   for (std::size_t o = 0; o < system.outputs.size(); ++o) {
     const bool weighted = system.kind == SystemKind::kTsukamoto || isValueOutput(system.outputs[o]);
-    outputs[o] = weighted ? weightedOutput(system, o, scratch, dialect)
-                          : mamdaniOutput(system, o, sampling, scratch, dialect);
+    outputs[o] = weighted ? weightedOutput(system, o, scratch, dialect, trace)
+                          : mamdaniOutput(system, o, sampling, scratch, dialect, trace);
     scratch.values[inputCount + o] = outputs[o];
   }
 }

@@ -126,13 +126,14 @@ struct Proposition {
   Hedge hedge;
 };
 
-enum class Connective { kAnd = 1, kOr = 2 };
+// AND or OR of a rule's antecedent, by the codes FIS files give them.
+enum class RuleConnective { kAnd = 1, kOr = 2 };
 
 struct Rule {
   std::vector<Proposition> antecedent;  // one per input
   std::vector<Proposition> consequent;  // one per output
   double weight;
-  Connective connective;
+  RuleConnective connective;
 };
 
 // Mamdani outputs have sets of shapes, Sugeno outputs values; a hybrid
@@ -176,17 +177,51 @@ struct WeightedValue {
 struct EvaluationScratch {
   std::vector<double> firing;        // per rule
   std::vector<double> values;        // per variable: the inputs, then the outputs found so far
-  std::vector<double> samples;       // the aggregate of one output, its weights and places
+  std::vector<double> samples;       // the aggregate of one output and its weights
   std::vector<WeightedValue> pairs;  // per rule
+  // Where each output's aggregate is sampled, and where its defuzzification
+  // places the samples: output o's sampleCount positions from o * sampleCount.
+  // placeSamples() puts them where a sampling does; a caller may write its own
+  // (its grid's samples, a finer grid) and set givenPositions, and every
+  // evaluation then samples there whatever the sampling.
+  std::vector<double> positions;
+  Sampling placedBy = Sampling::kSum;  // the sampling that placed `positions`
+  bool givenPositions = false;
   int sampleCount = 0;
 };
-EvaluationScratch makeScratch(const FuzzySystem& system, int sampleCount);
+// The scratch, its positions placed by `sampling`.
+EvaluationScratch makeScratch(const FuzzySystem& system, int sampleCount,
+                              Sampling sampling = Sampling::kSum);
+// Places the positions of every output as `sampling` does: N points from the
+// minimum to the maximum, ends included (`sum`, `octave`), or the middles of N
+// equal slices (`fuzzylite`). givenPositions is then false.
+void placeSamples(const FuzzySystem& system, Sampling sampling, EvaluationScratch& scratch);
+
+// What one evaluation leaves behind, for an explanation of its numbers. Sized
+// by makeTrace() for a system and the scratch's sample count.
+struct PointTrace {
+  // Rule r's grade of input i at r * inputs + i, after its NOT and hedge;
+  // NaN where the rule leaves the input out.
+  std::vector<double> grades;
+  // Per rule: its strength after the connective and its weight (a rule below
+  // the sampling's tool's trigger threshold is then silent all the same).
+  std::vector<double> firing;
+  // Rule r's implied set of output o at sample k, at (r * outputs + o) *
+  // sampleCount + k: of Mamdani outputs, 0 where the rule is silent.
+  std::vector<double> implied;
+  // Output o's aggregate at sample k, at o * sampleCount + k: of Mamdani outputs.
+  std::vector<double> aggregate;
+  // Rule r's value and weight for output o, at r * outputs + o: of Sugeno and
+  // Tsukamoto outputs, {NaN, 0} where the rule is silent.
+  std::vector<WeightedValue> values;
+};
+PointTrace makeTrace(const FuzzySystem& system, int sampleCount);
 
 // Evaluates the system at one point: `inputs` in the system's order, and
 // writes each output's crisp value to `outputs` (NaN where no rule gives the
-// output a grade).
+// output a grade). With a `trace`, also every number on the way there.
 void evaluatePoint(const FuzzySystem& system, const double* inputs, Sampling sampling,
-                   EvaluationScratch& scratch, double* outputs);
+                   EvaluationScratch& scratch, double* outputs, PointTrace* trace = nullptr);
 
 // Names of the methods as FIS files write them.
 const char* defuzzificationName(Defuzzification method);

@@ -389,7 +389,7 @@ class Reader {
     if (connective[0] != 1 && connective[0] != 2)
       obstacle(line.number, "a rule's connective is 1 (AND) or 2 (OR)");
     rule.weight = weight[0];
-    rule.connective = connective[0] == 2 ? fuzzy::Connective::kOr : fuzzy::Connective::kAnd;
+    rule.connective = connective[0] == 2 ? fuzzy::RuleConnective::kOr : fuzzy::RuleConnective::kAnd;
     for (double code : in) rule.antecedent.push_back(proposition(line.number, code));
     for (double code : out) rule.consequent.push_back(proposition(line.number, code));
     system_.rules.push_back(rule);
@@ -728,6 +728,17 @@ std::string writeFisSystem(const FuzzySystem& system) {
     text += ") : " + std::to_string(static_cast<int>(rule.connective)) + "\n";
   }
   return text;
+}
+
+std::string setFormulaText(const FuzzySystem& system, std::size_t output, std::size_t set) {
+  if (output >= system.outputs.size() || set >= system.outputs[output].sets.size()) return "";
+  const NamedSet& named = system.outputs[output].sets[set];
+  if (named.kind != SetKind::kFunction) return "";
+  // Over the inputs and the outputs before its own, as the reader reads it.
+  std::vector<std::string> names;
+  for (const Variable& v : system.inputs) names.push_back(v.name);
+  for (std::size_t o = 0; o < output; ++o) names.push_back(system.outputs[o].name);
+  return fuzzy::formulaText(named.formula, names, appendNumber);
 }
 
 std::vector<std::string> octaveRefusals(const FuzzySystem& system) {

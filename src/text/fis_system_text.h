@@ -28,6 +28,10 @@ std::vector<FisObstacle> readFisSystem(const std::string& text, fuzzy::FuzzySyst
 // rule base; Octave too unless octaveRefusals() names why not.
 std::string writeFisSystem(const fuzzy::FuzzySystem& system);
 
+// The formula of output `output`'s function set `set` as writeFisSystem
+// writes it; "" for a set that is no function.
+std::string setFormulaText(const fuzzy::FuzzySystem& system, std::size_t output, std::size_t set);
+
 // Why Octave's toolkit will not read the rule base, one reason a line.
 std::vector<std::string> octaveRefusals(const fuzzy::FuzzySystem& system);
 

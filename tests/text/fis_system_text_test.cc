@@ -252,7 +252,7 @@ TEST(ProgramRuleBase, ItsOwnLoopIsTheEvaluatorAtEveryGridPoint) {
     system.rules.push_back({{{r, fuzzy::Hedge::kNone}, {r, fuzzy::Hedge::kNone}},
                             {{r, fuzzy::Hedge::kNone}},
                             1,
-                            fuzzy::Connective::kAnd});
+                            fuzzy::RuleConnective::kAnd});
   }
   system.andMethod = fuzzy::normByName("min", 3);
   system.orMethod = fuzzy::normByName("max", 3);

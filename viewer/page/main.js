@@ -9,6 +9,8 @@ import { columnFilesZip, fisFileName } from './downloads.js';
 import { colourSlots } from './editing.js';
 import { controlSurfaceCsv, gridCsv, noCrispBrakeAt } from './query.js';
 import { initialState, makeActions } from './state.js';
+import { makeFieldHost } from './field_state.js';
+import { makeFieldView } from './field_view.js';
 import { makeCharts } from './charts.js';
 import { makeRender } from './render.js';
 
@@ -19,6 +21,8 @@ const MAX_FILE_BYTES = 1 << 20;
 // The relations kept for the rule bases met last (undo and redo go back to them).
 const KEPT_RELATIONS = 8;
 const element = (id) => document.getElementById(id);
+// The module's field system, once it has one.
+const FIELD_SYSTEM = null;
 
 // Where a pair has no crisp brake, the words that say why, for the charts
 // of the crisp brake to show as the explanation does; each rule in its colour.
@@ -68,7 +72,9 @@ async function start() {
     return relation;
   };
   program = relationFor(host.programText);
-  const actions = makeActions(host, relationFor);
+  // The module's rule bases of the field, which the program-shaped model does not take.
+  const fieldHost = FIELD_SYSTEM ? makeFieldHost(FIELD_SYSTEM(host.exports)) : null;
+  const actions = makeActions(host, relationFor, fieldHost);
   let state = initialState(program, host.programText);
 
   let render = null;
@@ -107,6 +113,7 @@ async function start() {
   });
   render = makeRender({
     charts, program, maxRules: host.exports.modelMaxRules(),
+    renderField: fieldHost && makeFieldView({ fieldHost, numberText: host.rules.numberText, act }),
     editorInputs: {
       typeSet: (v, s, corners, typed) => act('typeSet', v, s, corners, typed),
       renameSet: (v, s, name) => act('renameSet', v, s, name),
@@ -180,6 +187,9 @@ async function start() {
     copied.then(() => act('linkCopied', true), () => act('linkCopied', false));
   });
   const inForce = () => relationFor(state.ruleBase);
+  element('field-save').addEventListener('click', () => {
+    if (state.field) download(state.field.name, actions.fieldText(state), 'text/plain');
+  });
   element('download-grid').addEventListener('click', () => download('grid.csv', gridCsv(inForce())));
   element('download-surface').addEventListener('click', () => download('control-surface.csv', controlSurfaceCsv(inForce())));
   element('download-fis').addEventListener('click', () => {

@@ -1,6 +1,6 @@
-// The module's contract: the calls that viewer/module/model_module.h declares
-// are the functions the built module exports, no more and no fewer, and the
-// page calls every one of them.
+// The module's contract: the calls that viewer/module/model_module.h and
+// system_module.h declare are the functions the built module exports, no
+// more and no fewer, and the page calls every one of them.
 //
 //   node --test test/contract.test.mjs   (from the build's viewer folder)
 
@@ -15,7 +15,7 @@ const configFile = path.join(here, '..', 'module_test.json');
 const config = existsSync(configFile) ? JSON.parse(readFileSync(configFile, 'utf8')) : {};
 const source = process.env.FUZZYBRAKE_SOURCE_DIR ?? config.source ?? path.join(here, '..', '..');
 const wasm = readFileSync(process.env.FUZZYBRAKE_MODULE ?? path.join(here, '..', 'rule_base.wasm'));
-const headerFile = path.join(source, 'viewer', 'module', 'model_module.h');
+const headerFiles = ['model_module.h', 'system_module.h'].map((file) => path.join(source, 'viewer', 'module', file));
 const pageFolder = path.join(source, 'viewer', 'page');
 
 // What emscripten's runtime exports of its own (the start of the C++
@@ -25,10 +25,12 @@ const pageFolder = path.join(source, 'viewer', 'page');
 const RUNTIME = ['_initialize', '__errno_location', 'stackSave', 'stackRestore', 'stackAlloc'];
 const isRuntime = (name) => RUNTIME.includes(name) || /^_?emscripten_/.test(name);
 
-// The functions the header declares: each a line of a return type, a name and its parameters.
+// The functions the headers declare: each a line (or lines) of a return type, a name and its parameters.
 function declared() {
-  const header = readFileSync(headerFile, 'utf8').replace(/\/\/[^\n]*/g, '');
-  return [...header.matchAll(/^[\w *]+?\b(\w+)\(([^)]*)\);/gm)].map((match) => match[1]);
+  return headerFiles.flatMap((headerFile) => {
+    const header = readFileSync(headerFile, 'utf8').replace(/\/\/[^\n]*/g, '');
+    return [...header.matchAll(/^[\w *]+?\b(\w+)\(([^)]*)\);/gm)].map((match) => match[1]);
+  });
 }
 
 test('the module exports the functions its header declares, and no others', () => {
@@ -36,12 +38,12 @@ test('the module exports the functions its header declares, and no others', () =
     .filter((entry) => entry.kind === 'function' && !isRuntime(entry.name))
     .map((entry) => entry.name);
   const names = declared();
-  assert.ok(names.length > 0, `${headerFile} declares no function`);
+  assert.ok(names.length > 0, `${headerFiles.join(', ')} declare no function`);
   const sorted = (list) => [...new Set(list)].sort();
   const missing = names.filter((name) => !functions.includes(name));
   const undeclared = functions.filter((name) => !names.includes(name));
   assert.deepEqual({ missing, undeclared }, { missing: [], undeclared: [] },
-    'exported but not declared in model_module.h, or declared but not exported');
+    'exported but not declared in model_module.h or system_module.h, or declared but not exported');
   assert.deepEqual(sorted(functions), sorted(names));
 });
 
@@ -49,5 +51,5 @@ test('the page calls every function of the module', () => {
   const page = readdirSync(pageFolder).filter((file) => file.endsWith('.js'))
     .map((file) => readFileSync(path.join(pageFolder, file), 'utf8')).join('\n');
   const unused = declared().filter((name) => !new RegExp(`\\.${name}\\(`).test(page));
-  assert.deepEqual(unused, [], 'model_module.h declares calls that no module of viewer/page makes');
+  assert.deepEqual(unused, [], 'model_module.h or system_module.h declares calls that no module of viewer/page makes');
 });

@@ -1,0 +1,200 @@
+// A rule base of the field's whole model (any inputs and outputs, every
+// shape, Mamdani, Sugeno, Tsukamoto and hybrid), held by the WebAssembly
+// module: loaded from a FIS file and written as one, read as plain data,
+// changed by edits that the module checks whole, and evaluated by the
+// module's one evaluator in the sampling of a named tool. Plain objects in,
+// plain objects out; every number comes from the module.
+//
+//   const field = systemOf(exports);      // the module's exports, instantiated (model.js)
+//   field.load(text)                      // { ok: true, sampling, samples } or { ok: false, obstacles }
+//   field.evaluate([5, 5], { sampling: 'octave', samples: 101 })
+//   field.setSet('input', 0, 1, { name: 'good', shape: 'gaussmf', params: [1.5, 5] })
+
+const ROLES = ['input', 'output'];
+const METHOD_KINDS = ['and', 'or', 'implication', 'aggregation', 'defuzzification'];
+const CONNECTIVES = ['and', 'or'];
+
+// The system calls over the module's exports `x`.
+export function systemOf(x) {
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
+  // Views afresh on each call, in case the memory grew.
+  const doubles = (pointer, count) => new Float64Array(x.memory.buffer, pointer, count);
+  const cString = (pointer) => {
+    const all = new Uint8Array(x.memory.buffer);
+    let end = pointer;
+    while (all[end] !== 0) ++end;
+    return decoder.decode(all.subarray(pointer, end));
+  };
+  // Texts one after another into the module's input; gives their lengths in bytes.
+  const put = (...texts) => {
+    const encoded = texts.map((text) => encoder.encode(text ?? ''));
+    const total = encoded.reduce((sum, bytes) => sum + bytes.length, 0);
+    if (total > x.systemInputCapacity()) throw new RangeError(`a text of ${total} bytes is more than the module takes`);
+    let at = x.systemInput();
+    for (const bytes of encoded) {
+      new Uint8Array(x.memory.buffer, at, bytes.length).set(bytes);
+      at += bytes.length;
+    }
+    return encoded.map((bytes) => bytes.length);
+  };
+  // Numbers into the module's arguments.
+  const give = (numbers) => {
+    const pointer = x.systemArguments(numbers.length);
+    if (pointer === 0 && numbers.length > 0) throw new RangeError('no storage for the numbers');
+    doubles(pointer, numbers.length).set(numbers);
+  };
+  // The first `count` numbers of the results, as a copy of their own.
+  const results = (count) => Float64Array.from(doubles(x.systemResults(), count));
+  const changed = (status) => (status === 0 ? { ok: true } : { ok: false, message: cString(x.systemMessage()) });
+  const names = (nameOf) => {
+    const all = [];
+    for (let i = 0; nameOf(i) !== 0 && cString(nameOf(i)) !== ''; ++i) all.push(cString(nameOf(i)));
+    return all;
+  };
+  const samplings = names((i) => x.systemSamplingName(i));
+  // Hedge 0 is none, named ''.
+  const hedges = ['', ...names((i) => x.systemHedgeName(i + 1))];
+  const roleCode = (role) => {
+    const code = ROLES.indexOf(role);
+    if (code < 0) throw new RangeError(`a role is 'input' or 'output', not ${role}`);
+    return code;
+  };
+  // The sampling's number and N, by name; a file's 101 by default.
+  const sampled = ({ sampling = 'octave', samples = x.systemLimit(6) } = {}) => {
+    const code = samplings.indexOf(sampling);
+    if (code < 0) throw new RangeError(`'${sampling}' is no sampling: ${samplings.join(', ')}`);
+    return [code, samples];
+  };
+  const failed = (what) => {
+    throw new RangeError(`the module could not ${what}`);
+  };
+
+  const variable = (role, v) => {
+    const r = roleCode(role);
+    return {
+      name: cString(x.systemVariableName(r, v)),
+      range: [x.systemVariableRange(r, v, 0), x.systemVariableRange(r, v, 1)],
+      sets: Array.from({ length: x.systemSetCount(r, v) }, (_, s) => {
+        const shape = cString(x.systemSetShape(r, v, s));
+        const set = {
+          name: cString(x.systemSetName(r, v, s)),
+          shape,
+          params: Array.from(results(x.systemSetParameters(r, v, s))),
+        };
+        if (role === 'output') set.formula = shape === 'function' ? cString(x.systemSetFormula(r, v, s)) : '';
+        return set;
+      }),
+    };
+  };
+  const propositions = (rule, role) => Array.from({ length: x.systemVariableCount(roleCode(role)) }, (_, v) => ({
+    set: x.systemRuleSet(rule, roleCode(role), v),
+    not: x.systemRuleNot(rule, roleCode(role), v) === 1,
+    hedge: hedges[x.systemRuleHedge(rule, roleCode(role), v)] ?? '',
+  }));
+  const propositionNumbers = (list = []) => list.flatMap(({ set = -1, not = false, hedge = '' } = {}) => {
+    const code = hedges.indexOf(hedge);
+    return [set, not ? 1 : 0, code < 0 ? -1 : code];
+  });
+
+  const api = {
+    // -- loading and writing ------------------------------------------------------
+    // A FIS file's text; its sampling line's sampling and samples, or null.
+    load: (text) => {
+      const [size] = put(text);
+      const count = x.systemLoad(size);
+      if (count !== 0) {
+        return {
+          ok: false,
+          obstacles: Array.from({ length: count }, (_, i) => ({
+            line: x.systemObstacleLine(i),
+            reason: cString(x.systemObstacleReason(i)),
+          })),
+        };
+      }
+      const sampling = x.systemFileSampling();
+      return {
+        ok: true,
+        sampling: sampling < 0 ? null : samplings[sampling],
+        samples: sampling < 0 ? null : x.systemFileSamples(),
+      };
+    },
+    write: (options) => cString(x.systemWrite(...sampled(options))),
+    octaveRefusals: () => Array.from({ length: x.systemOctaveRefusalCount() }, (_, i) => cString(x.systemOctaveRefusal(i))),
+    limits: () => ({
+      inputs: x.systemLimit(0),
+      outputs: x.systemLimit(1),
+      sets: x.systemLimit(2),
+      rules: x.systemLimit(3),
+      samples: [x.systemLimit(4), x.systemLimit(5)],
+      defaultSamples: x.systemLimit(6),
+      // The most samples a side of surface() takes.
+      surfaceCount: x.systemLimit(7),
+    }),
+    // The names the module knows, in its order.
+    samplings: () => [...samplings],
+    hedges: () => [...hedges],
+
+    // -- the system in force -----------------------------------------------------
+    system: () => ({
+      name: cString(x.systemName()),
+      kind: cString(x.systemKind()),
+      methods: Object.fromEntries(METHOD_KINDS.map((kind, k) => [kind, cString(x.systemMethod(k))])),
+      inputs: Array.from({ length: x.systemVariableCount(0) }, (_, v) => variable('input', v)),
+      outputs: Array.from({ length: x.systemVariableCount(1) }, (_, v) => variable('output', v)),
+      rules: Array.from({ length: x.systemRuleCount() }, (_, r) => ({
+        antecedent: propositions(r, 'input'),
+        consequent: propositions(r, 'output'),
+        weight: x.systemRuleWeight(r),
+        connective: CONNECTIVES[x.systemRuleConnective(r)],
+      })),
+    }),
+
+    // -- edits: each { ok: true } or { ok: false, message }, the system as it was when refused
+    rename: (name) => changed(x.systemRename(...put(name))),
+    setSet: (role, v, s, { name = '', shape = '', params = [], formula = '' } = {}) => {
+      give(params);
+      return changed(x.systemSetSet(roleCode(role), v, s, ...put(name, shape, formula), params.length));
+    },
+    dropSet: (role, v, s) => changed(x.systemDropSet(roleCode(role), v, s)),
+    addVariable: (role, { name = '', range: [minimum, maximum] = [0, 1] } = {}) =>
+      changed(x.systemAddVariable(roleCode(role), ...put(name), minimum, maximum)),
+    dropVariable: (role, v) => changed(x.systemDropVariable(roleCode(role), v)),
+    renameVariable: (role, v, name) => changed(x.systemRenameVariable(roleCode(role), v, ...put(name))),
+    setRange: (role, v, [minimum, maximum]) => changed(x.systemSetRange(roleCode(role), v, minimum, maximum)),
+    // A rule: { antecedent: [per input { set, not, hedge }], consequent: [per output], weight, connective }.
+    setRule: (r, { antecedent = [], consequent = [], weight = 1, connective = 'and' } = {}) => {
+      const fill = (list, count) => Array.from({ length: count }, (_, v) => list[v]);
+      give([...propositionNumbers(fill(antecedent, x.systemVariableCount(0))),
+        ...propositionNumbers(fill(consequent, x.systemVariableCount(1)))]);
+      const code = CONNECTIVES.indexOf(connective);
+      return changed(x.systemSetRule(r, weight, code < 0 ? 2 : code));
+    },
+    dropRule: (r) => changed(x.systemDropRule(r)),
+    setMethod: (kind, name) => changed(x.systemSetMethod(METHOD_KINDS.indexOf(kind), ...put(name))),
+
+    // -- the evaluation -------------------------------------------------------------
+    // The crisp value of each output at `point` (a number per input), NaN where no rule fires.
+    evaluate: (point, options) => {
+      give(point);
+      if (x.systemEvaluate(...sampled(options)) !== 0) failed(`evaluate at ${point}`);
+      return Array.from(results(x.systemVariableCount(1)));
+    },
+    // Set s of variable v's grades at the numbers `xs`, in the dialect of the sampling.
+    grades: (role, v, s, xs, options) => {
+      give(xs);
+      if (x.systemGrades(roleCode(role), v, s, xs.length, sampled(options)[0]) !== 0) {
+        failed(`grade set ${s} of ${role} ${v}`);
+      }
+      return results(xs.length);
+    },
+    // Output `output` over inputs x and y, `count` samples each, the others at `point`.
+    surface: ({ x: first, y: second, output = 0, point, count = 41, ...options }) => {
+      give(point);
+      if (x.systemSurface(first, second, output, count, ...sampled(options)) !== 0) failed('make the surface');
+      const all = results(2 * count + count * count);
+      return { xs: all.slice(0, count), ys: all.slice(count, 2 * count), values: all.slice(2 * count) };
+    },
+  };
+  return api;
+}
