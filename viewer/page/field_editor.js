@@ -449,16 +449,10 @@ function showRefusal(container, editor, view) {
     control.setAttribute('aria-describedby', line.id);
   }
 }
-// The state's words of a refused edit: `message`, or a record of it with its words.
-function refusalOf(state) {
-  const said = state?.message ?? state?.refusal ?? null;
-  if (!said) return '';
-  return typeof said === 'string' ? said : (said.message ?? '');
-}
-function refusalField(state) {
-  const said = state?.message ?? state?.refusal ?? null;
-  return said && typeof said === 'object' ? (said.field ?? null) : null;
-}
+// The state's words of the last edit refused (field_state.js `problem`), or ''.
+const refusalOf = (state) => state?.problem?.message ?? '';
+// The control the refusal is of, where the state names it; else the one that sent the last edit.
+const refusalField = (state) => state?.problem?.field ?? null;
 // The problem line nearest the control `id`: its row's, else its fieldset's.
 function lineFor(container, id) {
   const control = container.querySelector(`#${id}`);
