@@ -192,6 +192,7 @@ else()
     target_link_libraries(fis_rewrite PRIVATE fuzzybrake_text fuzzybrake_options)
     # The tools' example files where Debian installs them: Octave's beside its
     # functions, fuzzylite's in its documentation (the fuzzylite package).
+    set(fis_example_folders /usr/share/octave/packages /usr/share/doc/fuzzylite/examples)
     file(GLOB octave_examples /usr/share/octave/packages/fuzzy-logic-toolkit-*/*.fis)
     if(NOT octave_examples OR NOT EXISTS /usr/share/doc/fuzzylite/examples)
       list(APPEND left_out "example FIS files (no examples of Octave's toolkit or fuzzylite: octave-fuzzy-logic-toolkit fuzzylite)")
@@ -199,8 +200,7 @@ else()
     add_test(NAME example_files
       COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tools/example_files_test.py
               $<TARGET_FILE:fuzzybrake-eval> $<TARGET_FILE:fuzzylite_points> ${OCTAVE_EXECUTABLE}
-              --rewrite $<TARGET_FILE:fis_rewrite>
-              /usr/share/octave/packages /usr/share/doc/fuzzylite/examples)
+              --rewrite $<TARGET_FILE:fis_rewrite> ${fis_example_folders})
     set_tests_properties(example_files PROPERTIES TIMEOUT 600)
     # Generated rule bases: every shape, both kinds, every method, NOT and left-out inputs.
     add_test(NAME generated_files
@@ -268,6 +268,7 @@ endforeach()
 # of every page test; it runs from the build's copies, beside the npm
 # packages they import.
 function(page_test stem engine part)
+  string(REPLACE ";" ":" example_folders_path "${fis_example_folders}")
   set(name viewer_${stem})
   if(stem STREQUAL "viewer")
     set(name viewer)
@@ -282,7 +283,10 @@ function(page_test stem engine part)
     "OCTAVE=$<$<BOOL:${FUZZYBRAKE_OCTAVE_HAS_FUZZY}>:${OCTAVE_EXECUTABLE}>"
     "FUZZYBRAKE_EVALUATE_FIS=${CMAKE_CURRENT_SOURCE_DIR}/tools/evaluate_fis.m"
     "FUZZYBRAKE_README_PICTURE=${PROJECT_SOURCE_DIR}/docs/viewer-explanation.png"
-    "FUZZYLITE_EVALUATE=$<$<TARGET_EXISTS:fuzzylite_evaluate>:$<TARGET_FILE:fuzzylite_evaluate>>")
+    "FUZZYLITE_EVALUATE=$<$<TARGET_EXISTS:fuzzylite_evaluate>:$<TARGET_FILE:fuzzylite_evaluate>>"
+    # The field's system in the page held to the command-line evaluator on the tools' example files.
+    "FUZZYBRAKE_EVAL=$<TARGET_FILE:fuzzybrake-eval>" "FUZZYBRAKE_EXAMPLE_FOLDERS=${example_folders_path}"
+    "FUZZYLITE_POINTS=$<$<TARGET_EXISTS:fuzzylite_points>:$<TARGET_FILE:fuzzylite_points>>")
   if(engine)
     set(name ${name}_${engine})
     list(APPEND environment "FUZZYBRAKE_BROWSER=${engine}")

@@ -206,11 +206,64 @@ Norm aggregationNorm(AggregationMethod method) {
 }
 
 CrispValue defuzzify(Defuzzification method, const double* positions, const double* grades,
-                     int count) {
-  // A grade is the sum of at most every rule's output.
-  const double crisp = defuzzifySamples(method, positions, grades, nullptr, count, kMaxModelRules,
-                                        GradeDialect::kOctave);
+                     int count, int ruleCount) {
+  const double crisp =
+      defuzzifySamples(method, positions, grades, nullptr, count, ruleCount, GradeDialect::kOctave);
   return std::isnan(crisp) ? CrispValue{false, 0} : CrispValue{true, crisp};
+}
+
+namespace {
+
+// The field's name for a norm: the first that either tool gives it.
+const NormName* nameOfNorm(Norm norm) {
+  for (int n = 0; n < kNormNameCount; ++n) {
+    if (kNormNames[n].norm == norm) return &kNormNames[n];
+  }
+  return nullptr;
+}
+
+Variable variableOf(const ModelVariable& variable) {
+  Variable field{variable.name.text, variable.rangeLow, variable.rangeHigh, {}};
+  field.sets.resize(static_cast<std::size_t>(variable.setCount));
+  for (int s = 0; s < variable.setCount; ++s) {
+    const TriangularSet& t = variable.sets[s].shape;
+    NamedSet& set = field.sets[static_cast<std::size_t>(s)];
+    set.name = variable.sets[s].name.text;
+    set.kind = SetKind::kMembership;
+    set.membership = {Shape::kTrimf, 3, {t.lowerFoot, t.peak, t.upperFoot}, 1};
+  }
+  return field;
+}
+
+}  // namespace
+
+FuzzySystem systemOf(const RuleBaseModel& model) {
+  FuzzySystem system{};
+  system.name = model.name.text;
+  system.kind = SystemKind::kMamdani;
+  system.inputs = {variableOf(model.variables[kFirstInput]),
+                   variableOf(model.variables[kSecondInput])};
+  system.outputs = {variableOf(model.variables[kOutput])};
+  system.rules.resize(static_cast<std::size_t>(model.ruleCount));
+  for (int r = 0; r < model.ruleCount; ++r) {
+    const ModelRule& rule = model.rules[r];
+    // The field counts sets from 1.
+    const auto is = [&rule](VariableRole role) {
+      return Proposition{rule.setIndex[role] + 1, Hedge::kNone};
+    };
+    system.rules[static_cast<std::size_t>(r)] = {
+        {is(kFirstInput), is(kSecondInput)},
+        {is(kOutput)},
+        rule.weight,
+        rule.connective == Connective::kOr ? RuleConnective::kOr : RuleConnective::kAnd};
+  }
+  const ModelMethods& methods = model.methods;
+  system.andMethod = nameOfNorm(andNorm(methods.andMethod));
+  system.orMethod = nameOfNorm(orNorm(methods.orMethod));
+  system.implication = nameOfNorm(implicationNorm(methods.implication));
+  system.aggregation = nameOfNorm(aggregationNorm(methods.aggregation));
+  system.defuzzification = methods.defuzzification;
+  return system;
 }
 
 ModelShape shapeOf(const RuleBaseModel& model) {
@@ -282,42 +335,29 @@ bool ModelEvaluation::evaluate(const RuleBaseModel& model) {
       }
     }
   }
-  const ModelMethods& methods = model.methods;
-  const Norm andOf = andNorm(methods.andMethod), orOf = orNorm(methods.orMethod);
-  const Norm implied = implicationNorm(methods.implication);
-  const Norm joined = aggregationNorm(methods.aggregation);
-  constexpr GradeDialect kDialect = GradeDialect::kOctave;
-  for (int r = 0; r < shape_.ruleCount; ++r) {
-    const ModelRule& rule = model.rules[r];
-    const double* first = setGrades(kFirstInput, rule.setIndex[kFirstInput]);
-    const double* second = setGrades(kSecondInput, rule.setIndex[kSecondInput]);
-    const double* output = setGrades(kOutput, rule.setIndex[kOutput]);
-    double* strengths = firing_ + static_cast<std::size_t>(r) * shape_.pairCount;
-    double* outputs = ruleOutput_ + static_cast<std::size_t>(r) * shape_.pointCount;
-    for (int i1 = 0, pair = 0; i1 < counts[kFirstInput]; ++i1) {
-      for (int i2 = 0; i2 < counts[kSecondInput]; ++i2, ++pair) {
-        const double strength =
-            (rule.connective == Connective::kOr ? orOf : andOf)(first[i1], second[i2], kDialect);
-        strengths[pair] = rule.weight * strength;
-        double* pointOutputs = outputs + static_cast<std::size_t>(pair) * counts[kOutput];
-        for (int k = 0; k < counts[kOutput]; ++k) {
-          pointOutputs[k] = implied(strengths[pair], output[k], kDialect);
-        }
+  // The rules combined at each pair by the field's evaluator, sampling the
+  // output where the grid has its samples.
+  const FuzzySystem system = systemOf(model);
+  EvaluationScratch scratch = makeScratch(system, counts[kOutput]);
+  std::copy(samples_[kOutput], samples_[kOutput] + counts[kOutput], scratch.positions.begin());
+  scratch.givenPositions = true;
+  PointTrace trace = makeTrace(system, counts[kOutput]);
+  const auto outputSamples = static_cast<std::size_t>(counts[kOutput]);
+  for (int i1 = 0, pair = 0; i1 < counts[kFirstInput]; ++i1) {
+    for (int i2 = 0; i2 < counts[kSecondInput]; ++i2, ++pair) {
+      const double point[] = {samples_[kFirstInput][i1], samples_[kSecondInput][i2]};
+      double crisp = 0;
+      evaluatePoint(system, point, Sampling::kSum, scratch, &crisp, &trace);
+      const std::size_t first = static_cast<std::size_t>(pair) * outputSamples;
+      for (int r = 0; r < shape_.ruleCount; ++r) {
+        firing_[static_cast<std::size_t>(r) * shape_.pairCount + pair] = trace.firing[r];
+        std::copy_n(trace.implied.begin() + static_cast<std::ptrdiff_t>(r * outputSamples),
+                    outputSamples,
+                    ruleOutput_ + static_cast<std::size_t>(r) * shape_.pointCount + first);
       }
+      std::copy_n(trace.aggregate.begin(), outputSamples, totalMui_ + first);
+      crisp_[pair] = std::isnan(crisp) ? CrispValue{false, 0} : CrispValue{true, crisp};
     }
-  }
-  for (int point = 0; point < shape_.pointCount; ++point) {
-    double total = ruleOutput_[point];
-    for (int r = 1; r < shape_.ruleCount; ++r) {
-      total = joined(total, ruleOutput_[static_cast<std::size_t>(r) * shape_.pointCount + point],
-                     kDialect);
-    }
-    totalMui_[point] = total;
-  }
-  for (int pair = 0; pair < shape_.pairCount; ++pair) {
-    crisp_[pair] =
-        defuzzify(methods.defuzzification, samples_[kOutput],
-                  totalMui_ + static_cast<std::size_t>(pair) * counts[kOutput], counts[kOutput]);
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "fuzzy/defuzzification.h"
+#include "fuzzy/fuzzy_system.h"
 #include "fuzzy/membership.h"
 #include "fuzzy/plain_name.h"
 #include "fuzzy/triangular_set.h"
@@ -164,15 +165,21 @@ Norm implicationNorm(ImplicationMethod method);
 Norm aggregationNorm(AggregationMethod method);
 
 // The crisp value of an aggregate given at `count` samples, sample k at
-// position `positions[k]`, by defuzzifySamples (defuzzification.h) with
-// every sample weighed alike, in Octave's dialect; `fires` is false where
-// every grade is 0.
+// position `positions[k]`, each grade a sum of at most `ruleCount` rules'
+// outputs: as evaluatePoint (fuzzy_system.h) defuzzifies under `sum`
+// sampling; `fires` is false where every grade is 0.
 struct CrispValue {
   bool fires;
   double value;
 };
 CrispValue defuzzify(Defuzzification method, const double* positions, const double* grades,
-                     int count);
+                     int count, int ruleCount);
+
+// The model as the field's model of a rule base (fuzzy_system.h): two inputs
+// and one Mamdani output of triangles (trimf), its rules and methods; a
+// model that checkModel() passes. Evaluated at the model's own grid with
+// `sum` sampling, it gives the model's numbers.
+FuzzySystem systemOf(const RuleBaseModel& model);
 
 // The sizes of a model's evaluation. A pair is one (first, second) input
 // sample, pair p = i1 * n2 + i2; a point adds the output sample, point

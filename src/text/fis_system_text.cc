@@ -735,9 +735,12 @@ std::string setFormulaText(const FuzzySystem& system, std::size_t output, std::s
   const NamedSet& named = system.outputs[output].sets[set];
   if (named.kind != SetKind::kFunction) return "";
   // Over the inputs and the outputs before its own, as the reader reads it.
-  std::vector<std::string> names;
-  for (const Variable& v : system.inputs) names.push_back(v.name);
-  for (std::size_t o = 0; o < output; ++o) names.push_back(system.outputs[o].name);
+  std::vector<std::string> names(system.inputs.size() + output);
+  const auto nameOf = [](const Variable& v) { return v.name; };
+  const auto afterInputs =
+      std::transform(system.inputs.begin(), system.inputs.end(), names.begin(), nameOf);
+  std::transform(system.outputs.begin(),
+                 system.outputs.begin() + static_cast<std::ptrdiff_t>(output), afterInputs, nameOf);
   return fuzzy::formulaText(named.formula, names, appendNumber);
 }
 

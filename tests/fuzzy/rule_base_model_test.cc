@@ -147,7 +147,7 @@ TEST(ModelEvaluation, EachMethodByHand) {
 TEST(Defuzzify, ExactTiesDecidedAsTies) {
   const double positions[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   const double even[] = {0.225, 0.225, 0.225, 0.225, 0.225, 0.225, 0.225, 0.225, 0.225, 0.225};
-  const CrispValue bisector = defuzzify(Defuzzification::kBisector, positions, even, 10);
+  const CrispValue bisector = defuzzify(Defuzzification::kBisector, positions, even, 10, 1);
   EXPECT_TRUE(bisector.fires);
   EXPECT_EQ(bisector.value, 4);
 
@@ -160,13 +160,13 @@ TEST(Defuzzify, ExactTiesDecidedAsTies) {
       {Defuzzification::kSom, 0}, {Defuzzification::kMom, 1}, {Defuzzification::kLom, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.method));
-    const CrispValue crisp = defuzzify(c.method, positions, aggregate, 3);
+    const CrispValue crisp = defuzzify(c.method, positions, aggregate, 3, 2);
     EXPECT_TRUE(crisp.fires);
     EXPECT_EQ(crisp.value, c.crisp);
   }
   // A grade a real step below the largest is not at the largest.
   const double apart[] = {0.3, 0.3 + 1e-12, 0.3};
-  EXPECT_EQ(defuzzify(Defuzzification::kLom, positions, apart, 3).value, 1);
+  EXPECT_EQ(defuzzify(Defuzzification::kLom, positions, apart, 3, 2).value, 1);
 }
 
 // The rule outputs are the implication of the firing with the output set,

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "fuzzy/rule_base.h"
+#include "fuzzy/rule_base_model.h"
+#include "text/fis_reader.h"
+#include "text/fis_writer.h"
+#include "text/program_model.h"
 
 namespace {
 
@@ -224,6 +228,60 @@ TEST(FisSystemText, SaysWhyOctaveWillNotReadARuleBase) {
 }
 
 }  // namespace
+
+// The page's model as the field's is the system its FIS file reads as: the
+// program's rule base and one of every other method, an OR rule and a weight.
+TEST(SystemOfModel, IsTheSystemItsFisFileReadsAs) {
+  fuzzy::RuleBaseModel program{};
+  ASSERT_TRUE(fromProgramRules(fuzzy::kRules, fuzzy::kRuleCount, program));
+  fuzzy::RuleBaseModel other = program;
+  other.methods = {fuzzy::AndMethod::kProduct, fuzzy::OrMethod::kProbabilisticOr,
+                   fuzzy::ImplicationMethod::kMinimum, fuzzy::AggregationMethod::kSum,
+                   fuzzy::Defuzzification::kBisector};
+  other.rules[0].connective = fuzzy::Connective::kOr;
+  other.rules[0].weight = 0.75;
+  other.rules[other.ruleCount - 1].setIndex[fuzzy::kOutput] = 0;
+  for (const fuzzy::RuleBaseModel& model : {program, other}) {
+    std::string text(kMaxFisTextSize, '\0');
+    text.resize(writeModelFisText(model, &text[0], text.size()));
+    fuzzy::FuzzySystem read;
+    ASSERT_TRUE(readFisSystem(text, read).empty()) << text;
+    const fuzzy::FuzzySystem system = fuzzy::systemOf(model);
+    EXPECT_EQ(system.name, read.name);
+    EXPECT_EQ(system.kind, read.kind);
+    ASSERT_EQ(system.inputs.size() + system.outputs.size(), 3u);
+    for (int v = 0; v < 3; ++v) {
+      const fuzzy::Variable& ours = v < 2 ? system.inputs[v] : system.outputs[0];
+      const fuzzy::Variable& theirs = v < 2 ? read.inputs[v] : read.outputs[0];
+      EXPECT_EQ(ours.name, theirs.name);
+      EXPECT_EQ(ours.minimum, theirs.minimum) << ours.name;
+      EXPECT_EQ(ours.maximum, theirs.maximum) << ours.name;
+      ASSERT_EQ(ours.sets.size(), theirs.sets.size()) << ours.name;
+      for (std::size_t s = 0; s < ours.sets.size(); ++s) {
+        const fuzzy::MembershipSet& a = ours.sets[s].membership;
+        const fuzzy::MembershipSet& b = theirs.sets[s].membership;
+        EXPECT_EQ(ours.sets[s].name, theirs.sets[s].name);
+        EXPECT_EQ(a.shape, b.shape);
+        EXPECT_EQ(a.height, b.height);
+        for (int p = 0; p < 3; ++p) EXPECT_EQ(a.parameters[p], b.parameters[p]) << s;
+      }
+    }
+    ASSERT_EQ(system.rules.size(), read.rules.size());
+    for (std::size_t r = 0; r < system.rules.size(); ++r) {
+      const fuzzy::Rule& a = system.rules[r];
+      const fuzzy::Rule& b = read.rules[r];
+      for (int i = 0; i < 2; ++i) EXPECT_EQ(a.antecedent[i].set, b.antecedent[i].set) << r;
+      EXPECT_EQ(a.consequent[0].set, b.consequent[0].set) << r;
+      EXPECT_EQ(a.weight, b.weight) << r;
+      EXPECT_EQ(a.connective, b.connective) << r;
+    }
+    EXPECT_EQ(system.andMethod->norm, read.andMethod->norm);
+    EXPECT_EQ(system.orMethod->norm, read.orMethod->norm);
+    EXPECT_EQ(system.implication->norm, read.implication->norm);
+    EXPECT_EQ(system.aggregation->norm, read.aggregation->norm);
+    EXPECT_EQ(system.defuzzification, read.defuzzification);
+  }
+}
 
 // The console program keeps a loop of its own, for its speed; at every point
 // of its grid it gives the evaluator's answer, bit for bit: the program's

@@ -12,10 +12,18 @@ void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-
-// The C library's abort, which the C++ library calls where it would throw
-// (storage that cannot be had for a vector or a string), ends the program
-// through an import (proc_exit) that the page does not give either: the
-// module is linked with its calls wrapped (--wrap=abort), and a trap ends
-// the call alone, which the page meets as an error of that call.
-extern "C" void __wrap_abort() { __builtin_trap(); }
+// The throwing forms, by which the field's model (its vectors and strings)
+// takes storage, and the end of the program that the C library's abort()
+// asks for where the C++ library would throw: each failure stops the call
+// with a trap, which the page sees as that call's error, and needs no import.
+extern "C" void __wasi_proc_exit(int) { __builtin_trap(); }
+void* operator new(std::size_t size) {
+  void* block = std::malloc(size);
+  if (block == nullptr) __builtin_trap();
+  return block;
+}
+void* operator new[](std::size_t size) {
+  void* block = std::malloc(size);
+  if (block == nullptr) __builtin_trap();
+  return block;
+}

@@ -5,6 +5,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -84,8 +85,20 @@ constexpr int kMaxPointValues =
 // The fine grid of the output over which the continuous crisp value is taken.
 constexpr int kFineSamples = 20001;
 double pointValues[kMaxPointValues];
-double finePositions[kFineSamples];
-double fineGrades[kFineSamples];
+// The model in force as the field's, evaluated at one point by
+// modelExplainPoint() over the output's samples and over the fine grid;
+// made at the first explanation of each model.
+struct PointExplainer {
+  fuzzy::FuzzySystem system;
+  fuzzy::EvaluationScratch scratch;
+  fuzzy::EvaluationScratch fine;
+  fuzzy::PointTrace trace;
+  bool ready = false;
+};
+PointExplainer explainer;
+// The output samples and Total_Mui as the column files write them (modelWrittenCrisp()).
+double writtenPositions[fuzzy::kMaxModelSamples];
+double writtenGrades[fuzzy::kMaxModelSamples];
 
 fuzzy::ModelCheck lastProblem{};
 double largestDifference = 0;
@@ -115,6 +128,7 @@ int commit(const ModelInForce& candidate) {
     return refuse(kNoMemory, -1, -1);
   }
   inForce = candidate;
+  explainer.ready = false;
   lastProblem = {};
   return 0;
 }
@@ -132,11 +146,6 @@ void takeName(fuzzy::ModelName& name, int length) {
   if (!given || !fuzzy::setModelName(name, input, static_cast<std::size_t>(length))) {
     name.text[0] = '\0';
   }
-}
-
-// The grade at `x` of set s of variable v of the model in force.
-double setGradeAt(int v, int s, double x) {
-  return fuzzy::membership(inForce.model.variables[v].sets[s].shape, x);
 }
 
 int setText(std::string_view text) {
@@ -532,59 +541,39 @@ EMSCRIPTEN_KEEPALIVE int modelCompare() {
 // fires). Gives the count written.
 EMSCRIPTEN_KEEPALIVE int modelExplainPoint(double first, double second) {
   const RuleBaseModel& model = inForce.model;
-  const fuzzy::ModelMethods& methods = model.methods;
   const int outputs = evaluation->shape().sampleCounts[fuzzy::kOutput];
   const double* outputSamples = evaluation->samples(fuzzy::kOutput);
-  double strengths[fuzzy::kMaxModelRules];
+  if (!explainer.ready) {
+    explainer.system = fuzzy::systemOf(model);
+    explainer.scratch = fuzzy::makeScratch(explainer.system, outputs);
+    std::copy_n(outputSamples, outputs, explainer.scratch.positions.begin());
+    explainer.scratch.givenPositions = true;
+    explainer.trace = fuzzy::makeTrace(explainer.system, outputs);
+    explainer.fine = fuzzy::makeScratch(explainer.system, kFineSamples);
+    const fuzzy::ModelGrid fine{outputSamples[0], outputSamples[outputs - 1], kFineSamples};
+    for (int k = 0; k < kFineSamples; ++k) explainer.fine.positions[k] = fuzzy::gridSample(fine, k);
+    explainer.fine.givenPositions = true;
+    explainer.ready = true;
+  }
+  const double point[] = {first, second};
+  double crisp = 0;
+  const fuzzy::PointTrace& trace = explainer.trace;
+  fuzzy::evaluatePoint(explainer.system, point, fuzzy::Sampling::kSum, explainer.scratch, &crisp,
+                       &explainer.trace);
   double* out = pointValues;
   for (int r = 0; r < model.ruleCount; ++r) {
-    const fuzzy::ModelRule& rule = model.rules[r];
-    const double a = setGradeAt(fuzzy::kFirstInput, rule.setIndex[fuzzy::kFirstInput], first);
-    const double b = setGradeAt(fuzzy::kSecondInput, rule.setIndex[fuzzy::kSecondInput], second);
-    const fuzzy::Norm connective = rule.connective == fuzzy::Connective::kOr
-                                       ? fuzzy::orNorm(methods.orMethod)
-                                       : fuzzy::andNorm(methods.andMethod);
-    const double strength = connective(a, b, fuzzy::GradeDialect::kOctave);
-    strengths[r] = rule.weight * strength;
-    *out++ = a;
-    *out++ = b;
-    *out++ = strengths[r];
+    *out++ = trace.grades[2 * r + fuzzy::kFirstInput];
+    *out++ = trace.grades[2 * r + fuzzy::kSecondInput];
+    *out++ = trace.firing[r];
   }
-  // The aggregate at `value` of the output, each rule's output written to
-  // `ruleOutputs` when it is given.
-  auto aggregateAt = [&](double value, double* ruleOutputs) {
-    double total = 0;
-    for (int r = 0; r < model.ruleCount; ++r) {
-      const double grade =
-          setGradeAt(fuzzy::kOutput, model.rules[r].setIndex[fuzzy::kOutput], value);
-      const double output = fuzzy::implicationNorm(methods.implication)(
-          strengths[r], grade, fuzzy::GradeDialect::kOctave);
-      if (ruleOutputs != nullptr) ruleOutputs[r] = output;
-      total = r == 0 ? output
-                     : fuzzy::aggregationNorm(methods.aggregation)(total, output,
-                                                                   fuzzy::GradeDialect::kOctave);
-    }
-    return total;
-  };
-  double* totals = out;
   for (int k = 0; k < outputs; ++k) {
-    out[model.ruleCount] = aggregateAt(outputSamples[k], out);
-    out += model.ruleCount + 1;
+    for (int r = 0; r < model.ruleCount; ++r) *out++ = trace.implied[r * outputs + k];
+    *out++ = trace.aggregate[k];
   }
-  // The aggregates again, side by side, for the defuzzification.
-  for (int k = 0; k < outputs; ++k)
-    fineGrades[k] = totals[k * (model.ruleCount + 1) + model.ruleCount];
-  const fuzzy::CrispValue crisp =
-      fuzzy::defuzzify(methods.defuzzification, outputSamples, fineGrades, outputs);
-  *out++ = crisp.fires ? crisp.value : NAN;
-  const fuzzy::ModelGrid fine{outputSamples[0], outputSamples[outputs - 1], kFineSamples};
-  for (int k = 0; k < kFineSamples; ++k) {
-    finePositions[k] = fuzzy::gridSample(fine, k);
-    fineGrades[k] = aggregateAt(finePositions[k], nullptr);
-  }
-  const fuzzy::CrispValue continuous =
-      fuzzy::defuzzify(methods.defuzzification, finePositions, fineGrades, kFineSamples);
-  *out++ = continuous.fires ? continuous.value : NAN;
+  *out++ = crisp;
+  double continuous = 0;
+  fuzzy::evaluatePoint(explainer.system, point, fuzzy::Sampling::kSum, explainer.fine, &continuous);
+  *out++ = continuous;
   return static_cast<int>(out - pointValues);
 }
 EMSCRIPTEN_KEEPALIVE const double* modelPointValues() { return pointValues; }
@@ -599,19 +588,21 @@ static double asWritten(double value) {
 // The crisp output at each pair as fuzzybrake-plot takes it from the
 // program's files: by the model's defuzzification of Total_Mui as written,
 // over the output samples as written (0.333333 for a third), each text read
-// back; NaN where no rule fires.
+// back, and ties decided by the plot tool's bound on the rules (it does not
+// know the count); NaN where no rule fires.
 EMSCRIPTEN_KEEPALIVE const double* modelWrittenCrisp() {
   const fuzzy::ModelShape& shape = evaluation->shape();
   const int outputs = shape.sampleCounts[fuzzy::kOutput];
   const double* totals = evaluation->totalMui();
   for (int k = 0; k < outputs; ++k)
-    finePositions[k] = asWritten(evaluation->samples(fuzzy::kOutput)[k]);
+    writtenPositions[k] = asWritten(evaluation->samples(fuzzy::kOutput)[k]);
   for (int pair = 0; pair < shape.pairCount; ++pair) {
     for (int k = 0; k < outputs; ++k) {
-      fineGrades[k] = asWritten(totals[static_cast<std::size_t>(pair) * outputs + k]);
+      writtenGrades[k] = asWritten(totals[static_cast<std::size_t>(pair) * outputs + k]);
     }
     const fuzzy::CrispValue crisp =
-        fuzzy::defuzzify(inForce.model.methods.defuzzification, finePositions, fineGrades, outputs);
+        fuzzy::defuzzify(inForce.model.methods.defuzzification, writtenPositions, writtenGrades,
+                         outputs, fuzzy::kMaxModelRules);
     writtenCrispValues[pair] = crisp.fires ? crisp.value : NAN;
   }
   return writtenCrispValues;

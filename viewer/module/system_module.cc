@@ -54,6 +54,10 @@ std::vector<std::string> refusals;
 // The evaluation's storage, made for the system in force and a sample count.
 fuzzy::EvaluationScratch scratch;
 bool scratchFresh = false;
+// What the last explanation left behind.
+fuzzy::PointTrace trace;
+// The most numbers of one explanation's implied sets: 64 MB of them.
+constexpr std::size_t kMaxTracedSamples = std::size_t{1} << 23;
 
 const char* const kHedgeNames[] = {"",          "seldom",    "somewhat", "very",
                                    "extremely", "very very", "any"};
@@ -208,12 +212,14 @@ fuzzy::GradeDialect dialectOf(int sampling) {
 }
 
 // The crisp outputs at `point` (a number per input) into `into`.
-void evaluateAt(const double* point, int sampling, int samples, double* into) {
+void evaluateAt(const double* point, int sampling, int samples, double* into,
+                fuzzy::PointTrace* trace = nullptr) {
+  const auto how = static_cast<fuzzy::Sampling>(sampling);
   if (!scratchFresh || scratch.sampleCount != samples) {
-    scratch = fuzzy::makeScratch(inForce, samples);
+    scratch = fuzzy::makeScratch(inForce, samples, how);
     scratchFresh = true;
   }
-  fuzzy::evaluatePoint(inForce, point, static_cast<fuzzy::Sampling>(sampling), scratch, into);
+  fuzzy::evaluatePoint(inForce, point, how, scratch, into, trace);
 }
 
 // The index of a formula's variable: the inputs, then the outputs.
@@ -438,7 +444,8 @@ EMSCRIPTEN_KEEPALIVE double systemRuleWeight(int r) {
 }
 EMSCRIPTEN_KEEPALIVE int systemRuleConnective(int r) {
   if (r < 0 || static_cast<std::size_t>(r) >= inForce.rules.size()) return -1;
-  return inForce.rules[static_cast<std::size_t>(r)].connective == fuzzy::Connective::kOr ? 1 : 0;
+  return inForce.rules[static_cast<std::size_t>(r)].connective == fuzzy::RuleConnective::kOr ? 1
+                                                                                             : 0;
 }
 
 // -- the system in force, changed ------------------------------------------------------
@@ -663,7 +670,7 @@ EMSCRIPTEN_KEEPALIVE int systemSetRule(int r, double weight, int connective) {
   if (arguments.size() < 3 * columns) return refuse("no rule given");
   fuzzy::Rule rule;
   rule.weight = weight;
-  rule.connective = connective == 1 ? fuzzy::Connective::kOr : fuzzy::Connective::kAnd;
+  rule.connective = connective == 1 ? fuzzy::RuleConnective::kOr : fuzzy::RuleConnective::kAnd;
   for (std::size_t c = 0; c < columns; ++c) {
     const bool isInput = c < inForce.inputs.size();
     const Variable& variable =
@@ -732,6 +739,31 @@ EMSCRIPTEN_KEEPALIVE int systemEvaluate(int sampling, int samples) {
   evaluateAt(arguments.data(), sampling, samples, results.data());
   return 0;
 }
+
+EMSCRIPTEN_KEEPALIVE int systemExplain(int sampling, int samples) {
+  if (!loaded || !samplingOk(sampling, samples) || arguments.size() < inForce.inputs.size() ||
+      inForce.rules.size() * inForce.outputs.size() * static_cast<std::size_t>(samples) >
+          kMaxTracedSamples) {
+    return -1;
+  }
+  trace = fuzzy::makeTrace(inForce, samples);
+  results.assign(inForce.outputs.size(), 0.0);
+  evaluateAt(arguments.data(), sampling, samples, results.data(), &trace);
+  return 0;
+}
+EMSCRIPTEN_KEEPALIVE int systemOutputIsWeighted(int o) {
+  if (o < 0 || static_cast<std::size_t>(o) >= inForce.outputs.size()) return -1;
+  return inForce.kind == fuzzy::SystemKind::kTsukamoto ||
+                 fuzzy::isValueOutput(inForce.outputs[static_cast<std::size_t>(o)])
+             ? 1
+             : 0;
+}
+EMSCRIPTEN_KEEPALIVE const double* systemTraceGrades() { return trace.grades.data(); }
+EMSCRIPTEN_KEEPALIVE const double* systemTraceFiring() { return trace.firing.data(); }
+EMSCRIPTEN_KEEPALIVE const double* systemTraceImplied() { return trace.implied.data(); }
+EMSCRIPTEN_KEEPALIVE const double* systemTraceAggregate() { return trace.aggregate.data(); }
+EMSCRIPTEN_KEEPALIVE const double* systemTraceValues() { return &trace.values.data()->value; }
+EMSCRIPTEN_KEEPALIVE const double* systemTracePositions() { return scratch.positions.data(); }
 
 EMSCRIPTEN_KEEPALIVE int systemGrades(int role, int v, int s, int count, int sampling) {
   const NamedSet* set = setOf(role, v, s);

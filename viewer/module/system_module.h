@@ -126,6 +126,25 @@ int systemSetMethod(int kind, int length);
 // The crisp value of each output (NaN where no rule fires) at the point in
 // systemArguments() (a number per input), into systemResults().
 int systemEvaluate(int sampling, int samples);
+// The evaluation at the point in systemArguments() as systemEvaluate(),
+// with every number on the way kept (fuzzy::PointTrace): the crisp values
+// into systemResults(); refused where the rules' implied sets would take
+// more than 64 MB.
+int systemExplain(int sampling, int samples);
+// 1 where output o is one of values and weights (Sugeno, Tsukamoto), 0 where
+// it has an aggregate of sets (Mamdani), -1 where there is no output o.
+int systemOutputIsWeighted(int o);
+// The last explanation's numbers, as fuzzy::PointTrace lays them out: each
+// rule's grades per input (NaN where left out), each rule's firing, each
+// rule's implied set of each output at each sample, each output's aggregate
+// at each sample, each rule's value and weight for each output (two numbers
+// a pair); and each output's sample positions.
+const double* systemTraceGrades();
+const double* systemTraceFiring();
+const double* systemTraceImplied();
+const double* systemTraceAggregate();
+const double* systemTraceValues();
+const double* systemTracePositions();
 // Set s of variable v's grades at the `count` numbers in systemArguments(),
 // in the dialect of `sampling`, into systemResults() (NaN for a value).
 int systemGrades(int role, int v, int s, int count, int sampling);

@@ -64,7 +64,16 @@ export function systemOf(x) {
   const sampled = ({ sampling = 'octave', samples = x.systemLimit(6) } = {}) => {
     const code = samplings.indexOf(sampling);
     if (code < 0) throw new RangeError(`'${sampling}' is no sampling: ${samplings.join(', ')}`);
+    if (!Number.isInteger(samples) || samples < x.systemLimit(4) || samples > x.systemLimit(5)) {
+      throw new RangeError(`${samples} samples: a whole number from ${x.systemLimit(4)} to ${x.systemLimit(5)} expected`);
+    }
     return [code, samples];
+  };
+  // A point of the system in force: a number per input, none left over from an earlier call.
+  const givePoint = (point) => {
+    const inputs = x.systemVariableCount(0);
+    if (point.length !== inputs) throw new RangeError(`a point of ${inputs} inputs expected, not ${point.length}`);
+    give(point);
   };
   const failed = (what) => {
     throw new RangeError(`the module could not ${what}`);
@@ -176,9 +185,40 @@ export function systemOf(x) {
     // -- the evaluation -------------------------------------------------------------
     // The crisp value of each output at `point` (a number per input), NaN where no rule fires.
     evaluate: (point, options) => {
-      give(point);
+      givePoint(point);
       if (x.systemEvaluate(...sampled(options)) !== 0) failed(`evaluate at ${point}`);
       return Array.from(results(x.systemVariableCount(1)));
+    },
+    // The evaluation at `point` with every number on the way: each rule's
+    // grades (NaN where it leaves an input out), firing and outputs (a value
+    // and weight of a Sugeno or Tsukamoto output, the implied set at each
+    // position of a Mamdani one), each output's positions and aggregate.
+    explain: (point, options) => {
+      givePoint(point);
+      const [sampling, samples] = sampled(options);
+      if (x.systemExplain(sampling, samples) !== 0) failed(`explain the point ${point}`);
+      const inputs = x.systemVariableCount(0), outputs = x.systemVariableCount(1), rules = x.systemRuleCount();
+      const crisp = Array.from(results(outputs));
+      const weighted = Array.from({ length: outputs }, (_, o) => x.systemOutputIsWeighted(o) === 1);
+      const grades = doubles(x.systemTraceGrades(), rules * inputs);
+      const firing = doubles(x.systemTraceFiring(), rules);
+      const values = doubles(x.systemTraceValues(), 2 * rules * outputs);
+      const implied = (r, o) => Float64Array.from(doubles(x.systemTraceImplied() + 8 * (r * outputs + o) * samples, samples));
+      return {
+        crisp,
+        rules: Array.from({ length: rules }, (_, r) => ({
+          grades: Array.from(grades.subarray(r * inputs, (r + 1) * inputs)),
+          firing: firing[r],
+          outputs: weighted.map((isWeighted, o) => (isWeighted
+            ? { value: values[2 * (r * outputs + o)], weight: values[2 * (r * outputs + o) + 1] }
+            : { grades: implied(r, o) })),
+        })),
+        outputs: weighted.map((isWeighted, o) => ({
+          positions: Float64Array.from(doubles(x.systemTracePositions() + 8 * o * samples, samples)),
+          aggregate: isWeighted ? new Float64Array(0)
+            : Float64Array.from(doubles(x.systemTraceAggregate() + 8 * o * samples, samples)),
+        })),
+      };
     },
     // Set s of variable v's grades at the numbers `xs`, in the dialect of the sampling.
     grades: (role, v, s, xs, options) => {
@@ -190,7 +230,7 @@ export function systemOf(x) {
     },
     // Output `output` over inputs x and y, `count` samples each, the others at `point`.
     surface: ({ x: first, y: second, output = 0, point, count = 41, ...options }) => {
-      give(point);
+      givePoint(point);
       if (x.systemSurface(first, second, output, count, ...sampled(options)) !== 0) failed('make the surface');
       const all = results(2 * count + count * count);
       return { xs: all.slice(0, count), ys: all.slice(count, 2 * count), values: all.slice(2 * count) };
