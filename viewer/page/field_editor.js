@@ -106,6 +106,20 @@ function freshName(stem, taken) {
   for (let k = taken.length + 1; ; ++k) if (!taken.includes(`${stem}${k}`)) return `${stem}${k}`;
 }
 
+// A parameter a handle moved, kept to DRAG_DIGITS significant digits, or
+// to a thousandth of the variable's range where that is finer (a corner at
+// 1234.5 of a range of 10): a pointer places no finer than that, and the
+// file then says 5.218, not 5.2181815820686204. A decimal of those digits
+// is the double nearest it (an integer over a power of ten, each exact).
+const DRAG_DIGITS = 4;
+function toDragDigits(p, [low, high]) {
+  if (p === 0 || !Number.isFinite(p)) return p;
+  const ofItself = DRAG_DIGITS - 1 - Math.floor(Math.log10(Math.abs(p)));
+  const ofRange = high > low ? DRAG_DIGITS - 1 - Math.floor(Math.log10(high - low)) : ofItself;
+  const shift = Math.max(ofItself, ofRange);
+  return shift >= 0 ? Math.round(p * 10 ** shift) / 10 ** shift : Math.round(p / 10 ** -shift) * 10 ** -shift;
+}
+
 // The editor of one container: what it made, and what it wrote last.
 const editors = new WeakMap();
 
@@ -540,7 +554,8 @@ function setsChart(box, editor, role, v) {
       layer = svgMake('g');
       layer.setAttribute('class', 'shapelayer');
     }
-    svg.append(layer);  // above the axes drawn anew
+    // Above the axes drawn anew; moved only then, for a move takes the focus from a handle.
+    if (svg.lastChild !== layer) svg.append(layer);
     placeHandles(layer, variable, sc);
     drawn = { key, width, range: variable.range.join(), name: variable.name, outlines, scales: sc, variable };
   }
@@ -599,7 +614,8 @@ function setsChart(box, editor, role, v) {
   // The set moved by handle `node` to (x, y), sent as the set's new parameters.
   function moveTo(node, x, y, gesture) {
     const { s, set, handle, variable } = handleAt(node);
-    const params = handle.to(set.params, x, y, variable.range);
+    const moved = handle.to(set.params, x, y, variable.range);
+    const params = moved.map((p, i) => (p === set.params[i] ? p : toDragDigits(p, variable.range)));
     if (params.every((p, i) => p === set.params[i])) return;
     edit(editor, idOf(role, v, 'set', s, `p${handle.moves[0]}`), ['setSet', role, v, s, { ...set, params }], gesture);
   }
