@@ -403,7 +403,13 @@ function show(container, editor, view) {
     });
   }
   showRules(container, editor, system, labelText, field);
-  for (const { kind } of METHODS) write(editor, field(idOf('method', kind)), 'value', system.methods[kind]);
+  for (const { kind } of METHODS) {
+    // A name of the file's that the lists lack is offered too, so that the list shows it.
+    const select = field(idOf('method', kind));
+    const name = system.methods[kind] ?? '';
+    if (name && ![...select.options].some((option) => option.value === name)) select.append(new Option(name, name));
+    write(editor, select, 'value', name);
+  }
   for (const entry of editor.charts) {
     const variable = listOf(system, entry.role)[entry.v];
     write(editor, entry.caption, 'textContent', `the ${variable.name} sets`);
