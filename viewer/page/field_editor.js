@@ -126,7 +126,7 @@ const editors = new WeakMap();
 export function renderFieldEditor(container, view, act) {
   let editor = editors.get(container);
   if (!editor) {
-    editor = { structure: null, written: new Map(), charts: [], lastEdit: null, act: null, view: null };
+    editor = { structure: null, written: new Map(), charts: [], lastEdit: null, refused: null, act: null, view: null };
     editors.set(container, editor);
   }
   editor.act = act;
@@ -358,6 +358,7 @@ function show(container, editor, view) {
   const { system } = view;
   const number = (x) => view.numberText(x);
   const field = (id) => container.querySelector(`#${id}`);
+  forgetRefused(container, editor, view);
   const labelText = (id, text) => write(editor, label(container, id), 'textContent', text);
   write(editor, field(idOf('name')), 'value', system.name);
   for (const role of ROLES) {
@@ -451,7 +452,7 @@ function showRules(container, editor, system, labelText, field) {
 // page's state keeps the module's words; the line of every other control is empty.
 function showRefusal(container, editor, view) {
   const message = refusalOf(view.state);
-  const from = message ? (refusalField(view.state) ?? editor.lastEdit?.key) : null;
+  const from = refusedControl(editor, view);
   const line = from ? lineFor(container, from) : null;
   for (const each of container.querySelectorAll('.set-problem')) {
     const text = each === line ? message : '';
@@ -469,6 +470,25 @@ function showRefusal(container, editor, view) {
     control.setAttribute('aria-describedby', line.id);
   }
 }
+// The control whose edit the state says was refused, by id, or null.
+function refusedControl(editor, view) {
+  return refusalOf(view.state) ? (refusalField(view.state) ?? editor.lastEdit?.key ?? null) : null;
+}
+
+// A text field refused keeps what was typed, to be mended, until the
+// refusal is gone; then, and at once for a list or a box (what they show
+// is no text to mend), it is written the rule base in force again.
+function forgetRefused(container, editor, view) {
+  const now = refusedControl(editor, view);
+  const forget = (id) => {
+    for (const property of ['value', 'checked']) editor.written.delete(`${id}:${property}`);
+  };
+  if (editor.refused && editor.refused !== now) forget(editor.refused);
+  const control = now ? container.querySelector(`#${now}`) : null;
+  if (control && (control.tagName === 'SELECT' || control.type === 'checkbox')) forget(now);
+  editor.refused = now;
+}
+
 // The state's words of the last edit refused (field_state.js `problem`), or ''.
 const refusalOf = (state) => state?.problem?.message ?? '';
 // The control the refusal is of, where the state names it; else the one that sent the last edit.
