@@ -11,6 +11,7 @@ import { controlSurfaceCsv, gridCsv, noCrispBrakeAt } from './query.js';
 import { initialState, makeActions } from './state.js';
 import { makeFieldHost } from './field_state.js';
 import { makeFieldView } from './field_view.js';
+import { systemOf } from './system.js';
 import { makeCharts } from './charts.js';
 import { makeRender } from './render.js';
 
@@ -22,7 +23,7 @@ const MAX_FILE_BYTES = 1 << 20;
 const KEPT_RELATIONS = 8;
 const element = (id) => document.getElementById(id);
 // The module's field system, once it has one.
-const FIELD_SYSTEM = null;
+const FIELD_SYSTEM = systemOf;
 
 // Where a pair has no crisp brake, the words that say why, for the charts
 // of the crisp brake to show as the explanation does; each rule in its colour.
