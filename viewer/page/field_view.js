@@ -190,7 +190,8 @@ export function makeFieldView({ fieldHost, numberText, act }) {
     viewer.show({ system, key: `${state.field.sampling}|${text}`, explanation, point, numberText, isValueOutput,
                   grades: (role, v, s, xs) => field.grades(role, v, s, xs, sampling) });
     renderSurface(state, system, sampling);
-    renderFieldEditor(element('field-editor'), { system, explanation, state: state.field, numberText },
+    renderFieldEditor(element('field-editor'), { system, explanation, state: state.field, numberText,
+                                                 grades: (role, v, s, xs) => field.grades(role, v, s, xs) },
                       (action) => act('dispatch', action));
     // For whoever waits for the field view (the page's tests): it shows this state.
     document.body.dataset.fieldDrawn = String(++serial);
