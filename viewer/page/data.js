@@ -1,6 +1,6 @@
 // Model: the relation, derived from the rule base in force by the program's
 // own rule-base code, the WebAssembly module that the build makes from
-// src/fuzzy/ and the program's number text, inlined in the page as base64.
+// src/fuzzy/ and the program's number text, inlined in the page deflated, as base64.
 // The module holds the rule base in force in the field's model (model.js):
 // each variable owns its named sets, a rule picks one of each. Every number
 // the page shows comes from the module, as the text the program writes; the
@@ -9,6 +9,8 @@
 // them: `speed` is the first input, `distance` the second, `brake` the
 // output; `relation.names` holds the names to show.
 
+import { inflateSync } from 'fflate';
+
 import { instantiateModule, modelOf } from './model.js';
 
 // The keys of the variables in the relation's maps (relation.sets,
@@ -16,11 +18,14 @@ import { instantiateModule, modelOf } from './model.js';
 export const VARIABLE_KEYS = ['speed', 'distance', 'brake'];
 const GRADE_FIELDS = ['muSpeed', 'muDistance', 'muBrake'];
 
+// The module's bytes from its base64: as the page carries it, deflated, or
+// as the build writes it (what the tests hand in), which begins "\0asm".
 function decodeBase64(text) {
   const binary = atob(text.trim());
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-  return bytes;
+  const isModule = bytes[0] === 0 && bytes[1] === 0x61 && bytes[2] === 0x73 && bytes[3] === 0x6d;
+  return isModule ? bytes : inflateSync(bytes);
 }
 
 // The module and the rule base it holds. The page's state keeps the rule
