@@ -203,7 +203,7 @@ export function makeFieldRuleViewer(container, { onPoint }) {
           const x = scale.x(got.value).toFixed(1);
           Object.entries({ x1: x, x2: x, y1: scale.y(0), y2: scale.y(got.weight || 0) })
             .forEach(([k, value]) => cell.bar.setAttribute(k, Number.isFinite(Number(value)) ? String(value) : '0'));
-          cell.label.textContent = `${text(got.value)} \u00d7 ${text(got.weight)}`;
+          cell.label.textContent = Number.isNaN(got.value) ? '\u2014' : `${text(got.value)} \u00d7 ${text(got.weight)}`;
           cell.title.textContent = `rule ${r + 1}: ${cell.name}, value ${text(got.value)}, weight ${text(got.weight)}`;
         } else {
           cell.fill.setAttribute('d', areaPath(explanation.outputs[o].positions, got.grades ?? [], cell.scale));

@@ -3,7 +3,7 @@
 // answers, at points typed into its inputs' fields, what fuzzybrake-eval
 // answers in the sampling chosen, to the digits the page writes; an input's
 // line moved by a mouse, a finger or the keys moves every rule's row; a
-// file that no model takes is refused with each obstacle on its line, as
+// file that no model takes is refused with every obstacle and its line, as
 // fuzzybrake-eval names them; a rule base of 30 rules and 8 variables stays
 // legible at 390 px, its rule viewer scrolling sideways in a box of its own.
 //
@@ -195,7 +195,7 @@ for (const { name, options } of BROWSERS) {
           .map((line) => /:(\d+): (.*)$/.exec(line)).filter(Boolean).map(([, line, reason]) => `line ${line}: ${reason}`);
         assert.ok(said.length >= 2, `fuzzybrake-eval names two obstacles or more: ${said}`);
         const note = await openFile(page, refused);
-        assert.deepEqual(note.split('\n'), ['two-faults.fis could not be opened:', ...said]);
+        assert.equal(note, `two-faults.fis could not be opened: ${said.join('; ')}`);
       } finally {
         rmSync(work, { recursive: true, force: true });
       }
