@@ -1,5 +1,5 @@
 // Makes fuzzybrake-view.html: the page's markup with the program's rule base
-// as a WebAssembly module (deflated, base64) and one script, the page's own modules
+// as a WebAssembly module (base64) and one script, the page's own modules
 // bundled with the d3 modules they draw with (and those packages' licences),
 // all inline, under a Content-Security-Policy that admits that script by its
 // hash, the compilation of that module, and nothing from outside.
@@ -11,7 +11,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
-import { deflateRawSync } from 'node:zlib';
+import { gzipSync } from 'node:zlib';
 import * as esbuild from 'esbuild';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -71,9 +71,9 @@ const policy = [
   "form-action 'none'",
 ].join('; ');
 
-// The module deflated: it takes half the room in the page, and the page
-// inflates it with the zip library it carries for its downloads anyway.
-const ruleBase = deflateRawSync(readFileSync(options.module), { level: 9 }).toString('base64');
+// Compressed: gzip takes the module to under half, and the page inflates it
+// with the browser's own DecompressionStream (data.js).
+const ruleBase = gzipSync(readFileSync(options.module), { level: 9 }).toString('base64');
 const template = readFileSync(join(here, 'page', 'index.html'), 'utf8');
 const page = template
   .replace('@CONTENT_SECURITY_POLICY@', () => policy)
