@@ -15,6 +15,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { after, before } from 'node:test';
 
 import {
@@ -27,37 +28,7 @@ after(() => rmSync(work, { recursive: true, force: true }));
 
 // One input whose set `tried` each case gives a shape, one output; a rule
 // of the set and one of the set at half weight, for NOT to be set on.
-const FIXTURE = join(work, 'shapes.fis');
-writeFileSync(FIXTURE, `[System]
-Name='shapes'
-Type='mamdani'
-Version=2.0
-NumInputs=1
-NumOutputs=1
-NumRules=2
-AndMethod='min'
-OrMethod='max'
-ImpMethod='min'
-AggMethod='max'
-DefuzzMethod='centroid'
-
-[Input1]
-Name='x'
-Range=[0 10]
-NumMFs=1
-MF1='tried':'gaussmf',[1.5 4]
-
-[Output1]
-Name='y'
-Range=[0 1]
-NumMFs=2
-MF1='low':'trimf',[0 0.25 0.5]
-MF2='high':'trimf',[0.5 0.75 1]
-
-[Rules]
-1, 2 (1) : 1
-1, 1 (0.5) : 1
-`);
+const FIXTURE = fileURLToPath(new URL('one-input-shapes.fis', import.meta.url));
 // Where the query asks: off every new set's middle, so that a move of any handle moves the grade there.
 const POINT = '4.5';
 const SHAPES = ['trimf', 'trapmf', 'gaussmf', 'gauss2mf', 'gbellmf', 'sigmf', 'dsigmf', 'psigmf', 'pimf', 'smf', 'zmf',
