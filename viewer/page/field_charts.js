@@ -10,6 +10,7 @@
 
 import { scaleLinear } from 'd3-scale';
 import { CHOSEN_COLOUR, FAINT, INK, drawAxis, holdTouch, makeFrame, ticksOver } from './chart_frame.js';
+import { ruleSentence } from './field_words.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
 const CELL = { width: 92, height: 42, top: 12, side: 3 };
@@ -92,6 +93,7 @@ export function makeFieldRuleViewer(container, { onPoint }) {
       const th = document.createElement('th');
       th.scope = 'row';
       th.textContent = `rule ${r + 1}`;
+      th.title = ruleSentence(system, rule, r, numberText);
       row.append(th);
       inputCells[r] = system.inputs.map((input, v) => {
         const td = row.insertCell();

@@ -25,8 +25,14 @@ const MAX_UNDO = 200;
 // The module's field system (system.js's systemOf) and the text it holds.
 export function makeFieldHost(field) {
   let held = null;
+  let system = null;
   const host = {
     field,
+    // The system in force as plain data, read once for each text held.
+    system() {
+      if (system?.text !== held) system = { text: held, data: field.system() };
+      return system.data;
+    },
     // The rule base `text` in force: true, or false where the module refuses it.
     hold(text) {
       if (text === held) return true;
@@ -36,7 +42,13 @@ export function makeFieldHost(field) {
     },
     // A file's text: { ok, sampling, samples } or { ok: false, obstacles }; refused, the one in force stays.
     load(text) {
-      const result = field.load(text);
+      let result;
+      try {
+        result = field.load(text);
+      } catch (error) {
+        // More than the module's input holds.
+        return { ok: false, obstacles: [{ line: 0, reason: error.message }] };
+      }
       if (result.ok) held = text;
       return result;
     },
@@ -79,7 +91,7 @@ const typedNumber = (text) => (typeof text === 'number' ? text : (text.trim() ==
 // `fieldHost`: makeFieldHost()'s; `limits`: the module's field.limits().
 export function makeFieldActions(fieldHost, limits) {
   let serial = 0;
-  const systemOf = (text) => (fieldHost.hold(text) ? fieldHost.field.system() : null);
+  const systemOf = (text) => (fieldHost.hold(text) ? fieldHost.system() : null);
   const options = (field) => ({ sampling: field.sampling, samples: field.samples });
 
   // The rule base `text` in force in the field view, the point and the map's choice kept where they can be.
@@ -95,7 +107,7 @@ export function makeFieldActions(fieldHost, limits) {
   return {
     // A FIS file's text, that the module's field system took (`loaded`: field.load's answer).
     openField(state, name, text, loaded) {
-      const system = fieldHost.field.system();
+      const system = fieldHost.system();
       const field = {
         text, name, point: system.inputs.map(middle), typed: null,
         sampling: loaded.sampling && SAMPLINGS.includes(loaded.sampling) ? loaded.sampling : DEFAULT_SAMPLING,

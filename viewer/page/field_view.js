@@ -45,6 +45,12 @@ export function makeFieldView({ fieldHost, numberText, act }) {
   const { field } = fieldHost;
   const { last, changed, put } = makeWritten();
   let serial = 0;
+  // The module's explanation; where it has none yet, the crisp values alone.
+  const explain = (system, point, sampling) => (field.explain ? field.explain(point, sampling) : {
+    crisp: field.evaluate(point, sampling),
+    rules: system.rules.map(() => ({ grades: system.inputs.map(() => NaN), firing: NaN, outputs: [] })),
+    outputs: system.outputs.map(() => ({ positions: new Float64Array(0), aggregate: new Float64Array(0) })),
+  });
 
   const viewer = makeFieldRuleViewer(element('field-rules'), { onPoint: (v, value) => act('fieldPoint', v, value) });
   const chooseOnMap = ({ s, d }) => {
@@ -144,7 +150,7 @@ export function makeFieldView({ fieldHost, numberText, act }) {
     if (!shown) return;
     const { text, point, typed } = state.field;
     fieldHost.hold(text);
-    const system = field.system();
+    const system = fieldHost.system();
     const sampling = { sampling: state.field.sampling, samples: state.field.samples };
     if (changed('field system', text)) {
       document.title = `${system.name}: ${system.inputs.map((i) => i.name).join(', ')} \u2192 ` +
@@ -168,19 +174,21 @@ export function makeFieldView({ fieldHost, numberText, act }) {
     put('field-samples', state.field.samplesTyped?.text ?? String(state.field.samples), 'value');
     put('field-samples-problem', state.field.samplesTyped?.message ?? '');
     system.inputs.forEach((input, v) => {
-      // The field typed in keeps its text: "2." typed on the way to 2.5 must not become "2" under the cursor.
-      put(`field-input-${v}`, typed?.v === v ? typed.text : numberText(point[v]), 'value');
+      // The field typed in keeps what it holds: "-" typed on the way to -2, which a
+      // number field gives as no value, must not be cleared under the cursor.
+      if (typed?.v === v) last.delete(`field-input-${v}.value`);
+      else put(`field-input-${v}`, numberText(point[v]), 'value');
     });
     put('field-input-problem', typed?.message ?? '');
     put('field-map-x', String(state.field.surface.x), 'value');
     put('field-map-y', String(state.field.surface.y), 'value');
     put('field-map-output', String(state.field.surface.output), 'value');
 
-    const explanation = field.explain(point, sampling);
+    const explanation = explain(system, point, sampling);
     put('field-answer', system.outputs.map((output, o) => answerLine(output, explanation.crisp[o], numberText)).join('\n'));
     put('field-why', explanationLines({ system, explanation, point, ...sampling, numberText }).join('\n'));
-    viewer.show({ system, key: text, explanation, point, numberText, isValueOutput,
-                  grades: (role, v, s, xs) => field.grades(role, v, s, xs) });
+    viewer.show({ system, key: `${state.field.sampling}|${text}`, explanation, point, numberText, isValueOutput,
+                  grades: (role, v, s, xs) => field.grades(role, v, s, xs, sampling) });
     renderSurface(state, system, sampling);
     renderFieldEditor(element('field-editor'), { system, explanation, state: state.field, numberText,
                                                  grades: (role, v, s, xs) => field.grades(role, v, s, xs) },

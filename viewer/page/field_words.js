@@ -26,6 +26,8 @@ const DEFUZZIFICATION_WORDS = {
 const NORM_WORDS = {
   min: 'minimum', max: 'maximum', prod: 'product', product: 'product', probor: 'probabilistic OR', sum: 'sum',
 };
+// What an implication does to a rule's set: a minimum cuts it at the rule's strength, a product scales it.
+const shaping = (implication) => (implication === 'min' ? 'cut at' : implication === 'prod' ? 'scaled to' : 'implied by');
 const normWords = (name) => (NORM_WORDS[name] ? `${NORM_WORDS[name]} (${name})` : name);
 
 // Whether an output's sets are values (a Sugeno output) rather than shapes.
@@ -78,7 +80,7 @@ function outputMethod(system, o, { sampling, samples, numberText }) {
       : `the rules' values averaged, weighed by their firing strengths (wtaver)${joined}`;
   }
   const crisp = DEFUZZIFICATION_WORDS[methods.defuzzification] ?? methods.defuzzification;
-  return `${crisp} of the aggregate, the rules' sets cut by their firing strengths by the implication, ` +
+  return `${crisp} of the aggregate, the rules' sets ${shaping(methods.implication)} their firing strengths by the implication, ` +
     `${normWords(methods.implication)}, and joined by the aggregation, ${normWords(methods.aggregation)}; ` +
     `over ${samplingSentence(sampling, samples, output, numberText)}`;
 }
@@ -104,7 +106,7 @@ export function explanationLines({ system, explanation, point, sampling, samples
       if (p.set < 0) return null;
       const got = explained.outputs[o];
       if (got && 'value' in got) return `${output.name} ${number(got.value)} with weight ${number(got.weight)}`;
-      return `${output.name}'s set ${output.sets[p.set]?.name ?? ''} cut at ${number(explained.firing)}`;
+      return `${output.name}'s set ${output.sets[p.set]?.name ?? ''} ${shaping(methods.implication)} ${number(explained.firing)}`;
     }).filter(Boolean);
     lines.push(`${ruleSentence(system, rule, r, numberText)}: ${grades.join(', ') || 'no input'}; ` +
       `fires ${number(explained.firing)}${gives.length ? `; gives ${gives.join(', ')}` : ''}`);

@@ -22,8 +22,6 @@ const MAX_FILE_BYTES = 1 << 20;
 // The relations kept for the rule bases met last (undo and redo go back to them).
 const KEPT_RELATIONS = 8;
 const element = (id) => document.getElementById(id);
-// The module's field system, once it has one.
-const FIELD_SYSTEM = systemOf;
 
 // Where a pair has no crisp brake, the words that say why, for the charts
 // of the crisp brake to show as the explanation does; each rule in its colour.
@@ -74,7 +72,7 @@ async function start() {
   };
   program = relationFor(host.programText);
   // The module's rule bases of the field, which the program-shaped model does not take.
-  const fieldHost = FIELD_SYSTEM ? makeFieldHost(FIELD_SYSTEM(host.exports)) : null;
+  const fieldHost = makeFieldHost(systemOf(host.exports));
   const actions = makeActions(host, relationFor, fieldHost);
   let state = initialState(program, host.programText);
 
