@@ -11,6 +11,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
+import { gzipSync } from 'node:zlib';
 import * as esbuild from 'esbuild';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -70,7 +71,9 @@ const policy = [
   "form-action 'none'",
 ].join('; ');
 
-const ruleBase = readFileSync(options.module).toString('base64');
+// Compressed: gzip takes the module to under half, and the page inflates it
+// with the browser's own DecompressionStream (data.js).
+const ruleBase = gzipSync(readFileSync(options.module), { level: 9 }).toString('base64');
 const template = readFileSync(join(here, 'page', 'index.html'), 'utf8');
 const page = template
   .replace('@CONTENT_SECURITY_POLICY@', () => policy)

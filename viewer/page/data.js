@@ -1,6 +1,7 @@
 // Model: the relation, derived from the rule base in force by the program's
 // own rule-base code, the WebAssembly module that the build makes from
-// src/fuzzy/ and the program's number text, inlined in the page as base64.
+// src/fuzzy/ and the program's number text, inlined in the page as base64
+// of its gzip-compressed bytes.
 // The module holds the rule base in force in the field's model (model.js):
 // each variable owns its named sets, a rule picks one of each. Every number
 // the page shows comes from the module, as the text the program writes; the
@@ -23,12 +24,22 @@ function decodeBase64(text) {
   return bytes;
 }
 
+// The page inlines the module gzip-compressed; the tests hand it over as the
+// build wrote it. Each is known by its first bytes: gzip's 1f 8b, a module's "\0asm".
+const isGzip = (bytes) => bytes[0] === 0x1f && bytes[1] === 0x8b;
+async function moduleBytes(base64) {
+  const bytes = decodeBase64(base64);
+  if (!isGzip(bytes)) return bytes;
+  const inflated = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+  return new Uint8Array(await new Response(inflated).arrayBuffer());
+}
+
 // The module and the rule base it holds. The page's state keeps the rule
 // base in force as its address text; hold(text) puts that text in the
 // module where it is not there already, and edit(text, change) makes a
 // change of model.js to it and gives the text it makes, or why it was refused.
 export async function loadModel(base64) {
-  const exports = await instantiateModule(decodeBase64(base64));
+  const exports = await instantiateModule(await moduleBytes(base64));
   const rules = modelOf(exports);
   rules.loadProgram();
   const programText = rules.addressText();

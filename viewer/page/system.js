@@ -26,15 +26,17 @@ export function systemOf(x) {
     while (all[end] !== 0) ++end;
     return decoder.decode(all.subarray(pointer, end));
   };
-  // Texts one after another into the module's input; gives their lengths in bytes.
+  // Texts one after another into the module's input; gives their lengths in
+  // bytes. What does not fit is cut, and the module refuses it by its length.
   const put = (...texts) => {
     const encoded = texts.map((text) => encoder.encode(text ?? ''));
-    const total = encoded.reduce((sum, bytes) => sum + bytes.length, 0);
-    if (total > x.systemInputCapacity()) throw new RangeError(`a text of ${total} bytes is more than the module takes`);
-    let at = x.systemInput();
+    const first = x.systemInput();
+    const end = first + x.systemInputCapacity();
+    let at = first;
     for (const bytes of encoded) {
-      new Uint8Array(x.memory.buffer, at, bytes.length).set(bytes);
-      at += bytes.length;
+      const fitting = bytes.subarray(0, Math.max(0, end - at));
+      new Uint8Array(x.memory.buffer, at, fitting.length).set(fitting);
+      at += fitting.length;
     }
     return encoded.map((bytes) => bytes.length);
   };

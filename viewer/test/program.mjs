@@ -6,6 +6,7 @@
 
 import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -21,8 +22,9 @@ const PYTHON = env.FUZZYBRAKE_PYTHON ?? config.python ?? 'python3';
 const HEADER = env.FUZZYBRAKE_RULE_BASE_HEADER ?? path.join(SOURCE, 'src', 'fuzzy', 'braking_rules.h');
 const WASM = readFileSync(env.FUZZYBRAKE_MODULE ?? path.join(here, '..', 'rule_base.wasm'));
 
-// The page's host of the module (data.js loadModel()), fresh, as the page makes it.
-export const host = () => loadModel(WASM.toString('base64'));
+// The page's host of the module (data.js loadModel()), fresh, as the page
+// makes it: from the module's bytes gzip-compressed, as the page inlines them.
+export const host = () => loadModel(gzipSync(WASM).toString('base64'));
 
 // What the oracle says, as JSON, of `expression` over `e`: the Evaluation of
 // the program's rule base, or, given `rules` (each rule's three triangles,

@@ -43,6 +43,13 @@ function servePage(bytes) {
 const undrawnCharts = (page) => page.$$eval('figure[data-chart] .chart', (charts) =>
   charts.filter((chart) => !chart.querySelector('svg, canvas, .no-webgl')).map((chart) => chart.id));
 
+// What a phone fetches: the page whole, its module inlined.
+const MAX_PAGE_BYTES = 400e3;
+test('the page is under 400 KB', () => {
+  const size = readFileSync(process.env.FUZZYBRAKE_VIEW_PAGE).length;
+  assert.ok(size < MAX_PAGE_BYTES, `the page is ${size} bytes`);
+});
+
 describe('served over HTTP in pieces', { timeout: 2 * LOADS * TIMEOUT }, () => {
   let server;
   let url;

@@ -270,6 +270,16 @@ test('a point of other than an input each, an unknown sampling or a sample count
   }
 });
 
+test('a file larger than the module takes is refused in words, and the system in force stays', async () => {
+  const field = await fresh();
+  field.load(TIPPER);
+  const before = field.system();
+  const loaded = field.load(TIPPER + '#'.repeat(2 << 20));
+  assert.equal(loaded.ok, false);
+  assert.match(loaded.obstacles[0].reason, /larger than \d+ KB/);
+  assert.deepEqual(field.system(), before);
+});
+
 test('the sampling line: written first and read back', async () => {
   const field = await fresh();
   field.load(TIPPER);
