@@ -302,6 +302,14 @@ for (const { name, options } of BROWSERS) {
       assert.match(fll, /rule: if x is not tried then y is low with 0\.5/);
     });
 
+    test('a drag of many moves is one step of undo', async () => {
+      await openFixture(page);
+      await drag(page, 'x tried centre', DRAG);
+      assert.notEqual((await savedAndEvaluated(page)).text, fileSaved);
+      await undoOnce(page);
+      assert.equal((await savedAndEvaluated(page)).text, fileSaved);
+    });
+
     test('undo takes every edit back, to the file exactly', async () => {
       await openFixture(page);
       await drag(page, 'x tried centre', DRAG);
