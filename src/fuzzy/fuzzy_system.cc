@@ -396,60 +396,76 @@ double firingStrength(const FuzzySystem& system, const Rule& rule, const double*
   return rule.weight * combine(norm, grades, count, dialect);
 }
 
-// Output `o`'s aggregate at x: every firing rule's implied set, joined; each
-// rule's implied grade also to `traced`, `stride` apart, when it is given.
-double aggregateAt(const FuzzySystem& system, std::size_t o, double x,
-                   const EvaluationScratch& scratch, GradeDialect dialect, bool& any,
-                   double* traced, std::size_t stride) {
-  double joined = 0.0, largest = 0.0;
-  bool first = true, anyZero = false;
+// Output `o`'s aggregate at each of its samples into scratch.samples: every
+// firing rule's implied set, joined in rule order at each sample; each
+// rule's implied grades also into the trace when there is one. False where
+// no rule fires for the output.
+bool aggregate(const FuzzySystem& system, std::size_t o, EvaluationScratch& scratch,
+               GradeDialect dialect, PointTrace* trace) {
+  const auto n = static_cast<std::size_t>(scratch.sampleCount);
+  double* joined = scratch.samples.data();
+  // Octave's drastic_sum takes its column of every rule's grade at once (0
+  // for a rule silent there): the largest wherever one is 0, else 1.
+  const bool wholeColumn = dialect == GradeDialect::kOctave &&
+                           system.aggregation->norm == drasticSum && system.rules.size() >= 3;
+  double* largest = joined + 2 * n;
+  double* anyZero = largest + n;  // 1 where some rule's grade is 0
+  const double* position = scratch.positions.data() + o * n;
+  const std::size_t stride = system.outputs.size() * n;
+  double* traced = trace != nullptr ? trace->implied.data() + o * n : nullptr;
+  std::fill(joined, joined + n, 0.0);
+  if (wholeColumn) {
+    std::fill(largest, largest + n, 0.0);
+    std::fill(anyZero, anyZero + n, 0.0);
+  }
+  bool first = true, silentRule = false;
   for (std::size_t r = 0; r < system.rules.size(); ++r) {
     const Proposition& p = system.rules[r].consequent[o];
     const double firing = scratch.firing[r];
+    double* implied = traced != nullptr ? traced + r * stride : nullptr;
     if (p.set == 0 || !(firing > 0)) {
-      if (traced != nullptr) traced[r * stride] = 0.0;
-      anyZero = true;
+      if (implied != nullptr) std::fill(implied, implied + n, 0.0);
+      silentRule = true;
       continue;
     }
     const MembershipSet& set =
         system.outputs[o].sets[static_cast<std::size_t>(std::abs(p.set) - 1)].membership;
-    const double implied = system.implication->norm(
-        ruleStrengthFor(p, firing, dialect), consequentSetGrade(p, set, x, dialect), dialect);
-    if (traced != nullptr) traced[r * stride] = implied;
-    joined = first ? implied : system.aggregation->norm(joined, implied, dialect);
-    largest = std::max(largest, implied);
-    anyZero = anyZero || implied == 0;
+    const double strength = ruleStrengthFor(p, firing, dialect);
+    const Norm implication = system.implication->norm, join = system.aggregation->norm;
+    for (std::size_t k = 0; k < n; ++k) {
+      const double ruleGrade =
+          implication(strength, consequentSetGrade(p, set, position[k], dialect), dialect);
+      if (implied != nullptr) implied[k] = ruleGrade;
+      joined[k] = first ? ruleGrade : join(joined[k], ruleGrade, dialect);
+      if (wholeColumn) {
+        largest[k] = std::max(largest[k], ruleGrade);
+        if (ruleGrade == 0) anyZero[k] = 1;
+      }
+    }
     first = false;
   }
-  any = any || !first;
-  // Octave's drastic_sum of its column of every rule's grade at once (0 for
-  // a rule silent here): the largest wherever one is 0, else 1.
-  if (dialect == GradeDialect::kOctave && system.aggregation->norm == drasticSum &&
-      system.rules.size() >= 3 && !first) {
-    return anyZero ? largest : 1.0;
+  if (wholeColumn && !first) {
+    for (std::size_t k = 0; k < n; ++k) {
+      joined[k] = silentRule || anyZero[k] != 0 ? largest[k] : 1.0;
+    }
   }
-  return joined;
+  return !first;
 }
 
 double mamdaniOutput(const FuzzySystem& system, std::size_t o, Sampling sampling,
                      EvaluationScratch& scratch, GradeDialect dialect, PointTrace* trace) {
   const int n = scratch.sampleCount;
+  const bool any = aggregate(system, o, scratch, dialect, trace);
   double* y = scratch.samples.data();
   double* weight = y + n;
-  const double* position = scratch.positions.data() + o * static_cast<std::size_t>(n);
-  const std::size_t stride = system.outputs.size() * static_cast<std::size_t>(n);
-  double* traced =
-      trace != nullptr ? trace->implied.data() + o * static_cast<std::size_t>(n) : nullptr;
-  bool any = false;
   for (int k = 0; k < n; ++k) {
-    y[k] = aggregateAt(system, o, position[k], scratch, dialect, any,
-                       traced != nullptr ? traced + k : nullptr, stride);
     weight[k] = sampling == Sampling::kOctave && (k == 0 || k == n - 1) ? 0.5 : 1.0;
   }
   if (trace != nullptr) {
     std::copy(y, y + n, trace->aggregate.begin() + static_cast<std::ptrdiff_t>(o) * n);
   }
   if (!any) return kNan;
+  const double* position = scratch.positions.data() + o * static_cast<std::size_t>(n);
   return defuzzifySamples(system.defuzzification, position, y, weight, n,
                           static_cast<int>(system.rules.size()), dialect);
 }
@@ -604,7 +620,7 @@ EvaluationScratch makeScratch(const FuzzySystem& system, int sampleCount, Sampli
   EvaluationScratch scratch;
   scratch.firing.assign(system.rules.size(), 0.0);
   scratch.values.assign(system.inputs.size() + system.outputs.size(), 0.0);
-  scratch.samples.assign(2 * static_cast<std::size_t>(sampleCount), 0.0);
+  scratch.samples.assign(4 * static_cast<std::size_t>(sampleCount), 0.0);
   scratch.pairs.assign(system.rules.size(), WeightedValue{0.0, 0.0});
   scratch.positions.assign(system.outputs.size() * static_cast<std::size_t>(sampleCount), 0.0);
   scratch.sampleCount = sampleCount;

@@ -175,9 +175,11 @@ struct WeightedValue {
 // Storage an evaluation works in, made once by the caller for a system and
 // a sample count.
 struct EvaluationScratch {
-  std::vector<double> firing;        // per rule
-  std::vector<double> values;        // per variable: the inputs, then the outputs found so far
-  std::vector<double> samples;       // the aggregate of one output and its weights
+  std::vector<double> firing;  // per rule
+  std::vector<double> values;  // per variable: the inputs, then the outputs found so far
+  // One output's aggregate and its weights; for Octave's drastic_sum also the
+  // largest grade at each sample and whether one is 0.
+  std::vector<double> samples;
   std::vector<WeightedValue> pairs;  // per rule
   // Where each output's aggregate is sampled, and where its defuzzification
   // places the samples: output o's sampleCount positions from o * sampleCount.

@@ -215,6 +215,7 @@ CrispValue defuzzify(Defuzzification method, const double* positions, const doub
 namespace {
 
 // The field's name for a norm: the first that either tool gives it.
+// cppcheck-suppress constParameter ; a function's pointer, not data
 const NormName* nameOfNorm(Norm norm) {
   for (int n = 0; n < kNormNameCount; ++n) {
     if (kNormNames[n].norm == norm) return &kNormNames[n];
@@ -346,8 +347,8 @@ bool ModelEvaluation::evaluate(const RuleBaseModel& model) {
   for (int i1 = 0, pair = 0; i1 < counts[kFirstInput]; ++i1) {
     for (int i2 = 0; i2 < counts[kSecondInput]; ++i2, ++pair) {
       const double point[] = {samples_[kFirstInput][i1], samples_[kSecondInput][i2]};
-      double crisp = 0;
-      evaluatePoint(system, point, Sampling::kSum, scratch, &crisp, &trace);
+      double answer = 0;
+      evaluatePoint(system, point, Sampling::kSum, scratch, &answer, &trace);
       const std::size_t first = static_cast<std::size_t>(pair) * outputSamples;
       for (int r = 0; r < shape_.ruleCount; ++r) {
         firing_[static_cast<std::size_t>(r) * shape_.pairCount + pair] = trace.firing[r];
@@ -356,7 +357,7 @@ bool ModelEvaluation::evaluate(const RuleBaseModel& model) {
                     ruleOutput_ + static_cast<std::size_t>(r) * shape_.pointCount + first);
       }
       std::copy_n(trace.aggregate.begin(), outputSamples, totalMui_ + first);
-      crisp_[pair] = std::isnan(crisp) ? CrispValue{false, 0} : CrispValue{true, crisp};
+      crisp_[pair] = std::isnan(answer) ? CrispValue{false, 0} : CrispValue{true, answer};
     }
   }
   return true;

@@ -193,7 +193,9 @@ struct ModelShape {
 ModelShape shapeOf(const RuleBaseModel& model);
 
 // A model evaluated over its grid: one block, owned, obtained without
-// exceptions. The views are valid until the next evaluate().
+// exceptions. The rules are combined at each pair by evaluatePoint
+// (fuzzy_system.h) on systemOf(model), sampled at the output's grid; the
+// views hold its trace. They are valid until the next evaluate().
 class ModelEvaluation {
  public:
   ModelEvaluation() = default;

@@ -3,12 +3,14 @@
 // obstacle, each naming a line of the text (0 for the file as a whole) and
 // saying why in one line. A rule base that is read, written and read again
 // is the same rule base, and evaluates in every sampling at its inputs' ends
-// and middles: a Mamdani output's answer is NaN or within its range.
+// and middles: a Mamdani output's answer is NaN or within its range, and
+// the same with a trace as without.
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,9 @@ constexpr int kFuzzSamples = 11;
 
 void evaluateEverywhere(const fuzzy::FuzzySystem& system) {
   fuzzy::EvaluationScratch scratch = fuzzy::makeScratch(system, kFuzzSamples);
-  std::vector<double> point(system.inputs.size()), outputs(system.outputs.size());
+  fuzzy::PointTrace trace = fuzzy::makeTrace(system, kFuzzSamples);
+  std::vector<double> point(system.inputs.size()), outputs(system.outputs.size()),
+      traced(system.outputs.size());
   for (int where = 0; where < 3; ++where) {
     for (std::size_t i = 0; i < point.size(); ++i) {
       const fuzzy::Variable& v = system.inputs[i];
@@ -37,6 +41,9 @@ void evaluateEverywhere(const fuzzy::FuzzySystem& system) {
     for (fuzzy::Sampling sampling :
          {fuzzy::Sampling::kSum, fuzzy::Sampling::kOctave, fuzzy::Sampling::kFuzzylite}) {
       fuzzy::evaluatePoint(system, point.data(), sampling, scratch, outputs.data());
+      fuzzy::evaluatePoint(system, point.data(), sampling, scratch, traced.data(), &trace);
+      require(std::memcmp(outputs.data(), traced.data(), outputs.size() * sizeof(double)) == 0,
+              "an evaluation with a trace gives the same answers");
       for (std::size_t o = 0; o < outputs.size(); ++o) {
         const fuzzy::Variable& v = system.outputs[o];
         if (system.kind == fuzzy::SystemKind::kTsukamoto || fuzzy::isValueOutput(v)) continue;
