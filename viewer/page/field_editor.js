@@ -126,8 +126,10 @@ const editors = new WeakMap();
 export function renderFieldEditor(container, view, act) {
   let editor = editors.get(container);
   if (!editor) {
-    editor = { structure: null, written: new Map(), charts: [], lastEdit: null, refused: null, act: null, view: null };
+    editor = { structure: null, written: new Map(), elements: new Map(), labels: new Map(), charts: [], lastEdit: null,
+               refused: null, act: null, view: null, width: null };
     editors.set(container, editor);
+    watchWidth(container, editor);
   }
   editor.act = act;
   editor.view = view;
@@ -141,6 +143,8 @@ export function renderFieldEditor(container, view, act) {
   if (structure !== editor.structure) {
     const focused = container.contains(document.activeElement) ? document.activeElement.id : null;
     build(container, editor, system);
+    indexElements(container, editor);
+    editor.width = null;
     editor.structure = structure;
     if (focused) document.getElementById(focused)?.focus();
   }
@@ -188,7 +192,7 @@ function variableEditor(editor, system, role, v) {
   const fieldset = make('fieldset', { className: 'variable-editor' });
   fieldset.dataset.role = role;
   fieldset.dataset.variable = String(v);
-  fieldset.append(make('legend'));
+  fieldset.append(make('legend', { id: `${key}-legend` }));
   const current = () => listOf(editor.view.system, role)[v];
   const name = textField(14);
   name.addEventListener('change', () => edit(editor, name.id, ['renameVariable', role, v, name.value]));
@@ -344,34 +348,46 @@ function methodsEditor(editor) {
 
 // -- showing the system in force ------------------------------------------------
 
-// Writes `value` into `control`'s `property` where it differs from what was written last.
-function write(editor, control, property, value) {
+// Writes `value` into `control`'s `property` where it differs from what was
+// written there last; `value` may be a function of `from`, called only where
+// `from` differs (a number's text, asked of the module only when the number changes).
+function write(editor, control, property, value, from = value) {
   if (!control) return;
-  const key = `${control.id}:${property}`;
-  if (editor.written.get(key) === value) return;
-  editor.written.set(key, value);
-  control[property] = value;
+  let memo = editor.written.get(control);
+  if (!memo) editor.written.set(control, (memo = {}));
+  if (property in memo && memo[property] === from) return;
+  memo[property] = from;
+  control[property] = typeof value === 'function' ? value() : value;
 }
-const label = (container, id) => container.querySelector(`label[for="${id}"]`);
+// What was written into the control `id` forgotten: it is written anew.
+const forgetWritten = (editor, id) => editor.written.delete(editor.elements.get(id));
+
+// Every control, line and hint of the editor by id, and every label by its control's id, found once a build.
+function indexElements(container, editor) {
+  editor.elements = new Map([...container.querySelectorAll('[id]')].map((element) => [element.id, element]));
+  editor.labels = new Map([...container.querySelectorAll('label[for]')].map((label) => [label.htmlFor, label]));
+}
 
 function show(container, editor, view) {
   const { system } = view;
   const number = (x) => view.numberText(x);
-  const field = (id) => container.querySelector(`#${id}`);
+  const field = (id) => editor.elements.get(id);
+  // A number field shows the number's text, made only where the number changed.
+  const numberInto = (id, x) => write(editor, field(id), 'value', () => number(x), x);
   forgetRefused(container, editor, view);
-  const labelText = (id, text) => write(editor, label(container, id), 'textContent', text);
+  const labelText = (id, text) => write(editor, editor.labels.get(id), 'textContent', text);
   write(editor, field(idOf('name')), 'value', system.name);
   for (const role of ROLES) {
     const variables = listOf(system, role);
     variables.forEach((variable, v) => {
       const key = idOf(role, v);
       const named = variable.name;
-      write(editor, container.querySelector(`fieldset[data-role="${role}"][data-variable="${v}"] legend`), 'textContent',
-            `${role} ${v + 1}, ${named}: ${variable.sets.length} set${variable.sets.length === 1 ? '' : 's'} over ` +
-            `${number(variable.range[0])} to ${number(variable.range[1])}`);
+      const count = variable.sets.length;
+      write(editor, field(`${key}-legend`), 'textContent', () => `${role} ${v + 1}, ${named}: ${count} set${count === 1 ? '' : 's'} ` +
+            `over ${number(variable.range[0])} to ${number(variable.range[1])}`, `${named}:${count}:${variable.range}`);
       write(editor, field(`${key}-name`), 'value', named);
-      write(editor, field(`${key}-from`), 'value', number(variable.range[0]));
-      write(editor, field(`${key}-to`), 'value', number(variable.range[1]));
+      numberInto(`${key}-from`, variable.range[0]);
+      numberInto(`${key}-to`, variable.range[1]);
       labelText(`${key}-from`, `${named} from`);
       labelText(`${key}-to`, `${named} to`);
       write(editor, field(`${key}-drop`), 'textContent', `drop ${named}`);
@@ -391,7 +407,7 @@ function show(container, editor, view) {
         }
         const labels = parameterLabels(set.shape, set.params.length, system.inputs.map((input) => input.name));
         set.params.forEach((p, i) => {
-          write(editor, field(`${setKey}-p${i}`), 'value', number(p));
+          numberInto(`${setKey}-p${i}`, p);
           const parameter = labels[i] ?? `parameter ${i + 1}`;
           labelText(`${setKey}-p${i}`, `${words} ${parameter}`);
           write(editor, field(`${setKey}-p${i}-hint`), 'textContent', parameter);
@@ -411,12 +427,36 @@ function show(container, editor, view) {
     if (name && ![...select.options].some((option) => option.value === name)) select.append(new Option(name, name));
     write(editor, select, 'value', name);
   }
-  for (const entry of editor.charts) {
-    const variable = listOf(system, entry.role)[entry.v];
-    write(editor, entry.caption, 'textContent', `the ${variable.name} sets`);
-    entry.chart.show(view, variable, container.clientWidth);
-  }
+  showCharts(container, editor, view);
   showRefusal(container, editor, view);
+}
+
+// The charts at the editor's width, which is read only after a build or a
+// re-laid page: a read after the page's views have written would make the
+// browser lay the page out there and then.
+function showCharts(container, editor, view) {
+  editor.width ??= container.clientWidth;
+  for (const entry of editor.charts) {
+    const variable = listOf(view.system, entry.role)[entry.v];
+    write(editor, entry.caption, 'textContent', `the ${variable.name} sets`);
+    entry.chart.show(view, variable, editor.width);
+  }
+}
+
+// A container re-laid to another width: its charts drawn for it in the next frame.
+function watchWidth(container, editor) {
+  let pending = false;
+  new ResizeObserver(() => {
+    if (pending) return;
+    pending = true;
+    requestAnimationFrame(() => {
+      pending = false;
+      const width = container.clientWidth;
+      if (width === editor.width || !editor.view?.system || editor.structure === null) return;
+      editor.width = width;
+      showCharts(container, editor, editor.view);
+    });
+  }).observe(container);
 }
 
 function showRules(container, editor, system, labelText, field) {
@@ -428,9 +468,9 @@ function showRules(container, editor, system, labelText, field) {
         const pick = field(key);
         const options = [...variable.sets.map((set, s) => [set.name, String(s)]), ['left out', String(LEFT_OUT)]];
         const optionsText = options.map(([text]) => text).join('\n');
-        if (editor.written.get(`${key}:options`) !== optionsText) {
-          editor.written.set(`${key}:options`, optionsText);
-          editor.written.delete(`${key}:value`);
+        // The options made anew where the sets' names changed, and with them the choice shown.
+        if (editor.written.get(pick)?.options !== optionsText) {
+          editor.written.set(pick, { options: optionsText });
           pick.replaceChildren(...options.map(([text, value]) => new Option(text, value)));
         }
         const proposition = rule[side][v] ?? { set: LEFT_OUT, not: false };
@@ -453,7 +493,7 @@ function showRules(container, editor, system, labelText, field) {
 function showRefusal(container, editor, view) {
   const message = refusalOf(view.state);
   const from = refusedControl(editor, view);
-  const line = from ? lineFor(container, from) : null;
+  const line = from ? lineFor(container, editor.elements.get(from)) : null;
   for (const each of container.querySelectorAll('.set-problem')) {
     const text = each === line ? message : '';
     if (each.textContent !== text) each.textContent = text;
@@ -464,7 +504,7 @@ function showRefusal(container, editor, view) {
       control.removeAttribute('aria-describedby');
     }
   }
-  const control = from ? container.querySelector(`#${from}`) : null;
+  const control = from ? editor.elements.get(from) : null;
   if (control && line) {
     control.setAttribute('aria-invalid', 'true');
     control.setAttribute('aria-describedby', line.id);
@@ -480,12 +520,9 @@ function refusedControl(editor, view) {
 // is no text to mend), it is written the rule base in force again.
 function forgetRefused(container, editor, view) {
   const now = refusedControl(editor, view);
-  const forget = (id) => {
-    for (const property of ['value', 'checked']) editor.written.delete(`${id}:${property}`);
-  };
-  if (editor.refused && editor.refused !== now) forget(editor.refused);
-  const control = now ? container.querySelector(`#${now}`) : null;
-  if (control && (control.tagName === 'SELECT' || control.type === 'checkbox')) forget(now);
+  if (editor.refused && editor.refused !== now) forgetWritten(editor, editor.refused);
+  const control = now ? editor.elements.get(now) : null;
+  if (control && (control.tagName === 'SELECT' || control.type === 'checkbox')) forgetWritten(editor, now);
   editor.refused = now;
 }
 
@@ -493,9 +530,8 @@ function forgetRefused(container, editor, view) {
 const refusalOf = (state) => state?.problem?.message ?? '';
 // The control the refusal is of, where the state names it; else the one that sent the last edit.
 const refusalField = (state) => state?.problem?.field ?? null;
-// The problem line nearest the control `id`: its row's, else its fieldset's.
-function lineFor(container, id) {
-  const control = container.querySelector(`#${id}`);
+// The problem line nearest `control`: its row's, else its fieldset's.
+function lineFor(container, control) {
   if (!control) return null;
   for (let node = control.parentElement; node && node !== container; node = node.parentElement) {
     const line = [...node.children].find((child) => child.classList?.contains('set-problem'));

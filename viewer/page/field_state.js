@@ -12,6 +12,7 @@
 //   samplesTyped    the samples field's text while it is no count ({ text, message }), or null
 //   surface         the map's and the surface's inputs and output ({ x, y, output }), by index
 //   problem         why the last edit was refused ({ message, serial }), or null
+//   drag            the editor's drag whose edits are one step of undo ({ gesture, past }), or null
 //   past, future    the texts undone and redone, latest last
 //
 // The module holds one rule base of the field at a time: the host below
@@ -158,7 +159,8 @@ export function makeFieldActions(fieldHost, limits) {
     },
 
     // An edit of the field's editor ([method, ...args]); refused, the rule base stays, with why.
-    fieldEdit(state, edit) {
+    // The edits of one drag (`gesture`) are one step of undo: each is in force as it comes.
+    fieldEdit(state, edit, gesture = null) {
       const { field } = state;
       const result = fieldHost.edit(field.text, edit, options(field));
       if (!result.ok) return withField(state, { ...field, problem: { message: result.message, serial: ++serial } });
@@ -166,8 +168,10 @@ export function makeFieldActions(fieldHost, limits) {
       const [method, role, v] = edit;
       const point = method === 'dropVariable' && role === 'input' ? field.point.filter((_, k) => k !== v) : field.point;
       if (result.text === field.text) return withField(state, { ...field, problem: null });
+      const past = gesture !== null && field.drag?.gesture === gesture ? field.drag.past
+        : [...field.past, field.text].slice(-MAX_UNDO);
       return withField(state, inForce({ ...field, point }, result.text, {
-        past: [...field.past, field.text].slice(-MAX_UNDO), future: [], problem: null,
+        past, future: [], problem: null, drag: gesture === null ? null : { gesture, past },
       }));
     },
 

@@ -241,7 +241,7 @@ export function makeActions(host, relationFor, fieldHost = null) {
     // The field view's own actions (field_state.js), and the editor's action objects.
     ...(fieldActions ?? {}),
     dispatch(state, action) {
-      return action?.type === 'field-edit' && fieldActions && state.field ? fieldActions.fieldEdit(state, action.edit) : state;
+      return action?.type === 'field-edit' && fieldActions && state.field ? fieldActions.fieldEdit(state, action.edit, action.gesture ?? null) : state;
     },
 
     showWholeBrakeRange: (state, whole) => ({ ...state, wholeBrakeRange: whole }),

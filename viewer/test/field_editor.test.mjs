@@ -15,6 +15,8 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
 import { after, before } from 'node:test';
 
 import {
@@ -27,37 +29,10 @@ after(() => rmSync(work, { recursive: true, force: true }));
 
 // One input whose set `tried` each case gives a shape, one output; a rule
 // of the set and one of the set at half weight, for NOT to be set on.
-const FIXTURE = join(work, 'shapes.fis');
-writeFileSync(FIXTURE, `[System]
-Name='shapes'
-Type='mamdani'
-Version=2.0
-NumInputs=1
-NumOutputs=1
-NumRules=2
-AndMethod='min'
-OrMethod='max'
-ImpMethod='min'
-AggMethod='max'
-DefuzzMethod='centroid'
-
-[Input1]
-Name='x'
-Range=[0 10]
-NumMFs=1
-MF1='tried':'gaussmf',[1.5 4]
-
-[Output1]
-Name='y'
-Range=[0 1]
-NumMFs=2
-MF1='low':'trimf',[0 0.25 0.5]
-MF2='high':'trimf',[0.5 0.75 1]
-
-[Rules]
-1, 2 (1) : 1
-1, 1 (0.5) : 1
-`);
+const FIXTURE = fileURLToPath(new URL('one-input-shapes.fis', import.meta.url));
+// A Sugeno output of a constant, a linear function of the inputs and a formula.
+const VALUES = fileURLToPath(new URL('value-outputs.fis', import.meta.url));
+const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 // Where the query asks: off every new set's middle, so that a move of any handle moves the grade there.
 const POINT = '4.5';
 const SHAPES = ['trimf', 'trapmf', 'gaussmf', 'gauss2mf', 'gbellmf', 'sigmf', 'dsigmf', 'psigmf', 'pimf', 'smf', 'zmf',
@@ -101,18 +76,18 @@ async function savedAndEvaluated(page) {
   return { text, file, answer };
 }
 
-async function assertAnswerFollows(page, what) {
+async function assertAnswerFollows(page, what, output = 'y') {
   const { answer } = await savedAndEvaluated(page);
-  assertSameNumber(await answerOf(page, 'y'), answer, what);
+  assertSameNumber(await answerOf(page, output), answer, what);
 }
 
-// The fixture opened afresh in the field view, the query at the point.
-async function openFixture(page) {
+// A fixture opened afresh in the field view, the query at `point` (each input's value by its name).
+async function openFixture(page, file = FIXTURE, point = { x: POINT }) {
   const drawn = await page.evaluate(() => document.body.dataset.fieldDrawn ?? '');
-  await (await control(page, 'open a FIS file')).uploadFile(FIXTURE);
+  await (await control(page, 'open a FIS file')).uploadFile(file);
   await page.waitForFunction((drawn) => (document.body.dataset.fieldDrawn ?? '') !== drawn &&
                                document.querySelector('#field:not([hidden]) #field-editor fieldset'), { timeout: TIMEOUT }, drawn);
-  await typeInto(page, 'x', POINT);
+  for (const [input, value] of Object.entries(point)) await typeInto(page, input, value);
 }
 
 // One edit undone, by the undo button where the view shows one, else by Ctrl+Z.
@@ -331,6 +306,14 @@ for (const { name, options } of BROWSERS) {
       assert.match(fll, /rule: if x is not tried then y is low with 0\.5/);
     });
 
+    test('a drag of many moves is one step of undo', async () => {
+      await openFixture(page);
+      await drag(page, 'x tried centre', DRAG);
+      assert.notEqual((await savedAndEvaluated(page)).text, fileSaved);
+      await undoOnce(page);
+      assert.equal((await savedAndEvaluated(page)).text, fileSaved);
+    });
+
     test('undo takes every edit back, to the file exactly', async () => {
       await openFixture(page);
       await drag(page, 'x tried centre', DRAG);
@@ -351,6 +334,36 @@ for (const { name, options } of BROWSERS) {
       assert.equal(text, fileSaved);
       await undoOnce(page);
       assert.equal((await savedAndEvaluated(page)).text, fileSaved, 'nothing is left to undo');
+    });
+
+    test('a value output: a constant by its handle, a linear coefficient and a formula by their fields', async () => {
+      await openFixture(page, VALUES, { a: '3', b: '4' });
+      await assertAnswerFollows(page, 'as opened', 'z');
+      const { from, to } = await drag(page, 'z flat value', DRAG);
+      assert.ok(Math.abs(to.x - (from.x + DRAG)) <= STRAY, 'the constant stands under the pointer');
+      assert.notEqual(await fieldValue(page, 'z flat value'), '5');
+      await assertAnswerFollows(page, 'the constant dragged', 'z');
+      await typeInto(page, 'z slope b coefficient', '1.5');
+      await assertAnswerFollows(page, 'a coefficient typed', 'z');
+      await typeInto(page, 'a', '8');
+      await typeInto(page, 'z curve formula', 'a + b / 2');
+      await assertAnswerFollows(page, 'the formula typed', 'z');
+      await typeInto(page, 'z curve formula', 'a +');
+      const said = await page.$eval('#field-editor [data-role="output"] [data-set="2"] .set-problem', (line) => line.textContent);
+      assert.notEqual(said, '', 'a formula that cannot be read is refused in words');
+      assert.equal(await fieldValue(page, 'z curve formula'), 'a +');
+    });
+
+    test('the editor passes axe\'s checks, with shapes and with values', async () => {
+      await page.evaluate(AXE_SOURCE);
+      for (const [file, point] of [[FIXTURE, { x: POINT }], [VALUES, { a: '3', b: '4' }]]) {
+        await openFixture(page, file, point);
+        const violations = await page.evaluate(async () => {
+          const results = await window.axe.run(document.getElementById('field-editor'), { resultTypes: ['violations'] });
+          return results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+        });
+        assert.deepEqual(violations, [], file);
+      }
     });
   });
 }

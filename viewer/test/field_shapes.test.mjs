@@ -7,42 +7,16 @@
 //   node --test test/field_shapes.test.mjs   (from the build's viewer folder)
 
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { before, describe, test } from 'node:test';
 
 import { MEMBERSHIP_SHAPES, handlesOf, newParameters, parameterLabels } from '../page/field_shapes.js';
 import { systemOf } from '../page/system.js';
 import { host } from './program.mjs';
 
-// One input over 0 to 10 whose first set the cases replace, one output, one rule.
+// One input over 0 to 10 whose first set the cases replace (the browser test's fixture too).
 const RANGE = [0, 10];
-const FIXTURE = `[System]
-Name='shapes'
-Type='mamdani'
-Version=2.0
-NumInputs=1
-NumOutputs=1
-NumRules=1
-AndMethod='min'
-OrMethod='max'
-ImpMethod='min'
-AggMethod='max'
-DefuzzMethod='centroid'
-
-[Input1]
-Name='x'
-Range=[0 10]
-NumMFs=1
-MF1='tried':'trimf',[0 5 10]
-
-[Output1]
-Name='y'
-Range=[0 1]
-NumMFs=1
-MF1='out':'trimf',[0 0.5 1]
-
-[Rules]
-1, 1 (1) : 1
-`;
+const FIXTURE = readFileSync(new URL('one-input-shapes.fis', import.meta.url), 'utf8');
 
 // A set of each shape over 0 to 10, each handle with room to move 0.3 either way.
 const SETS = {
