@@ -175,11 +175,21 @@ export function makeFieldRuleViewer(container, { onPoint }) {
 
   function show(view) {
     if (!built || built.key !== view.key) build(view);
-    const { system, explanation, point, numberText } = view;
+    const { system, explanation, point } = view;
+    // A number's text asked of the module once a show: the rows share the point and many grades.
+    const written = new Map();
+    const numberText = (value) => {
+      if (!written.has(value)) written.set(value, view.numberText(value));
+      return written.get(value);
+    };
     const text = (value) => (Number.isNaN(value) ? 'none' : numberText(value));
+    // An input's cells change only where its value does.
+    const moved = point.map((value, v) => built.shownPoint?.[v] !== value);
+    built.shownPoint = [...point];
     system.rules.forEach((rule, r) => {
       const explained = explanation.rules[r];
       built.inputCells[r].forEach((cell, v) => {
+        if (!moved[v]) return;
         if (cell.left) {
           cell.title.textContent = `rule ${r + 1}: ${system.inputs[v].name} left out`;
           return;
