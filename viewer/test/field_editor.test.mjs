@@ -264,6 +264,18 @@ for (const { name, options } of BROWSERS) {
       await typeInto(page, 'x tried width sigma', '2');
       assert.equal(await problem(), '');
       await assertAnswerFollows(page, 'the width mended');
+      // A set that rules pick is not dropped; one added that none picks is.
+      const press = async (label) => {
+        await (await page.waitForSelector(`#field-editor button::-p-text(${label})`)).click();
+        await settled(page);
+      };
+      await press('drop x tried');
+      assert.notEqual(await problem(), '', 'the drop refused in words');
+      await press('add a set to x');
+      const sets = () => page.$$eval('#field-editor [data-role="input"][data-variable="0"] .set-editor[data-set]', (rows) => rows.length);
+      assert.equal(await sets(), 2);
+      await press('drop x set2');
+      assert.equal(await sets(), 1);
     });
 
     test('an input added and renamed: its field in the query and its column in the rules', async () => {
