@@ -175,11 +175,21 @@ export function makeFieldRuleViewer(container, { onPoint }) {
 
   function show(view) {
     if (!built || built.key !== view.key) build(view);
-    const { system, explanation, point, numberText } = view;
+    const { system, explanation, point } = view;
+    // A number's text asked of the module once a show: the rows share the point and many grades.
+    const written = new Map();
+    const numberText = (value) => {
+      if (!written.has(value)) written.set(value, view.numberText(value));
+      return written.get(value);
+    };
     const text = (value) => (Number.isNaN(value) ? 'none' : numberText(value));
+    // An input's cells change only where its value does.
+    const moved = point.map((value, v) => built.shownPoint?.[v] !== value);
+    built.shownPoint = [...point];
     system.rules.forEach((rule, r) => {
       const explained = explanation.rules[r];
       built.inputCells[r].forEach((cell, v) => {
+        if (!moved[v]) return;
         if (cell.left) {
           cell.title.textContent = `rule ${r + 1}: ${system.inputs[v].name} left out`;
           return;
@@ -203,7 +213,7 @@ export function makeFieldRuleViewer(container, { onPoint }) {
           const x = scale.x(got.value).toFixed(1);
           Object.entries({ x1: x, x2: x, y1: scale.y(0), y2: scale.y(got.weight || 0) })
             .forEach(([k, value]) => cell.bar.setAttribute(k, Number.isFinite(Number(value)) ? String(value) : '0'));
-          cell.label.textContent = `${text(got.value)} \u00d7 ${text(got.weight)}`;
+          cell.label.textContent = Number.isNaN(got.value) ? '\u2014' : `${text(got.value)} \u00d7 ${text(got.weight)}`;
           cell.title.textContent = `rule ${r + 1}: ${cell.name}, value ${text(got.value)}, weight ${text(got.weight)}`;
         } else {
           cell.fill.setAttribute('d', areaPath(explanation.outputs[o].positions, got.grades ?? [], cell.scale));

@@ -108,17 +108,26 @@ export function makeFieldView({ fieldHost, numberText, act }) {
     element('field-map-figure').hidden = one;
     element('field-surface-figure').hidden = one;
     element('field-line-figure').hidden = !one;
+    element('field-map-x-choice').hidden = one;
+    element('field-map-y-choice').hidden = one;
     // The point's other inputs hold the grid where they do not change.
     const held = point.map((p, v) => (v === chosen.x || v === chosen.y ? null : p));
     const key = JSON.stringify([state.field.text, chosen, held, sampling]);
     const names = system.inputs.map((input) => input.name);
     const output = system.outputs[chosen.output];
+    put('field-map-name', `${output.name} as a map`);
+    put('field-line-name', `${output.name} over ${names[0]}`);
     put('field-map-note', one ? `${output.name} over ${names[0]}.`
       : `${output.name} over ${names[chosen.x]} and ${names[chosen.y]}` +
         (system.inputs.length > 2 ? `, the other inputs at the query's values (${held.map((p, v) => (p === null ? null
           : `${names[v]} ${numberText(p)}`)).filter(Boolean).join(', ')})` : '') +
         `; ${SURFACE_COUNT} \u00d7 ${SURFACE_COUNT} points. Click or tap a cell to ask the query there.`);
+    // Each chart's number at the point, to be read as text too.
+    const answer = (value) => (Number.isNaN(value) ? NO_RULE_FIRES : numberText(value));
+    const here = field.evaluate(point, sampling)[chosen.output];
     if (one) {
+      put('field-line-description', `${output.name} over ${names[0]} from ${numberText(system.inputs[0].range[0])} to ` +
+        `${numberText(system.inputs[0].range[1])}; at ${names[0]} ${numberText(point[0])}, ${output.name} ${answer(here)}.`);
       if (changed('field line', `${key}|${point[0]}`)) {
         const xs = spread(system.inputs[0].range, LINE_COUNT);
         const values = Array.from(xs, (x) => field.evaluate([x], sampling)[chosen.output]);
@@ -133,6 +142,9 @@ export function makeFieldView({ fieldHost, numberText, act }) {
     }
     const { relation } = grid;
     const at = { s: point[chosen.x], d: point[chosen.y] };
+    const where = `at ${names[chosen.x]} ${numberText(at.s)}, ${names[chosen.y]} ${numberText(at.d)}, ${output.name} ${answer(here)}`;
+    put('field-map-description', `${output.name} over ${names[chosen.x]} and ${names[chosen.y]}, a colour per point; ${where}.`);
+    put('field-surface-description', `${output.name} over ${names[chosen.x]} and ${names[chosen.y]}, as a height; ${where}.`);
     map.show(relation, { ...at, key: 'occurring' }, element('field-map').clientWidth);
     surface.show(relation, { s: nearest(relation.axes.speed, at.s), d: nearest(relation.axes.distance, at.d),
                              whole: false, turning: false }, element('field-surface').clientWidth);

@@ -105,7 +105,10 @@ export function explanationLines({ system, explanation, point, sampling, samples
       const output = system.outputs[o];
       if (p.set < 0) return null;
       const got = explained.outputs[o];
-      if (got && 'value' in got) return `${output.name} ${number(got.value)} with weight ${number(got.weight)}`;
+      if (got && 'value' in got) {
+        // A rule that does not fire gives the output nothing to weigh.
+        return Number.isNaN(got.value) ? `${output.name} nothing` : `${output.name} ${number(got.value)} with weight ${number(got.weight)}`;
+      }
       return `${output.name}'s set ${output.sets[p.set]?.name ?? ''} ${shaping(methods.implication)} ${number(explained.firing)}`;
     }).filter(Boolean);
     lines.push(`${ruleSentence(system, rule, r, numberText)}: ${grades.join(', ') || 'no input'}; ` +

@@ -54,9 +54,10 @@ export function initialState(relation, ruleBase) {
   };
 }
 
-// Each obstacle of a file that neither model takes, on a line of its own with its line.
-export const obstacleLines = (obstacles) =>
-  obstacles.map(({ line, reason }) => (line > 0 ? `line ${line}: ${reason}` : reason)).join('\n');
+// Every obstacle of a file that neither model takes, each with its line, in
+// the one line of the page's note on the file.
+export const obstacleWords = (obstacles) =>
+  obstacles.map(({ line, reason }) => (line > 0 ? `line ${line}: ${reason}` : reason)).join('; ');
 
 // `host`: the module and its rule base (data.js loadModel()); `relationFor(text)`:
 // the relation of a rule base's text; `fieldHost`: the module's field system
@@ -201,8 +202,8 @@ export function makeActions(host, relationFor, fieldHost = null) {
     setMethod: (state, kind, choice) => edit(state, (rules) => rules.setMethod(kind, choice), { key: `method-${kind}` }),
 
     // A FIS file's bytes: in force in the program's view where its model
-    // takes them, else in the field view where the field's does; or each
-    // obstacle on a line of its own, the page as it was.
+    // takes them, else in the field view where the field's does; or every
+    // obstacle with its line, the page as it was.
     openFis(state, name, bytes) {
       const result = host.edit(state.ruleBase, (rules) => rules.loadFis(bytes));
       if (result.ok) {
@@ -212,7 +213,7 @@ export function makeActions(host, relationFor, fieldHost = null) {
       if (!fieldActions) return fileRefused(state, `${name} could not be opened: ${result.message}`);
       const text = new TextDecoder().decode(bytes);
       const loaded = fieldHost.load(text);
-      if (!loaded.ok) return fileRefused(state, `${name} could not be opened:\n${obstacleLines(loaded.obstacles)}`);
+      if (!loaded.ok) return fileRefused(state, `${name} could not be opened: ${obstacleWords(loaded.obstacles)}`);
       return fieldActions.openField(state, name, text, loaded);
     },
     fileRefused,

@@ -3,7 +3,7 @@
 // answers, at points typed into its inputs' fields, what fuzzybrake-eval
 // answers in the sampling chosen, to the digits the page writes; an input's
 // line moved by a mouse, a finger or the keys moves every rule's row; a
-// file that no model takes is refused with each obstacle on its line, as
+// file that no model takes is refused with every obstacle and its line, as
 // fuzzybrake-eval names them; a rule base of 30 rules and 8 variables stays
 // legible at 390 px, its rule viewer scrolling sideways in a box of its own.
 //
@@ -14,13 +14,13 @@
 
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before } from 'node:test';
 import {
-  BROWSERS, TIMEOUT, control, describe, framesPassed, launch, openPage, pageDrawn, PAGE_URL, tabInFront, test,
+  BROWSERS, TIMEOUT, control, describe, framesPassed, launch, offeredFile, openPage, pageDrawn, PAGE_URL, tabInFront, test,
 } from './browser.mjs';
 
 const env = process.env;
@@ -195,10 +195,63 @@ for (const { name, options } of BROWSERS) {
           .map((line) => /:(\d+): (.*)$/.exec(line)).filter(Boolean).map(([, line, reason]) => `line ${line}: ${reason}`);
         assert.ok(said.length >= 2, `fuzzybrake-eval names two obstacles or more: ${said}`);
         const note = await openFile(page, refused);
-        assert.deepEqual(note.split('\n'), ['two-faults.fis could not be opened:', ...said]);
+        assert.equal(note, `two-faults.fis could not be opened: ${said.join('; ')}`);
       } finally {
         rmSync(work, { recursive: true, force: true });
       }
+    });
+  });
+
+  describe(`a file of the field dropped, saved and left, in ${name}`, { timeout: 4 * TIMEOUT }, () => {
+    let opened;
+    before(async () => { opened = await openPage(options); });
+    after(async () => { await opened?.browser.close(); });
+
+    test('a file dropped onto the page opens in the field view; saved, it carries the sampling chosen and answers so', async () => {
+      const { page } = opened;
+      const note = await page.evaluate(() => document.body.dataset.fileNote);
+      await page.evaluate((text) => {
+        const carried = new DataTransfer();
+        carried.items.add(new File([text], 'dropped-rules.fis'));
+        for (const type of ['dragover', 'drop']) {
+          document.body.dispatchEvent(new DragEvent(type, { dataTransfer: carried, bubbles: true, cancelable: true }));
+        }
+      }, readFileSync(MANY_RULES, 'utf8'));
+      await page.waitForFunction((note) => document.body.dataset.fileNote !== note, { timeout: TIMEOUT }, note);
+      assert.match(await page.$eval('#file-note', (e) => e.textContent), /dropped-rules\.fis is the rule base in force/);
+      assert.equal(await page.$eval('#field', (section) => section.hidden), false);
+      const drawn = await fieldDrawn(page);
+      await (await control(page, 'sampling')).select('fuzzylite');
+      await fieldDrawnAfter(page, drawn);
+      await typeInto(page, 'samples', '51');
+      await typeInto(page, 'temperature', '3.5');
+      const saved = await offeredFile(page, 'save the rule base as');
+      assert.equal(saved.name, 'dropped-rules.fis');
+      const text = saved.bytes.toString('utf8');
+      assert.match(text, /^# sampling=fuzzylite samples=51\b/m);
+      const work = mkdtempSync(join(tmpdir(), 'fuzzybrake-field-'));
+      try {
+        const path = join(work, saved.name);
+        writeFileSync(path, saved.bytes);
+        const point = await page.evaluate(() => [...document.querySelectorAll('#field-inputs input')].map((i) => i.value));
+        const theirs = execFileSync(EVAL, ['--sampling', 'fuzzylite', '--samples', '51', path], { input: `${point.join(' ')}\n` })
+          .toString().trim().split(' ');
+        const ours = Object.values(parsedAnswers(await answers(page)));
+        theirs.forEach((value, o) => assert.ok(Math.abs(Number(ours[o]) - Number(value)) <= lastDigit(ours[o]) / 2 * (1 + 1e-9),
+                                                `output ${o + 1}: the page ${ours[o]}, the saved file ${value}`));
+      } finally {
+        rmSync(work, { recursive: true, force: true });
+      }
+    });
+
+    test('back to the program\'s rule base, its own sections show again and the field view hides', async () => {
+      const { page } = opened;
+      await (await page.waitForSelector('button::-p-text(back to the program\'s rule base)')).click();
+      await page.waitForFunction(() => document.getElementById('field').hidden, { timeout: TIMEOUT });
+      const shown = await page.evaluate(() => ['query', 'sets', 'maps', 'surface', 'downloads', 'rule-editors']
+        .filter((id) => document.getElementById(id).hidden || document.getElementById(id).offsetHeight === 0));
+      assert.deepEqual(shown, [], 'the program\'s sections that stay hidden');
+      assert.match(await page.$eval('#query-title', (e) => e.textContent), /as the program answers it/);
     });
   });
 

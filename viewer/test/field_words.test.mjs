@@ -3,7 +3,7 @@
 // a Sugeno output's values and weights, a Mamdani output's methods by name,
 // the sampling that gives the numbers) and the state's actions (a file that
 // only the field's model takes opens in the field view, one that no model
-// takes is refused with every obstacle on its line, the query's fields, the
+// takes is refused with every obstacle and its line, the query's fields, the
 // sampling and samples, edits refused in words, undo back to the file exactly).
 //
 //   node --test test/field_words.test.mjs   (from the build's viewer folder)
@@ -97,13 +97,13 @@ test('a file that the program\'s model takes stays in the program\'s view', () =
   assert.equal(state.field, null);
 });
 
-test('a file that no model takes is refused with every obstacle, each on its line', () => {
+test('a file that no model takes is refused with every obstacle, each with its line', () => {
   const state = opened(REFUSED, 'broken.fis');
   assert.equal(state.field, null);
-  const lines = state.fileNote.text.split('\n');
-  assert.equal(lines[0], 'broken.fis could not be opened:');
-  assert.match(lines.slice(1).join('\n'), /^line 18: .*wobblemf/m);
-  assert.match(lines.slice(1).join('\n'), /^line 37: /m);
+  const [head, ...obstacles] = state.fileNote.text.split(/: (?=line \d+: )|; (?=line \d+: )/);
+  assert.equal(head, 'broken.fis could not be opened');
+  assert.match(obstacles[0], /^line 18: .*wobblemf/);
+  assert.ok(obstacles.some((obstacle) => /^line 37: /.test(obstacle)), obstacles.join(' | '));
 });
 
 test('the query takes a number within each input\'s range, and keeps a text that is none with why', () => {
