@@ -392,7 +392,7 @@ function show(container, editor, view) {
       labelText(`${key}-to`, `${named} to`);
       write(editor, field(`${key}-drop`), 'textContent', `drop ${named}`);
       write(editor, field(`${key}-drop`), 'disabled', variables.length === 1);
-      write(editor, field(`${key}-add-set`), 'textContent', `add a ${named} set`);
+      write(editor, field(`${key}-add-set`), 'textContent', `add a set to ${named}`);
       labelText(`${key}-new-shape`, `new ${named} set's shape`);
       variable.sets.forEach((set, s) => {
         const setKey = idOf(role, v, 'set', s);

@@ -264,6 +264,18 @@ for (const { name, options } of BROWSERS) {
       await typeInto(page, 'x tried width sigma', '2');
       assert.equal(await problem(), '');
       await assertAnswerFollows(page, 'the width mended');
+      // A set that rules pick is not dropped; one added that none picks is.
+      const press = async (label) => {
+        await (await page.waitForSelector(`#field-editor button::-p-text(${label})`)).click();
+        await settled(page);
+      };
+      await press('drop x tried');
+      assert.notEqual(await problem(), '', 'the drop refused in words');
+      await press('add a set to x');
+      const sets = () => page.$$eval('#field-editor [data-role="input"][data-variable="0"] .set-editor[data-set]', (rows) => rows.length);
+      assert.equal(await sets(), 2);
+      await press('drop x set2');
+      assert.equal(await sets(), 1);
     });
 
     test('an input added and renamed: its field in the query and its column in the rules', async () => {
@@ -275,6 +287,13 @@ for (const { name, options } of BROWSERS) {
       assert.equal(await pick.evaluate((select) => select.selectedOptions[0].textContent), 'left out');
       await typeInto(page, 'speed', '0.5');
       await assertAnswerFollows(page, 'an input added');
+      // Picked by a rule, and given a new range: the answer follows each.
+      await pick.select('0');
+      await settled(page);
+      await assertAnswerFollows(page, 'rule 1 picks the new input\'s set');
+      await typeInto(page, 'speed to', '4');
+      assert.equal(await fieldValue(page, 'speed to'), '4');
+      await assertAnswerFollows(page, 'the new input\'s range');
     });
 
     test('NOT set on a rule, the answer following; the file saved read again by Octave and fuzzylite', async (t) => {
@@ -304,6 +323,14 @@ for (const { name, options } of BROWSERS) {
       [shown[2], shown[0], shown[1]].forEach((p, i) => assertSameNumber(p, bell[i + 1], `fuzzylite's Bell ${i + 1}`));
       assert.match(fll, /InputVariable: speed/);
       assert.match(fll, /rule: if x is not tried then y is low with 0\.5/);
+    });
+
+    test('an input dropped: its field in the query and its column in the rules go with it', async () => {
+      await (await page.waitForSelector('#field-editor button::-p-text(drop speed)')).click();
+      await settled(page);
+      const labels = await page.$$eval('#field label', (all) => all.map((label) => label.textContent.trim()));
+      assert.deepEqual(labels.filter((label) => /speed/.test(label)), []);
+      await assertAnswerFollows(page, 'the input dropped');
     });
 
     test('a drag of many moves is one step of undo', async () => {
