@@ -12,6 +12,7 @@
 //   samplesTyped    the samples field's text while it is no count ({ text, message }), or null
 //   surface         the map's and the surface's inputs and output ({ x, y, output }), by index
 //   problem         why the last edit was refused ({ message, serial }), or null
+//   turning         the surface turns by a touch drag (which otherwise scrolls the page)
 //   drag            the editor's drag whose edits are one step of undo ({ gesture, past }), or null
 //   past, future    the texts undone and redone, latest last
 //
@@ -113,7 +114,7 @@ export function makeFieldActions(fieldHost, limits) {
         text, name, point: system.inputs.map(middle), typed: null,
         sampling: loaded.sampling && SAMPLINGS.includes(loaded.sampling) ? loaded.sampling : DEFAULT_SAMPLING,
         samples: Number.isInteger(loaded.samples) ? loaded.samples : limits.defaultSamples,
-        samplesTyped: null, surface: surfaceFor(system, null), problem: null, past: [], future: [],
+        samplesTyped: null, surface: surfaceFor(system, null), problem: null, turning: false, past: [], future: [],
       };
       return { ...state, field, pending: [], fileNote: { text: `${name} is the rule base in force.`, serial: ++serial } };
     },
@@ -157,6 +158,8 @@ export function makeFieldActions(fieldHost, limits) {
       if ('y' in change && surface.y === state.field.surface.x) surface.x = state.field.surface.y;
       return withField(state, { ...state.field, surface });
     },
+
+    fieldTurning: (state, turning) => withField(state, { ...state.field, turning }),
 
     // An edit of the field's editor ([method, ...args]); refused, the rule base stays, with why.
     // The edits of one drag (`gesture`) are one step of undo: each is in force as it comes.

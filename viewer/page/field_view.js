@@ -58,6 +58,7 @@ export function makeFieldView({ fieldHost, numberText, act }) {
     act('fieldPoint', lastSurface.y, d);
   };
   let lastSurface = { x: 0, y: 1 };
+  let lastTurning = false;
   const map = makeMapChart(element('field-map'), {
     title: (names) => `${names.brake} over ${names.speed} and ${names.distance}, as a map`, file: 'field-map',
     colouring: (relation) => crispColouring(relation, false), onChoose: chooseOnMap,
@@ -67,6 +68,7 @@ export function makeFieldView({ fieldHost, numberText, act }) {
   const line = makeFieldLineChart(element('field-line'));
 
   element('field-sampling').addEventListener('change', (event) => act('fieldSampling', event.target.value));
+  element('field-turn-surface').addEventListener('click', () => act('fieldTurning', !lastTurning));
   element('field-samples').addEventListener('input', (event) => act('fieldSamples', event.target.value));
   for (const [id, key] of [['field-map-x', 'x'], ['field-map-y', 'y'], ['field-map-output', 'output']]) {
     element(id).addEventListener('change', (event) => act('fieldSurface', { [key]: Number(event.target.value) }));
@@ -146,8 +148,10 @@ export function makeFieldView({ fieldHost, numberText, act }) {
     put('field-map-description', `${output.name} over ${names[chosen.x]} and ${names[chosen.y]}, a colour per point; ${where}.`);
     put('field-surface-description', `${output.name} over ${names[chosen.x]} and ${names[chosen.y]}, as a height; ${where}.`);
     map.show(relation, { ...at, key: 'occurring' }, element('field-map').clientWidth);
+    lastTurning = state.field.turning;
+    if (changed('field turning', lastTurning)) element('field-turn-surface').setAttribute('aria-pressed', String(lastTurning));
     surface.show(relation, { s: nearest(relation.axes.speed, at.s), d: nearest(relation.axes.distance, at.d),
-                             whole: false, turning: false }, element('field-surface').clientWidth);
+                             whole: false, turning: lastTurning }, element('field-surface').clientWidth);
   }
 
   return function renderField(state) {

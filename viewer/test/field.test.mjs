@@ -15,6 +15,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -27,6 +28,7 @@ const env = process.env;
 const HERE = dirname(fileURLToPath(import.meta.url));
 const EVAL = env.FUZZYBRAKE_EVAL;
 const MANY_RULES = join(HERE, 'field-many-rules.fis');
+const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 // Where each input is asked, as a fraction of its range; each input a little apart from the next.
 const FRACTIONS = [0.31, 0.5, 0.83];
 const SAMPLINGS = ['sum', 'octave', 'fuzzylite'];
@@ -353,6 +355,16 @@ for (const { name, options } of BROWSERS) {
       assert.ok(laid.gridRight <= 390, `the rule viewer's box ends within the screen: ${laid.gridRight}`);
       assert.ok(laid.narrowest >= 80, `each cell keeps its width: ${laid.narrowest} px`);
       assert.ok(laid.smallestFont >= 11, `each word is legible: ${laid.smallestFont} px`);
+    });
+
+    test('the field view passes axe\'s checks', async () => {
+      const { page } = opened;
+      await page.evaluate(AXE_SOURCE);
+      const violations = await page.evaluate(async () => {
+        const results = await window.axe.run(document, { resultTypes: ['violations'] });
+        return results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+      });
+      assert.deepEqual(violations, []);
     });
   });
 }
