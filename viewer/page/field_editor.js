@@ -439,7 +439,7 @@ function showCharts(container, editor, view) {
   for (const entry of editor.charts) {
     const variable = listOf(view.system, entry.role)[entry.v];
     write(editor, entry.caption, 'textContent', `the ${variable.name} sets`);
-    entry.chart.show(view, variable, editor.width);
+    entry.chart.show(view, variable, editor.width, `the ${variable.name} sets`);
   }
 }
 
@@ -577,7 +577,9 @@ function setsChart(box, editor, role, v) {
     return clippedGroup(selection, selection, { left, right, top: 0, bottom: y(0) + 3 }).attr('class', 'outlines').node();
   }
 
-  function show(view, variable, containerWidth) {
+  function show(view, variable, containerWidth, title) {
+    // The chart is a group of controls, its handles, named as its caption.
+    if (svg.getAttribute('aria-label') !== title) svg.setAttribute('aria-label', title);
     const width = Math.max(300, Math.min(1200, Math.round(containerWidth || 600) - 24));
     const key = JSON.stringify([variable, width]);
     if (drawn && drawn.key === key) return;
