@@ -205,6 +205,7 @@ test('a Mamdani output is explained by its implication, aggregation, defuzzifica
     assert.match(lines.at(-1), /the centroid.* of the aggregate.*implication, minimum \(min\).*aggregation, maximum \(max\)/);
     assert.match(lines.at(-1), said);
     assert.match(lines.at(-1), new RegExp(`over ${sampling} sampling`));
+    assert.match(lines[0], new RegExp(`in ${sampling} sampling of 101 samples:$`), 'the first line names the sampling');
   }
 });
 
