@@ -36,6 +36,9 @@ export function padded([low, high]) {
   return [low - pad, high + pad];
 }
 export const everyOther = (values) => values.filter((_, k) => k % 2 === 0);
+// Ticks of a grid's axis: every other sample, or round numbers where the samples are too many to write.
+const MOST_WRITTEN_SAMPLES = 21;
+export const gridTicks = (values) => (values.length > MOST_WRITTEN_SAMPLES ? ticksOver(span(values), 6) : everyOther(values));
 // About `count` round values from low to high.
 export const ticksOver = ([low, high], count) => scaleLinear().domain([low, high]).ticks(count);
 

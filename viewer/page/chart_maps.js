@@ -7,7 +7,7 @@
 import { scaleLinear } from 'd3-scale';
 import { interpolateViridis } from 'd3-scale-chromatic';
 import {
-  CHOSEN_COLOUR, INK, NO_RULE_GREY, cellRange, drawAxis, everyOther, makeFrame, pointerIn, pressAt, span, tappedPoint,
+  CHOSEN_COLOUR, INK, NO_RULE_GREY, cellRange, drawAxis, gridTicks, makeFrame, pointerIn, pressAt, span, tappedPoint,
   ticksOver,
 } from './chart_frame.js';
 
@@ -54,7 +54,7 @@ export function makeMapChart(element, { title, file, colouring, hover, onChoose 
         rects.push(rect);
       }
     }
-    drawAxis(svg, { side: 'bottom', scale: x, values: everyOther(speed), title: relation.names.speed, at: [0, HEIGHT - MARGIN.bottom],
+    drawAxis(svg, { side: 'bottom', scale: x, values: gridTicks(speed), title: relation.names.speed, at: [0, HEIGHT - MARGIN.bottom],
                     length: width - MARGIN.right + MARGIN.left });
     drawAxis(svg, { side: 'left', scale: y, values: ticksOver(span(distance), 5), title: relation.names.distance,
                     at: [MARGIN.left, 0], length: HEIGHT - MARGIN.bottom + MARGIN.top });

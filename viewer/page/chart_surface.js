@@ -7,7 +7,7 @@
 
 import { interpolateViridis } from 'd3-scale-chromatic';
 import {
-  CHOSEN_COLOUR, FAINT, INK, everyOther, makeFrame, pointerIn, pressAt, span, tappedPoint, ticksOver, withinTap,
+  CHOSEN_COLOUR, FAINT, INK, gridTicks, makeFrame, pointerIn, pressAt, span, tappedPoint, ticksOver, withinTap,
 } from './chart_frame.js';
 import { crispDomain } from './chart_maps.js';
 
@@ -63,7 +63,7 @@ export function makeSurfaceChart(element, { onChoose }) {
     const axes = svg.append('g');
     const marker = svg.append('g');
     built = { relation, width, whole, domain, points, quads, floor, axes, marker, screen: [], point: null,
-              ticks: { speed: everyOther(speed), distance: ticksOver(span(distance), 4),
+              ticks: { speed: gridTicks(speed), distance: ticksOver(span(distance), 4),
                        brake: ticksOver(domain, 5) } };
     project();
   }

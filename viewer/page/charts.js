@@ -143,6 +143,11 @@ export function makeCharts({ onChoose, onSetMoved, onChosenLine, onFirstDrawn })
 
   return {
     show,
+    // Every chart's width read anew at the next show(): its box was hidden meanwhile.
+    relayout() {
+      pageWidth = null;
+      for (const view of made.values()) view.width = null;
+    },
     // On paper every chart is laid out at the paper's width; null: back to the screen's.
     setPrintWidth(width) {
       printWidth = width;

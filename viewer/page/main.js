@@ -9,6 +9,9 @@ import { columnFilesZip, fisFileName } from './downloads.js';
 import { colourSlots } from './editing.js';
 import { controlSurfaceCsv, gridCsv, noCrispBrakeAt } from './query.js';
 import { initialState, makeActions } from './state.js';
+import { makeFieldHost } from './field_state.js';
+import { makeFieldView } from './field_view.js';
+import { systemOf } from './system.js';
 import { makeCharts } from './charts.js';
 import { makeRender } from './render.js';
 
@@ -68,7 +71,9 @@ async function start() {
     return relation;
   };
   program = relationFor(host.programText);
-  const actions = makeActions(host, relationFor);
+  // The module's rule bases of the field, which the program-shaped model does not take.
+  const fieldHost = makeFieldHost(systemOf(host.exports));
+  const actions = makeActions(host, relationFor, fieldHost);
   let state = initialState(program, host.programText);
 
   let render = null;
@@ -107,6 +112,7 @@ async function start() {
   });
   render = makeRender({
     charts, program, maxRules: host.exports.modelMaxRules(),
+    renderField: fieldHost && makeFieldView({ fieldHost, numberText: host.rules.numberText, act }),
     editorInputs: {
       typeSet: (v, s, corners, typed) => act('typeSet', v, s, corners, typed),
       renameSet: (v, s, name) => act('renameSet', v, s, name),
@@ -180,6 +186,9 @@ async function start() {
     copied.then(() => act('linkCopied', true), () => act('linkCopied', false));
   });
   const inForce = () => relationFor(state.ruleBase);
+  element('field-save').addEventListener('click', () => {
+    if (state.field) download(state.field.name, actions.fieldText(state), 'text/plain');
+  });
   element('download-grid').addEventListener('click', () => download('grid.csv', gridCsv(inForce())));
   element('download-surface').addEventListener('click', () => download('control-surface.csv', controlSurfaceCsv(inForce())));
   element('download-fis').addEventListener('click', () => {

@@ -15,6 +15,7 @@ import {
   largest, ruleBaseSentence,
 } from './query.js';
 import { escapeText, gridTable, ruleBaseTable, setsTable } from './tables.js';
+import { makeWritten } from './written.js';
 
 const element = (id) => document.getElementById(id);
 // Above this many rules the rule viewer scrolls in a box of its own.
@@ -73,21 +74,16 @@ function fillControls(axes) {
 // `charts`: the charts (charts.js); `program`: the relation of the program's
 // rule base; `maxRules`: the most rules the module holds; `editorInputs`: the
 // rule editor's inputs (editing.js), for the fields made anew.
-export function makeRender({ charts, program, maxRules, editorInputs }) {
+// `renderField(state)`: the field view (field_view.js), shown in place of
+// the program's sections while a rule base of the field is in force, or null.
+export function makeRender({ charts, program, maxRules, editorInputs, renderField = null }) {
   const programTitle = document.title;
   const programHeading = element('page-title').textContent;
-  const last = new Map();
-  // Whether `key` now stands for `value`; if not, it does from here on.
-  const changed = (key, value) => {
-    if (last.has(key) && last.get(key) === value) return false;
-    last.set(key, value);
-    return true;
-  };
-  const put = (id, value, property = 'textContent') => {
-    if (changed(`${id}.${property}`, value)) element(id)[property] = value;
-  };
+  const { last, changed, put } = makeWritten();
   const nameElements = [...document.querySelectorAll('[data-name]')];
   let addressPending = null;
+  // The banner and the titles of the program-shaped rule base in force, which the field view's stand in for.
+  let banner = { edited: false, itsOwn: false, kind: '', what: '', title: programTitle, heading: programHeading };
 
   function writeAddressAfterPaint(address) {
     if (!changed('address', address)) return;
@@ -125,11 +121,8 @@ export function makeRender({ charts, program, maxRules, editorInputs }) {
       const itsOwn = ofItsOwn(program, relation);
       const changes = differences(program, relation);
       const edited = itsOwn || changes.length > 0;
-      element('edited').hidden = !edited;
-      // Its own rule base's words are few, and wrap on a narrow screen rather than lose the file's name.
-      element('edited').classList.toggle('own', itsOwn);
-      put('edited-kind', itsOwn ? 'a rule base of its own' : 'edited rule base');
-      put('edited-what', itsOwn ? ownWords(relation, state.file, state.ruleBase) : changes.join('; '));
+      banner = { edited, itsOwn, kind: itsOwn ? 'a rule base of its own' : 'edited rule base',
+                 what: itsOwn ? ownWords(relation, state.file, state.ruleBase) : changes.join('; ') };
       element('answer-edited').hidden = itsOwn || !edited;
       put('answer-edited', itsOwn || !edited ? '' : `edited rule base: ${changes.join('; ')}`);
       element('comparison').hidden = !itsOwn;
@@ -140,8 +133,8 @@ export function makeRender({ charts, program, maxRules, editorInputs }) {
       put('add-rule', relation.rules.length >= maxRules, 'disabled');
       put('difference-words', differenceWords(relation.comparison, edited, names));
       const own = relation.text === program.text ? null : `${relation.name}: ${names.brake} from ${names.speed} and ${names.distance}`;
-      document.title = own ?? programTitle;
-      put('page-title', own ?? programHeading);
+      banner.title = own ?? programTitle;
+      banner.heading = own ?? programHeading;
       // The program answers its own rule base only.
       put('query-title', `The query, as ${own === null ? 'the program' : 'the rule base in force'} answers it, and why`);
       for (const [kind, choice] of Object.entries(relation.methods)) put(`method-${kind}`, choice, 'value');
@@ -177,8 +170,19 @@ export function makeRender({ charts, program, maxRules, editorInputs }) {
         put(`method-${kind}-problem`, found ? found.message : '');
       }
     }
-    put('undo', state.past.length === 0, 'disabled');
-    put('redo', state.future.length === 0, 'disabled');
+    // The banner names the rule base in force: the program-shaped one's, or the field view's file.
+    const { field } = state;
+    put('edited', !(banner.edited || field), 'hidden');
+    // Its own rule base's words are few, and wrap on a narrow screen rather than lose the file's name.
+    if (changed('edited own', banner.itsOwn || Boolean(field))) element('edited').classList.toggle('own', banner.itsOwn || Boolean(field));
+    put('edited-kind', field ? 'a rule base of its own' : banner.kind);
+    put('edited-what', field ? `${field.name}, in a view of its own` : banner.what);
+    put('page-title', field ? `${field.name}: a rule base of the field` : banner.heading);
+    // The field view names the document after its rule base.
+    if (changed('document title', field ? null : banner.title) && !field) document.title = banner.title;
+    const history = field ?? state;
+    put('undo', history.past.length === 0, 'disabled');
+    put('redo', history.future.length === 0, 'disabled');
     if (changed('file note', state.fileNote?.serial ?? null)) {
       element('file-note').textContent = state.fileNote?.text ?? '';
       // For whoever waits for a file to be taken or refused (the page's tests).
@@ -296,6 +300,15 @@ export function makeRender({ charts, program, maxRules, editorInputs }) {
         : 'This page is opened from a file: a link to it opens only where that file is, on this computer.');
     }
     renderRuleBase(state, relation);
+    renderField?.(state);
+    // The program's views wait, hidden, while the field view is shown; back
+    // from it, the charts take their boxes' widths anew.
+    const fieldShown = Boolean(state.field);
+    if (changed('field view', fieldShown) && !fieldShown && last.has('address')) charts.relayout();
+    if (fieldShown) {
+      renderOptions(state);
+      return;
+    }
     const why = explain(relation, state.s, state.d, state.b);
     const at = state.at ?? { s: state.s, d: state.d };
     const between = relation.explainAt(at.s, at.d);

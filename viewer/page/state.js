@@ -23,11 +23,14 @@
 //   drag             the drag of a set's corner last seen ({ gesture, before,
 //                    past, future }: the rule base ({ text, file }) and the
 //                    history before it), or null
+//   field            a rule base of the field in force in its own view
+//                    (field_state.js), or null: the program-shaped one is
 //
 // The variables are keyed by role (data.js): s the first input, d the
 // second, b the output, whatever the rule base calls them.
 
 import { VARIABLE_KEYS } from './data.js';
+import { makeFieldActions } from './field_state.js';
 
 const KEYS = ['s', 'd', 'b'];
 const ROLE_OF_KEY = { s: 'speed', d: 'distance' };
@@ -47,13 +50,20 @@ export function initialState(relation, ruleBase) {
   return {
     ...Object.fromEntries(KEYS.map((key, v) => [key, onGrid(axes[VARIABLE_KEYS[v]], FIRST_POINT[key])])), at: null,
     ruleBase, past: [], future: [], pending: [], file: null, fileNote: null,
-    wholeBrakeRange: false, turning: false, focus: null, link: null, addressNote: null, drag: null,
+    wholeBrakeRange: false, turning: false, focus: null, link: null, addressNote: null, drag: null, field: null,
   };
 }
 
+// Every obstacle of a file that neither model takes, each with its line, in
+// the one line of the page's note on the file.
+export const obstacleWords = (obstacles) =>
+  obstacles.map(({ line, reason }) => (line > 0 ? `line ${line}: ${reason}` : reason)).join('; ');
+
 // `host`: the module and its rule base (data.js loadModel()); `relationFor(text)`:
-// the relation of a rule base's text.
-export function makeActions(host, relationFor) {
+// the relation of a rule base's text; `fieldHost`: the module's field system
+// (field_state.js makeFieldHost()) with its `limits`, or null where the module has none.
+export function makeActions(host, relationFor, fieldHost = null) {
+  const fieldActions = fieldHost ? makeFieldActions(fieldHost, fieldHost.field.limits()) : null;
   let serial = 0;
   const within = (values, v) => Number.isFinite(v) && v >= values[0] && v <= values[values.length - 1];
   const focusOn = (to, rule = 0) => ({ to, rule, serial: ++serial });
@@ -191,30 +201,47 @@ export function makeActions(host, relationFor) {
 
     setMethod: (state, kind, choice) => edit(state, (rules) => rules.setMethod(kind, choice), { key: `method-${kind}` }),
 
-    // A FIS file's bytes: in force, or one line that says why not, the page as it was.
+    // A FIS file's bytes: in force in the program's view where its model
+    // takes them, else in the field view where the field's does; or every
+    // obstacle with its line, the page as it was.
     openFis(state, name, bytes) {
       const result = host.edit(state.ruleBase, (rules) => rules.loadFis(bytes));
-      if (!result.ok) return fileRefused(state, `${name} could not be opened: ${result.message}`);
-      return edited(state, result.text, { pending: [], file: { name, text: result.text },
-                                          fileNote: { text: `${name} is the rule base in force.`, serial: ++serial } });
+      if (result.ok) {
+        return edited(state, result.text, { pending: [], file: { name, text: result.text }, field: null,
+                                            fileNote: { text: `${name} is the rule base in force.`, serial: ++serial } });
+      }
+      if (!fieldActions) return fileRefused(state, `${name} could not be opened: ${result.message}`);
+      const text = new TextDecoder().decode(bytes);
+      const loaded = fieldHost.load(text);
+      if (!loaded.ok) return fileRefused(state, `${name} could not be opened: ${obstacleWords(loaded.obstacles)}`);
+      return fieldActions.openField(state, name, text, loaded);
     },
     fileRefused,
 
     // The program's rule base, at the grid point; the focus to the rule
     // editor's first field, where the banner's button was.
     backToProgram(state) {
-      return { ...edited(state, host.programText, { pending: [], file: null }), at: null, focus: focusOn('first-field') };
+      return { ...edited(state, host.programText, { pending: [], file: null }), at: null, field: null,
+               focus: focusOn('first-field') };
     },
 
     undo(state) {
+      if (state.field) return fieldActions.fieldUndo(state);
       if (state.past.length === 0) return state;
       const { text, file } = state.past.at(-1);
       return inForce(state, text, { past: state.past.slice(0, -1), future: [entry(state), ...state.future], file, pending: [] });
     },
     redo(state) {
+      if (state.field) return fieldActions.fieldRedo(state);
       if (state.future.length === 0) return state;
       const { text, file } = state.future[0];
       return inForce(state, text, { past: [...state.past, entry(state)], future: state.future.slice(1), file, pending: [] });
+    },
+
+    // The field view's own actions (field_state.js), and the editor's action objects.
+    ...(fieldActions ?? {}),
+    dispatch(state, action) {
+      return action?.type === 'field-edit' && fieldActions && state.field ? fieldActions.fieldEdit(state, action.edit, action.gesture ?? null) : state;
     },
 
     showWholeBrakeRange: (state, whole) => ({ ...state, wholeBrakeRange: whole }),

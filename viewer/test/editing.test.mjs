@@ -873,15 +873,20 @@ for (const { name, options } of BROWSERS) {
       }
     });
 
-    test('hostile files are refused in one line each, run nothing and leave the page as it was', async () => {
+    // A set named in markup is no name of the program's model, but the
+    // field's takes any name, as the field's tools do: that file opens in the
+    // field view, which writes the name as text; it runs nothing either.
+    const FIELD_TAKES = ['markup.fis'];
+    test('hostile files are refused in one line each (or open in the field view), run nothing and leave the page as it was', async () => {
       const page = await fresh();
       await setField(page, fieldName(2, 'distance', 'peak'), typedPeak(2));
       const before = { address: await fragment(page), answers: await answers(page) };
       for (const path of hostileFiles(work)) {
         for (const how of ['chooser', 'drop']) {
-          const what = `${path.split('/').at(-1)} by ${how}`;
+          const file = path.split('/').at(-1);
+          const what = `${file} by ${how}`;
           const note = await openFile(page, path, how);
-          assert.match(note, /^\S+\.fis could not be opened: \S/, what);
+          assert.match(note, FIELD_TAKES.includes(file) ? /^\S+\.fis is the rule base in force/ : /^\S+\.fis could not be opened: \S/, what);
           assert.ok(!note.includes('\n'), `${what}: one line`);
           assert.deepEqual({ address: await fragment(page), answers: await answers(page) }, before, what);
           assert.equal(await page.evaluate(() => window.pwned), undefined, `${what}: a script ran`);

@@ -1,0 +1,217 @@
+// The field view's pure logic in Node, over the module the build makes: the
+// words of an explanation (NOT, hedges and left-out inputs in a rule's words,
+// a Sugeno output's values and weights, a Mamdani output's methods by name,
+// the sampling that gives the numbers) and the state's actions (a file that
+// only the field's model takes opens in the field view, one that no model
+// takes is refused with every obstacle and its line, the query's fields, the
+// sampling and samples, edits refused in words, undo back to the file exactly).
+//
+//   node --test test/field_words.test.mjs   (from the build's viewer folder)
+
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { makeFieldHost } from '../page/field_state.js';
+import { answerLine, explanationLines, ruleSentence } from '../page/field_words.js';
+import { initialState, makeActions } from '../page/state.js';
+import { systemOf } from '../page/system.js';
+import { host } from './program.mjs';
+
+// A rule base of the test's own that the program's model refuses (two
+// outputs, one of them Sugeno's values): a NOT, a hedge, a left-out input, a weight.
+const HYBRID = `[System]
+Name='two_tips'
+Type='sugeno'
+Version=2.0
+NumInputs=2
+NumOutputs=1
+NumRules=3
+AndMethod='prod'
+OrMethod='max'
+ImpMethod='prod'
+AggMethod='sum'
+DefuzzMethod='wtaver'
+
+[Input1]
+Name='service'
+Range=[0 10]
+NumMFs=2
+MF1='poor':'gaussmf',[2 0]
+MF2='good':'gaussmf',[2 10]
+
+[Input2]
+Name='food'
+Range=[0 10]
+NumMFs=2
+MF1='bad':'trapmf',[0 0 2 6]
+MF2='tasty':'trapmf',[4 8 10 10]
+
+[Output1]
+Name='tip'
+Range=[0 30]
+NumMFs=3
+MF1='cheap':'constant',[5]
+MF2='average':'linear',[1 1 3]
+MF3='generous':'constant',[25]
+
+[Rules]
+1 -2, 1 (1) : 1
+0 2.3, 3 (0.5) : 1
+2 1, 2 (1) : 2
+`;
+const MAMDANI = HYBRID.replace("Type='sugeno'", "Type='mamdani'").replace("DefuzzMethod='wtaver'", "DefuzzMethod='centroid'")
+  .replace("ImpMethod='prod'", "ImpMethod='min'").replace("AggMethod='sum'", "AggMethod='max'")
+  .replace("MF1='cheap':'constant',[5]", "MF1='cheap':'trimf',[0 5 10]")
+  .replace("MF2='average':'linear',[1 1 3]", "MF2='average':'trimf',[10 15 20]")
+  .replace("MF3='generous':'constant',[25]", "MF3='generous':'trimf',[20 25 30]");
+// A file that neither model takes: an unknown shape on line 18, a rule's set that is not there on line 37.
+const REFUSED = HYBRID.replace("MF1='poor':'gaussmf',[2 0]", "MF1='poor':'wobblemf',[2 0]").replace('1 -2, 1 (1) : 1', '7 -2, 1 (1) : 1');
+const bytes = (text) => new TextEncoder().encode(text);
+const HERE = dirname(fileURLToPath(import.meta.url));
+
+let model;
+let field;
+let actions;
+let start;
+before(async () => {
+  model = await host();
+  field = makeFieldHost(systemOf(model.exports));
+  actions = makeActions(model, (text) => model.relation(text), field);
+  start = initialState(model.relation(model.programText), model.programText);
+});
+
+const opened = (text, name = 'two-tips.fis') => actions.openFis(start, name, bytes(text));
+
+test('a file that only the field\'s model takes opens in the field view, at the middle of each input\'s range', () => {
+  const state = opened(HYBRID);
+  assert.notEqual(state.field, null);
+  assert.equal(state.ruleBase, start.ruleBase, 'the program\'s rule base stays beside it');
+  assert.deepEqual([state.field.name, state.field.text, state.field.point], ['two-tips.fis', HYBRID, [5, 5]]);
+  assert.deepEqual([state.field.sampling, state.field.samples], ['octave', 101]);
+  assert.match(state.fileNote.text, /two-tips\.fis is the rule base in force/);
+  assert.equal(actions.backToProgram(state).field, null);
+});
+
+test('a file that the program\'s model takes stays in the program\'s view', () => {
+  const text = model.rules.fisText();
+  const state = actions.openFis(opened(HYBRID), 'program.fis', bytes(text));
+  assert.equal(state.field, null);
+});
+
+test('a file that no model takes is refused with every obstacle, each with its line', () => {
+  const state = opened(REFUSED, 'broken.fis');
+  assert.equal(state.field, null);
+  const [head, ...obstacles] = state.fileNote.text.split(/: (?=line \d+: )|; (?=line \d+: )/);
+  assert.equal(head, 'broken.fis could not be opened');
+  assert.match(obstacles[0], /^line 18: .*wobblemf/);
+  assert.ok(obstacles.some((obstacle) => /^line 37: /.test(obstacle)), obstacles.join(' | '));
+});
+
+test('the query takes a number within each input\'s range, and keeps a text that is none with why', () => {
+  const state = opened(HYBRID);
+  const cases = [['2.5', 2.5, ''], ['-', 5, 'service takes a number from 0 to 10'], ['11', 5, 'service takes a number from 0 to 10'],
+                 ['', 5, 'service takes a number from 0 to 10'], ['10', 10, '']];
+  for (const [typed, point, message] of cases) {
+    const next = actions.fieldPoint(state, 0, typed);
+    assert.equal(next.field.point[0], point, typed);
+    assert.deepEqual(next.field.typed, { v: 0, text: typed, message }, typed);
+  }
+  // A line dragged gives a number: one beyond the range changes nothing.
+  assert.equal(actions.fieldPoint(state, 1, 12), state);
+});
+
+test('the sampling is one of the three, and samples a whole number within the module\'s limits', () => {
+  const state = opened(HYBRID);
+  assert.equal(actions.fieldSampling(state, 'fuzzylite').field.sampling, 'fuzzylite');
+  assert.equal(actions.fieldSampling(state, 'matlab'), state);
+  const [fewest, most] = systemOf(model.exports).limits().samples;
+  for (const [typed, taken] of [['51', 51], [String(fewest - 1), null], [String(most + 1), null], ['2.5', null], ['', null]]) {
+    const next = actions.fieldSamples(state, typed);
+    assert.equal(next.field.samples, taken ?? 101, typed);
+    assert.equal(next.field.samplesTyped === null, taken !== null, typed);
+  }
+});
+
+test('samples more than the module has room to explain at are refused in words, the page explaining as before', () => {
+  const text = readFileSync(join(HERE, 'field-many-rules.fis'), 'utf8');
+  const state = opened(text, 'field-many-rules.fis');
+  const [, most] = systemOf(model.exports).limits().samples;
+  const next = actions.fieldSamples(state, String(most));
+  field.hold(next.field.text);
+  assert.doesNotThrow(() => field.field.explain(next.field.point, { sampling: next.field.sampling, samples: next.field.samples }),
+                      `explained at ${next.field.samples} samples`);
+  if (next.field.samples !== most) assert.match(next.field.samplesTyped.message, /no room to explain/);
+});
+
+test('an edit refused keeps the rule base, with why; one taken is undone back to the file exactly, and redone', () => {
+  const state = opened(HYBRID);
+  const refused = actions.dispatch(state, { type: 'field-edit', edit: ['dropSet', 'input', 0, 0] });
+  assert.equal(refused.field.text, HYBRID);
+  assert.ok(refused.field.problem.message.length > 0, 'the refusal says why');
+  const renamed = actions.dispatch(state, { type: 'field-edit', edit: ['renameVariable', 'input', 0, 'waiter'] });
+  assert.notEqual(renamed.field.text, HYBRID);
+  assert.match(renamed.field.text, /Name='waiter'/);
+  const undone = actions.undo(renamed);
+  assert.equal(undone.field.text, HYBRID);
+  assert.equal(actions.redo(undone).field.text, renamed.field.text);
+  // A dropped input takes its value from the point with it; an added one starts at its range's middle.
+  const dropped = actions.dispatch(actions.fieldPoint(state, 1, '7'), { type: 'field-edit', edit: ['dropVariable', 'input', 0] });
+  assert.deepEqual(dropped.field.point, [7]);
+  const added = actions.dispatch(dropped, { type: 'field-edit', edit: ['addVariable', 'input', { name: 'wait', range: [0, 60] }] });
+  assert.deepEqual(added.field.point, [7, 30]);
+});
+
+// The explanation of the file `text` at `point`, as the field view writes it.
+function words(text, point, sampling = 'octave') {
+  const state = actions.fieldPoint(actions.fieldPoint(opened(text), 0, point[0]), 1, point[1]);
+  field.hold(state.field.text);
+  const system = field.system();
+  const options = { sampling, samples: 101 };
+  const explanation = field.field.explain(state.field.point, options);
+  return { system, explanation, lines: explanationLines({ system, explanation, point: state.field.point, ...options,
+                                                          numberText: model.rules.numberText }) };
+}
+
+test('a rule\'s words say NOT, its hedge, the inputs it leaves out and its weight', () => {
+  const { system } = words(HYBRID, [3, 7]);
+  const sentences = system.rules.map((rule, r) => ruleSentence(system, rule, r, model.rules.numberText));
+  assert.deepEqual(sentences, [
+    'rule 1: IF service IS poor AND food IS NOT tasty THEN tip IS cheap',
+    'rule 2: IF food IS extremely tasty THEN tip IS generous (service left out; weight 0.5)',
+    'rule 3: IF service IS good OR food IS bad THEN tip IS average',
+  ]);
+});
+
+test('a Sugeno output is explained by each rule\'s value and weight, and how they are weighed', () => {
+  const { lines, explanation } = words(HYBRID, [3, 7]);
+  const text = model.rules.numberText;
+  explanation.rules.forEach((rule, r) => {
+    assert.ok(lines[r + 1].includes(`gives tip ${text(rule.outputs[0].value)} with weight ${text(rule.outputs[0].weight)}`),
+              lines[r + 1]);
+  });
+  assert.match(lines.at(-1), new RegExp(`^tip = ${text(explanation.crisp[0]).replace('.', '\\.')}: the rules' values averaged, ` +
+                                        'weighed by their firing strengths \\(wtaver\\), the rules that give one value joined first'));
+  assert.doesNotMatch(words(HYBRID, [3, 7], 'fuzzylite').lines.at(-1), /joined first/, 'fuzzylite weighs every rule');
+});
+
+test('a Mamdani output is explained by its implication, aggregation, defuzzification and sampling, by name', () => {
+  for (const [sampling, said] of [['sum', /101 points from 0 to 30, the ends included, in plain sums/],
+                                  ['octave', /101 points from 0 to 30, the ends weighed by half/],
+                                  ['fuzzylite', /the middles of 101 equal slices of 0 to 30/]]) {
+    const { lines } = words(MAMDANI, [3, 7], sampling);
+    assert.match(lines.at(-1), /the centroid.* of the aggregate.*implication, minimum \(min\).*aggregation, maximum \(max\)/);
+    assert.match(lines.at(-1), said);
+    assert.match(lines.at(-1), new RegExp(`over ${sampling} sampling`));
+    assert.match(lines[0], new RegExp(`in ${sampling} sampling of 101 samples:$`), 'the first line names the sampling');
+  }
+});
+
+test('where no rule fires the answer says so, in place of a number', () => {
+  const text = model.rules.numberText;
+  const output = { name: 'tip' };
+  assert.equal(answerLine(output, Number.NaN, text), 'tip: no rule fires');
+  assert.equal(answerLine(output, 12.5, text), `tip = ${text(12.5)}`);
+});
