@@ -107,6 +107,12 @@ export function makeCharts({ onChoose, onSetMoved, onChosenLine, onFirstDrawn })
     // make the browser lay the page out there and then, not once before it paints.
     pageWidth ??= document.documentElement.clientWidth;
     for (const view of views) view.width ??= view.element.clientWidth;
+    // A chart in a hidden section (the field view shows in place of the
+    // program's) has no box to be laid out in: it is drawn once it has one.
+    if (printWidth === null && views.every((view) => view.width === 0)) {
+      for (const view of views) view.width = null;
+      return;
+    }
     if (!drawnOnce) {
       for (const view of views) view.chart.reserve(relation, printWidth ?? view.width);
       if (drawPending) return;

@@ -248,6 +248,18 @@ for (const { name, options } of BROWSERS) {
       }
     });
 
+    test('the window re-laid while the field view shows draws nothing at no width, and back, the program\'s charts fill their boxes', async () => {
+      const { page, seen } = opened;
+      const views = () => page.evaluate(() => Number(document.body.dataset.drawnViews ?? 0));
+      const before = await views();
+      await page.setViewport({ width: 1000, height: 800 });
+      await framesPassed(page, 3);
+      await page.setViewport({ width: 1280, height: 800 });
+      await framesPassed(page, 3);
+      assert.deepEqual(seen.consoleErrors, [], 'the console while the program\'s charts are hidden');
+      assert.equal(await views(), before, 'the program\'s hidden charts were drawn');
+    });
+
     test('back to the program\'s rule base, its own sections show again and the field view hides', async () => {
       const { page } = opened;
       await (await page.waitForSelector('button::-p-text(back to the program\'s rule base)')).click();
