@@ -140,14 +140,24 @@ export function makeFieldActions(fieldHost, limits) {
       return withField(state, { ...state.field, sampling });
     },
 
-    // The samples field's text: a whole number within the module's limits, or it stays, with why.
+    // The samples field's text: a whole number within the module's limits, at which the
+    // module has room to explain the query (every rule's implied set at every sample),
+    // or it stays, with why.
     fieldSamples(state, text) {
+      const { field } = state;
       const number = typedNumber(text);
+      const refused = (message) => withField(state, { ...field, samplesTyped: { text: String(text), message } });
       if (!Number.isInteger(number) || number < fewestSamples || number > mostSamples) {
-        return withField(state, { ...state.field, samplesTyped: {
-          text: String(text), message: `samples takes a whole number from ${fewestSamples} to ${mostSamples}` } });
+        return refused(`samples takes a whole number from ${fewestSamples} to ${mostSamples}`);
       }
-      return withField(state, { ...state.field, samples: number, samplesTyped: null });
+      try {
+        fieldHost.hold(field.text);
+        fieldHost.field.explain(field.point, { sampling: field.sampling, samples: number });
+      } catch {
+        return refused(`the page has no room to explain ${number} samples of each output for ` +
+                       `${fieldHost.system().rules.length} rules: fewer, please`);
+      }
+      return withField(state, { ...field, samples: number, samplesTyped: null });
     },
 
     // The map's and the surface's inputs and output ({ x, y, output }, any of them).

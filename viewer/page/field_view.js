@@ -45,12 +45,19 @@ export function makeFieldView({ fieldHost, numberText, act }) {
   const { field } = fieldHost;
   const { last, changed, put } = makeWritten();
   let serial = 0;
-  // The module's explanation; where it has none yet, the crisp values alone.
-  const explain = (system, point, sampling) => (field.explain ? field.explain(point, sampling) : {
-    crisp: field.evaluate(point, sampling),
-    rules: system.rules.map(() => ({ grades: system.inputs.map(() => NaN), firing: NaN, outputs: [] })),
-    outputs: system.outputs.map(() => ({ positions: new Float64Array(0), aggregate: new Float64Array(0) })),
-  });
+  // The module's explanation; where it has no room for one (an edit made the
+  // rules too many for the samples), the crisp values alone.
+  const explain = (system, point, sampling) => {
+    try {
+      return field.explain(point, sampling);
+    } catch {
+      return {
+        unexplained: true, crisp: field.evaluate(point, sampling),
+        rules: system.rules.map(() => ({ grades: system.inputs.map(() => NaN), firing: NaN, outputs: [] })),
+        outputs: system.outputs.map(() => ({ positions: new Float64Array(0), aggregate: new Float64Array(0) })),
+      };
+    }
+  };
 
   const viewer = makeFieldRuleViewer(element('field-rules'), { onPoint: (v, value) => act('fieldPoint', v, value) });
   const chooseOnMap = ({ s, d }) => {
@@ -69,7 +76,9 @@ export function makeFieldView({ fieldHost, numberText, act }) {
 
   element('field-sampling').addEventListener('change', (event) => act('fieldSampling', event.target.value));
   element('field-turn-surface').addEventListener('click', () => act('fieldTurning', !lastTurning));
-  element('field-samples').addEventListener('input', (event) => act('fieldSamples', event.target.value));
+  // Taken once typed (on Enter or leaving the field), not at each key: a
+  // count on the way to a large one would each make the map and surface anew.
+  element('field-samples').addEventListener('change', (event) => act('fieldSamples', event.target.value));
   for (const [id, key] of [['field-map-x', 'x'], ['field-map-y', 'y'], ['field-map-output', 'output']]) {
     element(id).addEventListener('change', (event) => act('fieldSurface', { [key]: Number(event.target.value) }));
   }
@@ -202,7 +211,9 @@ export function makeFieldView({ fieldHost, numberText, act }) {
 
     const explanation = explain(system, point, sampling);
     put('field-answer', system.outputs.map((output, o) => answerLine(output, explanation.crisp[o], numberText)).join('\n'));
-    put('field-why', explanationLines({ system, explanation, point, ...sampling, numberText }).join('\n'));
+    put('field-why', explanation.unexplained
+      ? `The page has no room to explain ${system.rules.length} rules at ${sampling.samples} samples of each output: fewer samples explain them.`
+      : explanationLines({ system, explanation, point, ...sampling, numberText }).join('\n'));
     viewer.show({ system, key: `${state.field.sampling}|${text}`, explanation, point, numberText, isValueOutput,
                   grades: (role, v, s, xs) => field.grades(role, v, s, xs, sampling) });
     renderSurface(state, system, sampling);

@@ -93,7 +93,8 @@ export function explanationLines({ system, explanation, point, sampling, samples
   const number = (value) => (Number.isNaN(value) ? 'none' : numberText(value));
   const lines = [
     `At ${system.inputs.map((input, v) => `${input.name} ${number(point[v])}`).join(', ')}, ` +
-      `${system.name} (${system.kind}) answers by AND ${normWords(methods.and)} and OR ${normWords(methods.or)}:`,
+      `${system.name} (${system.kind}) answers by AND ${normWords(methods.and)} and OR ${normWords(methods.or)}, ` +
+      `in ${sampling} sampling of ${samples} samples:`,
   ];
   system.rules.forEach((rule, r) => {
     const explained = explanation.rules[r];

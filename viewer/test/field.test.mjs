@@ -91,13 +91,15 @@ async function fieldDrawnAfter(page, drawn) {
   await page.waitForFunction((drawn) => Number(document.body.dataset.fieldDrawn ?? 0) > drawn, { timeout: TIMEOUT }, drawn);
 }
 
-// `text` typed into the field that `label` names, as a user replaces what it holds.
-async function typeInto(page, label, text) {
+// `text` typed into the field that `label` names, as a user replaces what it
+// holds; `enter`: Enter pressed after (the samples field takes what was typed then).
+async function typeInto(page, label, text, { enter = false } = {}) {
   const field = await control(page, label);
   await field.click();
   await field.evaluate((input) => input.select());
   const drawn = await fieldDrawn(page);
   await field.type(text);
+  if (enter) await page.keyboard.press('Enter');
   await fieldDrawnAfter(page, drawn);
   await page.waitForFunction((input, text) => input.value === text, { timeout: TIMEOUT }, field, text);
 }
@@ -225,7 +227,7 @@ for (const { name, options } of BROWSERS) {
       const drawn = await fieldDrawn(page);
       await (await control(page, 'sampling')).select('fuzzylite');
       await fieldDrawnAfter(page, drawn);
-      await typeInto(page, 'samples', '51');
+      await typeInto(page, 'samples', '51', { enter: true });
       await typeInto(page, 'temperature', '3.5');
       const saved = await offeredFile(page, 'save the rule base as');
       assert.equal(saved.name, 'dropped-rules.fis');

@@ -9,7 +9,10 @@
 //   node --test test/field_words.test.mjs   (from the build's viewer folder)
 
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 
 import { makeFieldHost } from '../page/field_state.js';
 import { answerLine, explanationLines, ruleSentence } from '../page/field_words.js';
@@ -67,6 +70,7 @@ const MAMDANI = HYBRID.replace("Type='sugeno'", "Type='mamdani'").replace("Defuz
 // A file that neither model takes: an unknown shape on line 18, a rule's set that is not there on line 37.
 const REFUSED = HYBRID.replace("MF1='poor':'gaussmf',[2 0]", "MF1='poor':'wobblemf',[2 0]").replace('1 -2, 1 (1) : 1', '7 -2, 1 (1) : 1');
 const bytes = (text) => new TextEncoder().encode(text);
+const HERE = dirname(fileURLToPath(import.meta.url));
 
 let model;
 let field;
@@ -131,6 +135,17 @@ test('the sampling is one of the three, and samples a whole number within the mo
   }
 });
 
+test('samples more than the module has room to explain at are refused in words, the page explaining as before', () => {
+  const text = readFileSync(join(HERE, 'field-many-rules.fis'), 'utf8');
+  const state = opened(text, 'field-many-rules.fis');
+  const [, most] = systemOf(model.exports).limits().samples;
+  const next = actions.fieldSamples(state, String(most));
+  field.hold(next.field.text);
+  assert.doesNotThrow(() => field.field.explain(next.field.point, { sampling: next.field.sampling, samples: next.field.samples }),
+                      `explained at ${next.field.samples} samples`);
+  if (next.field.samples !== most) assert.match(next.field.samplesTyped.message, /no room to explain/);
+});
+
 test('an edit refused keeps the rule base, with why; one taken is undone back to the file exactly, and redone', () => {
   const state = opened(HYBRID);
   const refused = actions.dispatch(state, { type: 'field-edit', edit: ['dropSet', 'input', 0, 0] });
@@ -190,6 +205,7 @@ test('a Mamdani output is explained by its implication, aggregation, defuzzifica
     assert.match(lines.at(-1), /the centroid.* of the aggregate.*implication, minimum \(min\).*aggregation, maximum \(max\)/);
     assert.match(lines.at(-1), said);
     assert.match(lines.at(-1), new RegExp(`over ${sampling} sampling`));
+    assert.match(lines[0], new RegExp(`in ${sampling} sampling of 101 samples:$`), 'the first line names the sampling');
   }
 });
 
