@@ -105,6 +105,17 @@ async function undoOnce(page) {
   await settled(page);
 }
 
+// The page at `width` px, once the editor's charts are drawn anew for it.
+async function atWidth(page, width) {
+  const viewport = page.viewport();
+  if (viewport.width === width) return;
+  const drawn = await page.$eval('#field-editor svg', (svg) => svg.getAttribute('viewBox'));
+  await page.setViewport({ ...viewport, width });
+  await page.waitForFunction((drawn) => document.querySelector('#field-editor svg').getAttribute('viewBox') !== drawn,
+                             { timeout: TIMEOUT }, drawn);
+  await settled(page);
+}
+
 // Types `text` into the field labelled `name`, as a user does, and sends it with Enter.
 async function typeInto(page, name, text) {
   const field = await control(page, name);
@@ -213,9 +224,12 @@ for (const { name, options } of BROWSERS) {
       });
     }
 
-    test('a set moved by a finger holds the page still and follows the finger', async () => {
-      for (const [shape, label] of [['gaussmf', 'x tried centre'], ['trapmf', 'x tried right shoulder'],
-                                    ['discretemf', 'x tried point 2']]) {
+    test('a set moved by a finger holds the page still and follows the finger, on a laptop and at a phone\'s width', async () => {
+      const cases = [[1280, 'gaussmf', 'x tried centre'], [1280, 'trapmf', 'x tried right shoulder'],
+                     [1280, 'discretemf', 'x tried point 2'], [390, 'gaussmf', 'x tried width'],
+                     [390, 'trimf', 'x tried peak']];
+      for (const [width, shape, label] of cases) {
+        await atWidth(page, width);
         await (await control(page, 'x tried shape')).select(shape);
         await settled(page);
         await handleCentre(page, label);
@@ -225,8 +239,9 @@ for (const { name, options } of BROWSERS) {
         assert.equal(await page.evaluate(() => window.scrollY), scrolled, `${label}: the page held still`);
         assert.notDeepEqual(await paramsShown(page), before, `${label} moved by a finger`);
         assert.ok(Math.abs(to.x - (from.x + DRAG)) <= STRAY, `${label} stands under the finger`);
-        await assertAnswerFollows(page, `${label} moved by a finger`);
+        await assertAnswerFollows(page, `${label} moved by a finger at ${width} px`);
       }
+      await atWidth(page, 1280);
     });
 
     test('a handle moved by the arrow keys, a tenth of the axis with Shift', async () => {
