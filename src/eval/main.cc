@@ -180,7 +180,7 @@ int answerAggregates(const fuzzy::FuzzySystem& system) {
 
 int main(int argc, char** argv) {
   fuzzy::Sampling sampling = fuzzy::Sampling::kOctave;
-  int samples = fuzzy::kDefaultFileSamples;
+  int samples = 0;  // none given: the sampling's own default, once it is known
   bool aggregates = false, sampled = false;
   const char* path = nullptr;
   for (int a = 1; a < argc; ++a) {
@@ -220,6 +220,7 @@ int main(int argc, char** argv) {
         "--aggregates takes no --sampling or --samples: the first line gives the samples, summed "
         "plainly");
   }
+  if (samples == 0) samples = fuzzy::defaultSamples(sampling);
   if (path == nullptr) return usage("no FIS file");
   std::string text;
   if (!readFile(path, text)) {

@@ -604,6 +604,10 @@ bool samplingByName(const std::string& name, Sampling& sampling) {
   return true;
 }
 
+int defaultSamples(Sampling sampling) {
+  return sampling == Sampling::kFuzzylite ? kFuzzyliteDefaultSamples : kDefaultFileSamples;
+}
+
 const char* samplingName(Sampling sampling) {
   switch (sampling) {
     case Sampling::kSum:

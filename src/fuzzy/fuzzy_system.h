@@ -58,7 +58,8 @@ inline constexpr int kMaxFormulaNodes = 256;
 // The samples of an output's range that the integral methods take.
 inline constexpr int kMinSamples = 2;
 inline constexpr int kMaxSamples = 1000000;
-inline constexpr int kDefaultFileSamples = 101;
+inline constexpr int kDefaultFileSamples = 101;       // Octave's and the commercial toolbox's
+inline constexpr int kFuzzyliteDefaultSamples = 100;  // fuzzylite's resolution unless set
 
 // A formula of the variables (fuzzylite's `function` output), as a tree of
 // nodes in one array; node 0 is the root.
@@ -164,6 +165,9 @@ bool isValueOutput(const Variable& output);
 // the middles of N equal slices.
 enum class Sampling { kSum, kOctave, kFuzzylite };
 bool samplingByName(const std::string& name, Sampling& sampling);
+// The samples a file's output takes unless told: each tool's own default, so
+// that a user of either tool meets the answers it gives.
+int defaultSamples(Sampling sampling);
 const char* samplingName(Sampling sampling);
 
 // A rule's value and weight, for a weighted average.

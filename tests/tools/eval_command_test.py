@@ -111,6 +111,15 @@ class Command(unittest.TestCase):
             ends = lambda text: text.decode().replace(LINE_END, "\n")
             return status, ends(out), ends(err)
 
+    def test_each_sampling_takes_its_own_tools_samples_unless_told(self):
+        # fuzzylite's resolution is 100 unless set; Octave's and the toolbox's 101.
+        for sampling, count in (("fuzzylite", "100"), ("octave", "101"), ("sum", "101")):
+            answers = {given: self.run_eval(["--sampling", sampling, *given, "rise.fis"], "10\n",
+                                            {"rise.fis": MAMDANI})
+                       for given in ((), ("--samples", count), ("--samples", "37"))}
+            self.assertEqual(answers[()], answers[("--samples", count)], sampling)
+            self.assertNotEqual(answers[()], answers[("--samples", "37")], sampling)
+
     def test_cases(self):
         cases = [
             ("version", ["--version"], "", {}, (0, f"fuzzybrake-eval {VERSION}\n", "")),

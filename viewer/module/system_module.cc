@@ -290,6 +290,11 @@ EMSCRIPTEN_KEEPALIVE const char* systemHedgeName(int hedge) {
   return hedge >= 0 && hedge < kHedgeCount ? kHedgeNames[hedge] : "";
 }
 
+EMSCRIPTEN_KEEPALIVE int systemDefaultSamples(int sampling) {
+  if (sampling < 0 || sampling > static_cast<int>(fuzzy::Sampling::kFuzzylite)) return -1;
+  return fuzzy::defaultSamples(static_cast<fuzzy::Sampling>(sampling));
+}
+
 EMSCRIPTEN_KEEPALIVE int systemLimit(int which) {
   const int limits[] = {fuzzy::kMaxSystemInputs,    fuzzy::kMaxSystemOutputs,
                         fuzzy::kMaxVariableSets,    fuzzy::kMaxSystemRules,

@@ -35,9 +35,13 @@ const char* systemMessage();
 const char* systemSamplingName(int sampling);
 const char* systemHedgeName(int hedge);
 // `which`: 0 the most inputs, 1 outputs, 2 sets a variable, 3 rules, 4 and 5
-// the fewest and most samples, 6 the samples of a file by default, 7 the
+// the fewest and most samples, 6 the samples of a file by default (under
+// Octave's sampling), 7 the
 // most samples a side of a surface.
 int systemLimit(int which);
+// The samples an output takes unless told, by sampling (as systemSamplingName
+// numbers them): fuzzylite's 100 for its own, 101 for the others; -1 for no sampling.
+int systemDefaultSamples(int sampling);
 
 // -- the system in force, loaded and written ----------------------------------------
 

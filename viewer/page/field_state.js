@@ -110,10 +110,10 @@ export function makeFieldActions(fieldHost, limits) {
     // A FIS file's text, that the module's field system took (`loaded`: field.load's answer).
     openField(state, name, text, loaded) {
       const system = fieldHost.system();
+      const sampling = loaded.sampling && SAMPLINGS.includes(loaded.sampling) ? loaded.sampling : DEFAULT_SAMPLING;
       const field = {
         text, name, point: system.inputs.map(middle), typed: null,
-        sampling: loaded.sampling && SAMPLINGS.includes(loaded.sampling) ? loaded.sampling : DEFAULT_SAMPLING,
-        samples: Number.isInteger(loaded.samples) ? loaded.samples : limits.defaultSamples,
+        sampling, samples: Number.isInteger(loaded.samples) ? loaded.samples : fieldHost.field.defaultSamples(sampling),
         samplesTyped: null, surface: surfaceFor(system, null), problem: null, turning: false, past: [], future: [],
       };
       return { ...state, field, pending: [], fileNote: { text: `${name} is the rule base in force.`, serial: ++serial } };
@@ -137,7 +137,11 @@ export function makeFieldActions(fieldHost, limits) {
 
     fieldSampling(state, sampling) {
       if (!SAMPLINGS.includes(sampling)) return state;
-      return withField(state, { ...state.field, sampling });
+      // Each tool's own count, unless one was typed: a user of fuzzylite meets its answers.
+      const { field } = state;
+      const samples = field.samples === fieldHost.field.defaultSamples(field.sampling)
+        ? fieldHost.field.defaultSamples(sampling) : field.samples;
+      return withField(state, { ...field, sampling, samples });
     },
 
     // The samples field's text: a whole number within the module's limits, at which the

@@ -62,10 +62,11 @@ export function systemOf(x) {
     if (code < 0) throw new RangeError(`a role is 'input' or 'output', not ${role}`);
     return code;
   };
-  // The sampling's number and N, by name; a file's 101 by default.
-  const sampled = ({ sampling = 'octave', samples = x.systemLimit(6) } = {}) => {
+  // The sampling's number and N, by name; N the sampling's own default unless given.
+  const sampled = ({ sampling = 'octave', samples } = {}) => {
     const code = samplings.indexOf(sampling);
     if (code < 0) throw new RangeError(`'${sampling}' is no sampling: ${samplings.join(', ')}`);
+    samples ??= x.systemDefaultSamples(code);
     if (!Number.isInteger(samples) || samples < x.systemLimit(4) || samples > x.systemLimit(5)) {
       throw new RangeError(`${samples} samples: a whole number from ${x.systemLimit(4)} to ${x.systemLimit(5)} expected`);
     }
@@ -142,6 +143,8 @@ export function systemOf(x) {
       // The most samples a side of surface() takes.
       surfaceCount: x.systemLimit(7),
     }),
+    // The samples a sampling takes unless told: each tool's own default.
+    defaultSamples: (sampling) => x.systemDefaultSamples(samplings.indexOf(sampling)),
     // The names the module knows, in its order.
     samplings: () => [...samplings],
     hedges: () => [...hedges],

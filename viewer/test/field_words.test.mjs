@@ -135,6 +135,18 @@ test('the sampling is one of the three, and samples a whole number within the mo
   }
 });
 
+test('each sampling takes its own tool\'s samples unless a count was typed: fuzzylite\'s 100, 101 for the others', () => {
+  const state = opened(HYBRID);
+  const fuzzylite = actions.fieldSampling(state, 'fuzzylite');
+  assert.equal(fuzzylite.field.samples, 100);
+  assert.equal(actions.fieldSampling(fuzzylite, 'sum').field.samples, 101);
+  const typed = actions.fieldSamples(state, '51');
+  assert.equal(actions.fieldSampling(typed, 'fuzzylite').field.samples, 51, 'a count typed stays');
+  // A file saved with its sampling opens with it, and with its count.
+  const saved = fuzzylite.field.text.replace(/^/, '# sampling=fuzzylite samples=100\n');
+  assert.deepEqual([opened(saved).field.sampling, opened(saved).field.samples], ['fuzzylite', 100]);
+});
+
 test('samples more than the module has room to explain at are refused in words, the page explaining as before', () => {
   const text = readFileSync(join(HERE, 'field-many-rules.fis'), 'utf8');
   const state = opened(text, 'field-many-rules.fis');
