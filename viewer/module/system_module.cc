@@ -290,6 +290,19 @@ EMSCRIPTEN_KEEPALIVE const char* systemHedgeName(int hedge) {
   return hedge >= 0 && hedge < kHedgeCount ? kHedgeNames[hedge] : "";
 }
 
+EMSCRIPTEN_KEEPALIVE const char* systemMethodName(int kind, int i) {
+  if (kind == 2) {
+    const bool known = i >= 0 && i <= static_cast<int>(fuzzy::Defuzzification::kWtsum);
+    return known ? fuzzy::defuzzificationName(static_cast<fuzzy::Defuzzification>(i)) : "";
+  }
+  // The i-th t-norm (kind 0) or s-norm (kind 1) of the names either tool gives.
+  for (int n = 0, found = 0; n < fuzzy::kNormNameCount; ++n) {
+    if (fuzzy::kNormNames[n].isTNorm != (kind == 0)) continue;
+    if (found++ == i) return fuzzy::kNormNames[n].name;
+  }
+  return "";
+}
+
 EMSCRIPTEN_KEEPALIVE int systemDefaultSamples(int sampling) {
   if (sampling < 0 || sampling > static_cast<int>(fuzzy::Sampling::kFuzzylite)) return -1;
   return fuzzy::defaultSamples(static_cast<fuzzy::Sampling>(sampling));

@@ -42,6 +42,10 @@ int systemLimit(int which);
 // The samples an output takes unless told, by sampling (as systemSamplingName
 // numbers them): fuzzylite's 100 for its own, 101 for the others; -1 for no sampling.
 int systemDefaultSamples(int sampling);
+// The names a FIS file gives the methods, as either tool reads them: `kind` 0
+// the t-norms (AND, implication), 1 the s-norms (OR, aggregation), 2 the
+// defuzzifications; "" past the last.
+const char* systemMethodName(int kind, int i);
 
 // -- the system in force, loaded and written ----------------------------------------
 

@@ -23,18 +23,14 @@ import { SHARED } from './names.js';
 
 const ROLES = ['input', 'output'];
 const listOf = (system, role) => (role === 'input' ? system.inputs : system.outputs);
-// The methods of a rule base and the names a FIS file gives each, as the
-// two tools read them (Octave's algebraic_* and fuzzylite's probor alike).
-const T_NORMS = ['min', 'prod', 'algebraic_product', 'bounded_difference', 'drastic_product', 'einstein_product',
-                 'hamacher_product', 'nilpotent_minimum'];
-const S_NORMS = ['max', 'sum', 'probor', 'algebraic_sum', 'bounded_sum', 'drastic_sum', 'einstein_sum',
-                 'hamacher_sum', 'nilpotent_maximum', 'normalized_sum'];
+// The methods of a rule base, each offered by the names a FIS file gives it
+// (the module's list: Octave's algebraic_* and fuzzylite's probor alike).
 const METHODS = [
-  { kind: 'and', label: 'AND method', names: T_NORMS },
-  { kind: 'or', label: 'OR method', names: S_NORMS },
-  { kind: 'implication', label: 'implication', names: T_NORMS },
-  { kind: 'aggregation', label: 'aggregation', names: S_NORMS },
-  { kind: 'defuzzification', label: 'defuzzification', names: ['centroid', 'bisector', 'mom', 'som', 'lom', 'wtaver', 'wtsum'] },
+  { kind: 'and', label: 'AND method' },
+  { kind: 'or', label: 'OR method' },
+  { kind: 'implication', label: 'implication' },
+  { kind: 'aggregation', label: 'aggregation' },
+  { kind: 'defuzzification', label: 'defuzzification' },
 ];
 const LEFT_OUT = -1;
 
@@ -338,7 +334,8 @@ function rulesEditor(editor, system) {
 function methodsEditor(editor) {
   const fieldset = make('fieldset', { className: 'methods-editor' });
   fieldset.append(make('legend', { textContent: 'the methods' }));
-  for (const { kind, label, names } of METHODS) {
+  for (const { kind, label } of METHODS) {
+    const names = editor.view.methodNames[kind];
     const select = selectOf(names.map((name) => [name, name]), (name) => edit(editor, select.id, ['setMethod', kind, name]));
     fieldset.append(labelled(idOf('method', kind), label, select));
   }

@@ -43,6 +43,8 @@ export function surfaceRelation(system, grid, { x, y, output }, numberText) {
 // modelNumberText; `act(name, ...args)`: an action on the page's state.
 export function makeFieldView({ fieldHost, numberText, act }) {
   const { field } = fieldHost;
+  // The methods' names, the module's own, once.
+  const methodNames = field.methodNames();
   const { last, changed, put } = makeWritten();
   let serial = 0;
   // The module's explanation; where it has no room for one (an edit made the
@@ -217,7 +219,7 @@ export function makeFieldView({ fieldHost, numberText, act }) {
     viewer.show({ system, key: `${state.field.sampling}|${text}`, explanation, point, numberText, isValueOutput,
                   grades: (role, v, s, xs) => field.grades(role, v, s, xs, sampling) });
     renderSurface(state, system, sampling);
-    renderFieldEditor(element('field-editor'), { system, explanation, state: state.field, numberText,
+    renderFieldEditor(element('field-editor'), { system, explanation, state: state.field, numberText, methodNames,
                                                  grades: (role, v, s, xs) => field.grades(role, v, s, xs) },
                       (action) => act('dispatch', action));
     // For whoever waits for the field view (the page's tests): it shows this state.

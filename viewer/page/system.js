@@ -143,6 +143,11 @@ export function systemOf(x) {
       // The most samples a side of surface() takes.
       surfaceCount: x.systemLimit(7),
     }),
+    // The names a FIS file gives each kind of method, as either tool reads them.
+    methodNames: () => {
+      const [tNorms, sNorms, defuzzifications] = [0, 1, 2].map((kind) => names((i) => x.systemMethodName(kind, i)));
+      return { and: tNorms, or: sNorms, implication: tNorms, aggregation: sNorms, defuzzification: defuzzifications };
+    },
     // The samples a sampling takes unless told: each tool's own default.
     defaultSamples: (sampling) => x.systemDefaultSamples(samplings.indexOf(sampling)),
     // The names the module knows, in its order.

@@ -475,6 +475,18 @@ describe('edits', () => {
   }
 });
 
+test('the methods\' names the module offers are each taken for its kind, and the norms of the other kind refused', async () => {
+  const field = await fresh();
+  field.load(TIPPER);
+  const names = field.methodNames();
+  assert.ok(names.and.includes('einstein_product') && names.or.includes('probor') && names.defuzzification.includes('wtaver'));
+  for (const [kind, other] of [['and', 'or'], ['or', 'and'], ['implication', 'aggregation'], ['aggregation', 'implication']]) {
+    for (const name of names[kind]) assert.deepEqual(field.setMethod(kind, name), { ok: true }, `${kind} ${name}`);
+    for (const name of names[other]) assert.equal(field.setMethod(kind, name).ok, false, `${kind} ${name}`);
+  }
+  for (const name of ['centroid', 'bisector', 'mom', 'som', 'lom']) assert.deepEqual(field.setMethod('defuzzification', name), { ok: true });
+});
+
 test('an edit refused for a formula that names the variable dropped, and a renamed variable followed by the formula', async () => {
   const field = await fresh();
   const sugeno = TIPPER.replace("Type='mamdani'", "Type='sugeno'").replace("DefuzzMethod='centroid'", "DefuzzMethod='wtaver'")
