@@ -63,8 +63,11 @@ export const obstacleWords = (obstacles) =>
 // the relation of a rule base's text; `fieldHost`: the module's field system
 // (field_state.js makeFieldHost()) with its `limits`, or null where the module has none.
 export function makeActions(host, relationFor, fieldHost = null) {
-  const fieldActions = fieldHost ? makeFieldActions(fieldHost, fieldHost.field.limits()) : null;
+  // One count for every note and focus of the page, the field view's too: the page redraws a note when
+  // its serial changes, and two counts from 0 would give two notes one serial.
   let serial = 0;
+  const nextSerial = () => ++serial;
+  const fieldActions = fieldHost ? makeFieldActions(fieldHost, fieldHost.field.limits(), nextSerial) : null;
   const within = (values, v) => Number.isFinite(v) && v >= values[0] && v <= values[values.length - 1];
   const focusOn = (to, rule = 0) => ({ to, rule, serial: ++serial });
   const axesOf = (state) => relationFor(state.ruleBase).axes;

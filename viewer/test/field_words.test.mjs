@@ -110,6 +110,20 @@ test('a file that no model takes is refused with every obstacle, each with its l
   assert.ok(obstacles.some((obstacle) => /^line 37: /.test(obstacle)), obstacles.join(' | '));
 });
 
+test('the note on a file follows each file opened or refused, whichever view it opened in', () => {
+  // The page redraws the note when its serial changes: the field view's files and the program's share one count.
+  const cases = [[HYBRID, 'two-tips.fis', REFUSED, 'broken.fis', /^broken\.fis could not be opened/],
+                 [REFUSED, 'broken.fis', HYBRID, 'two-tips.fis', /^two-tips\.fis is the rule base in force/]];
+  for (const [firstText, firstName, thenText, thenName, words] of cases) {
+    // Fresh actions each time: the counts start together, as when the page opens.
+    const fresh = makeActions(model, (text) => model.relation(text), makeFieldHost(systemOf(model.exports)));
+    const first = fresh.openFis(start, firstName, bytes(firstText));
+    const then = fresh.openFis(first, thenName, bytes(thenText));
+    assert.match(then.fileNote.text, words);
+    assert.notEqual(then.fileNote.serial, first.fileNote.serial, then.fileNote.text);
+  }
+});
+
 test('the query takes a number within each input\'s range, and keeps a text that is none with why', () => {
   const state = opened(HYBRID);
   const cases = [['2.5', 2.5, ''], ['-', 5, 'service takes a number from 0 to 10'], ['11', 5, 'service takes a number from 0 to 10'],
