@@ -110,6 +110,21 @@ test('a file that no model takes is refused with every obstacle, each with its l
   assert.ok(obstacles.some((obstacle) => /^line 37: /.test(obstacle)), obstacles.join(' | '));
 });
 
+test('a binary or empty file is refused in few words: the first obstacles and how many more, or that it is empty', () => {
+  // 4 KB of every byte value over and over, as a picture or an archive chosen by mistake.
+  const binary = Uint8Array.from({ length: 4096 }, (_, i) => (i * 37 + 11) % 256);
+  const loaded = field.load(new TextDecoder().decode(binary));
+  assert.ok(!loaded.ok && loaded.obstacles.length > 6, `the reader finds many obstacles: ${loaded.obstacles?.length}`);
+  const note = actions.openFis(start, 'picture.png', binary).fileNote.text;
+  const words = ({ line, reason }) => (line > 0 ? `line ${line}: ${reason}` : reason);
+  const said = note.slice(note.indexOf(': ') + 2).split('; ');
+  assert.equal(note.slice(0, note.indexOf(': ')), 'picture.png could not be opened');
+  assert.deepEqual(said.slice(0, -1), loaded.obstacles.slice(0, said.length - 1).map(words));
+  assert.equal(said.at(-1), `and ${loaded.obstacles.length - (said.length - 1)} more`);
+  assert.ok(note.length < 400, `${note.length} characters: ${note}`);
+  assert.equal(actions.openFis(start, 'empty.fis', new Uint8Array(0)).fileNote.text, 'empty.fis could not be opened: the file is empty');
+});
+
 test('the note on a file follows each file opened or refused, whichever view it opened in', () => {
   // The page redraws the note when its serial changes: the field view's files and the program's share one count.
   const cases = [[HYBRID, 'two-tips.fis', REFUSED, 'broken.fis', /^broken\.fis could not be opened/],
