@@ -300,7 +300,11 @@ function rulesEditor(editor, system) {
       pick.addEventListener('change', () => changed(pick, { [side]: proposition(side, v, { set: Number(pick.value) }) }));
       const not = make('input', { type: 'checkbox' });
       not.addEventListener('change', () => changed(not, { [side]: proposition(side, v, { not: not.checked }) }));
-      row.append(labelled(key, '', pick, listOf(system, role)[v].name), labelled(`${key}-not`, '', not, 'NOT'));
+      // The hedges the module knows, by its names; '' for none.
+      const hedge = selectOf(editor.view.hedges.map((name) => [name || 'no hedge', name]),
+                             (value) => changed(hedge, { [side]: proposition(side, v, { hedge: value }) }));
+      row.append(labelled(key, '', pick, listOf(system, role)[v].name), labelled(`${key}-not`, '', not, 'NOT'),
+                 labelled(`${key}-hedge`, '', hedge, 'hedge'));
     };
     system.inputs.forEach((_, v) => {
       column('input', 'antecedent', v);
@@ -470,13 +474,15 @@ function showRules(container, editor, system, labelText, field) {
           editor.written.set(pick, { options: optionsText });
           pick.replaceChildren(...options.map(([text, value]) => new Option(text, value)));
         }
-        const proposition = rule[side][v] ?? { set: LEFT_OUT, not: false };
+        const proposition = rule[side][v] ?? { set: LEFT_OUT, not: false, hedge: '' };
         write(editor, pick, 'value', String(proposition.set));
         write(editor, field(`${key}-not`), 'checked', Boolean(proposition.not));
+        write(editor, field(`${key}-hedge`), 'value', proposition.hedge ?? '');
         const said = `${role === 'input' && v === 0 ? 'if ' : ''}${variable.name}`;
         labelText(key, `rule ${r + 1} ${said}`);
         write(editor, field(`${key}-hint`), 'textContent', said);
         labelText(`${key}-not`, `rule ${r + 1} NOT ${variable.name}`);
+        labelText(`${key}-hedge`, `rule ${r + 1} hedge ${variable.name}`);
       });
     }
     write(editor, field(idOf('rule', r, 'connective')), 'value', rule.connective);

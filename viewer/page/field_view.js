@@ -45,6 +45,7 @@ export function makeFieldView({ fieldHost, numberText, act }) {
   const { field } = fieldHost;
   // The methods' names, the module's own, once.
   const methodNames = field.methodNames();
+  const hedges = field.hedges();
   const { last, changed, put } = makeWritten();
   let serial = 0;
   // The module's explanation; where it has no room for one (an edit made the
@@ -219,7 +220,7 @@ export function makeFieldView({ fieldHost, numberText, act }) {
     viewer.show({ system, key: `${state.field.sampling}|${text}`, explanation, point, numberText, isValueOutput,
                   grades: (role, v, s, xs) => field.grades(role, v, s, xs, sampling) });
     renderSurface(state, system, sampling);
-    renderFieldEditor(element('field-editor'), { system, explanation, state: state.field, numberText, methodNames,
+    renderFieldEditor(element('field-editor'), { system, explanation, state: state.field, numberText, methodNames, hedges,
                                                  grades: (role, v, s, xs) => field.grades(role, v, s, xs) },
                       (action) => act('dispatch', action));
     // For whoever waits for the field view (the page's tests): it shows this state.

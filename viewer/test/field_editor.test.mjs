@@ -340,6 +340,19 @@ for (const { name, options } of BROWSERS) {
       assert.match(fll, /rule: if x is not tried then y is low with 0\.5/);
     });
 
+    test('a hedge set on a rule beside its NOT, the answer following; saved, the file keeps it and the editor shows it', async () => {
+      const hedge = await control(page, 'rule 2 hedge x');
+      const offered = await hedge.evaluate((select) => [...select.options].map((option) => option.value));
+      assert.ok(offered.includes('very'), `the module's hedges offered: ${offered}`);
+      await hedge.select('very');
+      await settled(page);
+      await assertAnswerFollows(page, 'very set on rule 2');
+      // Octave's toolkit writes a hedge as the decimals of the set's number, very as .2, NOT as its sign.
+      const { text } = await savedAndEvaluated(page);
+      assert.match(text.slice(text.indexOf('[Rules]')).split('\n')[2], /^-1\.20*[\s,]/);
+      assert.equal(await fieldValue(page, 'rule 2 hedge x'), 'very');
+    });
+
     test('an input dropped: its field in the query and its column in the rules go with it', async () => {
       await (await page.waitForSelector('#field-editor button::-p-text(drop speed)')).click();
       await settled(page);
