@@ -238,6 +238,30 @@ test('a Sugeno output is explained by each rule\'s value and weight, and how the
   assert.doesNotMatch(words(HYBRID, [3, 7], 'fuzzylite').lines.at(-1), /joined first/, 'fuzzylite weighs every rule');
 });
 
+test('under fuzzylite sampling the words say where fuzzylite 6.0 itself answers otherwise, once', () => {
+  // A second output that rule 1 picks after a hedged first; Tsukamoto with an smf; hybrid with a value output.
+  const twoOutputs = HYBRID.replace('NumOutputs=1', 'NumOutputs=2')
+    .replace('[Rules]', "[Output2]\nName='rounding'\nRange=[0 1]\nNumMFs=1\nMF1='some':'constant',[1]\n\n[Rules]")
+    .replace('1 -2, 1 (1) : 1', '1 -2, 1.2 1 (1) : 1').replace('0 2.3, 3 (0.5) : 1', '0 2.3, 3 0 (0.5) : 1')
+    .replace('2 1, 2 (1) : 2', '2 1, 2 0 (1) : 2');
+  const tsukamoto = MAMDANI.replace("Type='mamdani'", "Type='tsukamoto'").replace("DefuzzMethod='centroid'", "DefuzzMethod='wtaver'")
+    .replace("MF1='cheap':'trimf',[0 5 10]", "MF1='cheap':'smf',[0 10]")
+    .replace("MF2='average':'trimf',[10 15 20]", "MF2='average':'zmf',[10 20]")
+    .replace("MF3='generous':'trimf',[20 25 30]", "MF3='generous':'smf',[20 30]");
+  const hybrid = HYBRID.replace("Type='sugeno'", "Type='hybrid'");
+  const cases = [[twoOutputs, 'sugeno', /later outputs/], [tsukamoto, 'tsukamoto', /Tsukamoto points of smf, zmf, concavemf/],
+                 [hybrid, 'hybrid', /centroid/]];
+  for (const [text, kind, said] of cases) {
+    const fuzzylite = words(text, [3, 7], 'fuzzylite');
+    assert.equal(fuzzylite.system.kind, kind);
+    const told = fuzzylite.lines.filter((line) => line.startsWith('fuzzylite 6.0 itself answers otherwise here: '));
+    assert.equal(told.length, 1, fuzzylite.lines.join('\n'));
+    assert.match(told[0], said);
+    assert.ok(!words(text, [3, 7], 'octave').lines.some((line) => /itself answers otherwise/.test(line)), `${kind} in octave sampling`);
+  }
+  assert.ok(!words(HYBRID, [3, 7], 'fuzzylite').lines.some((line) => /itself answers otherwise/.test(line)), 'a plain Sugeno file');
+});
+
 test('a Mamdani output is explained by its implication, aggregation, defuzzification and sampling, by name', () => {
   for (const [sampling, said] of [['sum', /101 points from 0 to 30, the ends included, in plain sums/],
                                   ['octave', /101 points from 0 to 30, the ends weighed by half/],
