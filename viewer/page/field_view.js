@@ -124,6 +124,7 @@ export function makeFieldView({ fieldHost, numberText, act }) {
     element('field-line-figure').hidden = !one;
     element('field-map-x-choice').hidden = one;
     element('field-map-y-choice').hidden = one;
+    put('field-map-title', one ? 'The output over its input' : 'Two inputs and an output');
     // The point's other inputs hold the grid where they do not change.
     const held = point.map((p, v) => (v === chosen.x || v === chosen.y ? null : p));
     const key = JSON.stringify([state.field.text, chosen, held, sampling]);

@@ -194,6 +194,10 @@ for (const { name, options } of BROWSERS) {
     });
     after(async () => { await opened?.browser.close(); });
 
+    test('a file of one input heads its chart section by the output over its input', async () => {
+      assert.equal(await page.$eval('#field-map-title', (title) => title.textContent), 'The output over its input');
+    });
+
     for (const shape of SHAPES) {
       test(`a ${shape} set moved by each of its handles and by its fields, the answer following`, async () => {
         await (await control(page, 'x tried shape')).select(shape);
