@@ -39,6 +39,13 @@ export function surfaceRelation(system, grid, { x, y, output }, numberText) {
   };
 }
 
+// Each sampling's words beside its select, whose options give its name alone.
+const SAMPLING_CHOICES = {
+  sum: 'the commercial toolbox\'s and the program\'s plain sums',
+  octave: 'Octave\'s toolkit\'s, the ends weighed by half',
+  fuzzylite: 'fuzzylite\'s, the middles of equal slices',
+};
+
 // `fieldHost`: field_state.js makeFieldHost(); `numberText`: the module's
 // modelNumberText; `act(name, ...args)`: an action on the page's state.
 export function makeFieldView({ fieldHost, numberText, act }) {
@@ -200,6 +207,7 @@ export function makeFieldView({ fieldHost, numberText, act }) {
       }
     }
     put('field-sampling', state.field.sampling, 'value');
+    put('field-sampling-words', SAMPLING_CHOICES[state.field.sampling] ?? '');
     put('field-samples', state.field.samplesTyped?.text ?? String(state.field.samples), 'value');
     put('field-samples-problem', state.field.samplesTyped?.message ?? '');
     system.inputs.forEach((input, v) => {

@@ -371,6 +371,22 @@ for (const { name, options } of BROWSERS) {
       assert.ok(laid.smallestFont >= 11, `each word is legible: ${laid.smallestFont} px`);
     });
 
+    test('each sampling\'s choice shows whole in its select at 390 px', async () => {
+      const { page } = opened;
+      // A select narrowed below the width it takes unbounded cuts its words.
+      const widths = await page.evaluate(() => {
+        const select = document.getElementById('field-sampling');
+        const free = select.cloneNode(true);
+        free.removeAttribute('id');
+        Object.assign(free.style, { maxWidth: 'none', width: 'auto', position: 'absolute', visibility: 'hidden' });
+        document.body.append(free);
+        const whole = free.offsetWidth;
+        free.remove();
+        return { shown: select.offsetWidth, whole, screen: document.documentElement.clientWidth };
+      });
+      assert.ok(widths.shown >= widths.whole && widths.shown <= widths.screen, JSON.stringify(widths));
+    });
+
     test('the field view passes axe\'s checks', async () => {
       const { page } = opened;
       await page.evaluate(AXE_SOURCE);
