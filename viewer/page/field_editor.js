@@ -162,7 +162,7 @@ function build(container, editor, system) {
   editor.written.clear();
   editor.charts = [];
   const parts = [];
-  const name = textField(24);
+  const name = Object.assign(textField(24), { className: 'name-field' });
   name.addEventListener('change', () => edit(editor, name.id, ['rename', name.value]));
   const head = make('div', { className: 'rule-editor' });
   head.append(labelled(idOf('name'), 'rule base name', name), problemLine(`${idOf('name')}-problem`));

@@ -387,6 +387,13 @@ for (const { name, options } of BROWSERS) {
       assert.ok(widths.shown >= widths.whole && widths.shown <= widths.screen, JSON.stringify(widths));
     });
 
+    test('the rule base\'s name shows whole in its field at 390 px', async () => {
+      const { page } = opened;
+      const field = await control(page, 'rule base name');
+      const laid = await field.evaluate((input) => ({ value: input.value, scroll: input.scrollWidth, client: input.clientWidth }));
+      assert.ok(laid.value.length > 0 && laid.scroll <= laid.client, JSON.stringify(laid));
+    });
+
     test('the field view passes axe\'s checks', async () => {
       const { page } = opened;
       await page.evaluate(AXE_SOURCE);
