@@ -590,7 +590,8 @@ function setsChart(box, editor, role, v) {
     const outlines = drawn && drawn.width === width && drawn.range === variable.range.join() && drawn.name === variable.name
       ? drawn.outlines : drawAxes(variable, width, sc);
     const grades = view.grades ?? view.field?.grades;
-    const [low, high] = sc.x.domain();
+    // The sets drawn over the variable's range alone: the axis's padding beyond it is no part of the variable.
+    const [low, high] = variable.range;
     const across = Array.from({ length: OUTLINE_SAMPLES }, (_, k) => low + ((high - low) * k) / (OUTLINE_SAMPLES - 1));
     const paths = variable.sets.map((set, s) => {
       if (isValueSet(set)) {

@@ -198,6 +198,20 @@ for (const { name, options } of BROWSERS) {
       assert.equal(await page.$eval('#field-map-title', (title) => title.textContent), 'The output over its input');
     });
 
+    test('each set\'s line stays within its variable\'s range, the ends of the axis', async () => {
+      const spans = await page.$$eval('#field-editor [data-role="input"][data-variable="0"] svg', ([svg]) => {
+        const ticks = [...svg.querySelectorAll('g.axis g.tick')].map((tick) => [tick.textContent.trim(), tick.getAttribute('transform')]);
+        const xOf = (text) => Number(/translate\(([-\d.]+)/.exec(ticks.find(([said]) => said === text)[1])[1]);
+        const lines = [...svg.querySelectorAll('g.outlines path, path.outline')].map((path) => path.getAttribute('d'))
+          .filter(Boolean).map((d) => [...d.matchAll(/[ML]([-\d.]+),/g)].map((m) => Number(m[1])));
+        return { from: xOf('0'), to: xOf('10'), lines: lines.map((xs) => [Math.min(...xs), Math.max(...xs)]) };
+      });
+      assert.ok(spans.lines.length > 0, 'the set is drawn');
+      for (const [left, right] of spans.lines) {
+        assert.ok(left >= spans.from - 1 && right <= spans.to + 1, `a line from ${left} to ${right}, the range from ${spans.from} to ${spans.to}`);
+      }
+    });
+
     for (const shape of SHAPES) {
       test(`a ${shape} set moved by each of its handles and by its fields, the answer following`, async () => {
         await (await control(page, 'x tried shape')).select(shape);
