@@ -19,7 +19,8 @@
 //     changed and a set's handle dragged by the mouse (set edits), each timed
 //     as above to the field view's word that it shows the change.
 //
-//     node bench.mjs PAGE.html [PAGE.html ...] [--runs N] [--changes N] [--field FILE.fis] [--chromium PATH]
+//     node bench.mjs PAGE.html [PAGE.html ...] [--runs N] [--changes N] [--field FILE.fis [--field-changes N]]
+//                    [--chromium PATH]
 
 import { statSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
