@@ -432,9 +432,13 @@ bool aggregate(const FuzzySystem& system, std::size_t o, EvaluationScratch& scra
         system.outputs[o].sets[static_cast<std::size_t>(std::abs(p.set) - 1)].membership;
     const double strength = ruleStrengthFor(p, firing, dialect);
     const Norm implication = system.implication->norm, join = system.aggregation->norm;
+    const double* taken = scratch.consequentsTaken ? scratch.consequentGrades.data() +
+                                                         (r * system.outputs.size() + o) * n
+                                                   : nullptr;
     for (std::size_t k = 0; k < n; ++k) {
-      const double ruleGrade =
-          implication(strength, consequentSetGrade(p, set, position[k], dialect), dialect);
+      const double consequent =
+          taken != nullptr ? taken[k] : consequentSetGrade(p, set, position[k], dialect);
+      const double ruleGrade = implication(strength, consequent, dialect);
       if (implied != nullptr) implied[k] = ruleGrade;
       joined[k] = first ? ruleGrade : join(joined[k], ruleGrade, dialect);
       if (wholeColumn) {
@@ -661,13 +665,23 @@ PointTrace makeTrace(const FuzzySystem& system, int sampleCount) {
   return trace;
 }
 
-void evaluatePoint(const FuzzySystem& system, const double* inputs, Sampling sampling,
-                   EvaluationScratch& scratch, double* outputs, PointTrace* trace) {
-  const GradeDialect dialect =
-      sampling == Sampling::kFuzzylite ? GradeDialect::kFuzzylite : GradeDialect::kOctave;
+namespace {
+
+GradeDialect dialectOf(Sampling sampling) {
+  return sampling == Sampling::kFuzzylite ? GradeDialect::kFuzzylite : GradeDialect::kOctave;
+}
+
+void placeFor(const FuzzySystem& system, Sampling sampling, EvaluationScratch& scratch) {
   if (!scratch.givenPositions && scratch.placedBy != sampling) {
     placeSamples(system, sampling, scratch);
   }
+}
+
+// The first `outputCount` outputs at `inputs`, the samples placed.
+void evaluateOutputs(const FuzzySystem& system, const double* inputs, Sampling sampling,
+                     EvaluationScratch& scratch, double* outputs, std::size_t outputCount,
+                     PointTrace* trace) {
+  const GradeDialect dialect = dialectOf(sampling);
   const std::size_t inputCount = system.inputs.size();
   for (std::size_t i = 0; i < inputCount; ++i) scratch.values[i] = inputs[i];
   for (std::size_t r = 0; r < system.rules.size(); ++r) {
@@ -681,12 +695,50 @@ void evaluatePoint(const FuzzySystem& system, const double* inputs, Sampling sam
         dialect == GradeDialect::kFuzzylite ? firing >= kFuzzyliteTolerance : firing > 0;
     scratch.firing[r] = fires ? firing : 0.0;
   }
-  for (std::size_t o = 0; o < system.outputs.size(); ++o) {
+  for (std::size_t o = 0; o < outputCount; ++o) {
     const bool weighted = system.kind == SystemKind::kTsukamoto || isValueOutput(system.outputs[o]);
     outputs[o] = weighted ? weightedOutput(system, o, scratch, dialect, trace)
                           : mamdaniOutput(system, o, sampling, scratch, dialect, trace);
     scratch.values[inputCount + o] = outputs[o];
   }
+}
+
+}  // namespace
+
+void evaluatePoint(const FuzzySystem& system, const double* inputs, Sampling sampling,
+                   EvaluationScratch& scratch, double* outputs, PointTrace* trace) {
+  placeFor(system, sampling, scratch);
+  evaluateOutputs(system, inputs, sampling, scratch, outputs, system.outputs.size(), trace);
+}
+
+void evaluatePoints(const FuzzySystem& system, const double* points, int count, int outputCount,
+                    Sampling sampling, EvaluationScratch& scratch, double* outputs) {
+  placeFor(system, sampling, scratch);
+  const GradeDialect dialect = dialectOf(sampling);
+  const std::size_t n = static_cast<std::size_t>(scratch.sampleCount);
+  const std::size_t outputTotal = system.outputs.size();
+  scratch.consequentGrades.assign(system.rules.size() * outputTotal * n, 0.0);
+  for (std::size_t r = 0; r < system.rules.size(); ++r) {
+    for (std::size_t o = 0; o < outputTotal; ++o) {
+      const Proposition& p = system.rules[r].consequent[o];
+      const Variable& output = system.outputs[o];
+      if (p.set == 0 || isValueOutput(output)) continue;
+      const MembershipSet& set =
+          output.sets[static_cast<std::size_t>(std::abs(p.set) - 1)].membership;
+      const double* position = scratch.positions.data() + o * n;
+      double* grades = scratch.consequentGrades.data() + (r * outputTotal + o) * n;
+      for (std::size_t k = 0; k < n; ++k)
+        grades[k] = consequentSetGrade(p, set, position[k], dialect);
+    }
+  }
+  scratch.consequentsTaken = true;
+  const std::size_t inputCount = system.inputs.size();
+  const auto asked = static_cast<std::size_t>(outputCount);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+    evaluateOutputs(system, points + i * inputCount, sampling, scratch, outputs + i * asked, asked,
+                    nullptr);
+  }
+  scratch.consequentsTaken = false;
 }
 
 namespace {

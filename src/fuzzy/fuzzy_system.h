@@ -194,6 +194,11 @@ struct EvaluationScratch {
   Sampling placedBy = Sampling::kSum;  // the sampling that placed `positions`
   bool givenPositions = false;
   int sampleCount = 0;
+  // While evaluatePoints() runs: each rule's consequent grades at the samples,
+  // rule r's of output o from (r * outputs + o) * sampleCount, the same at
+  // every point and so taken once.
+  std::vector<double> consequentGrades;
+  bool consequentsTaken = false;
 };
 // The scratch, its positions placed by `sampling`.
 EvaluationScratch makeScratch(const FuzzySystem& system, int sampleCount,
@@ -228,6 +233,14 @@ PointTrace makeTrace(const FuzzySystem& system, int sampleCount);
 // output a grade). With a `trace`, also every number on the way there.
 void evaluatePoint(const FuzzySystem& system, const double* inputs, Sampling sampling,
                    EvaluationScratch& scratch, double* outputs, PointTrace* trace = nullptr);
+
+// Evaluates the system at `count` points, point i's inputs from
+// points + i * inputs, as evaluatePoint does, each output's grades at the
+// samples taken once for them all; writes the first `outputCount` outputs
+// of each point (an output reads only those before it) to
+// outputs + i * outputCount.
+void evaluatePoints(const FuzzySystem& system, const double* points, int count, int outputCount,
+                    Sampling sampling, EvaluationScratch& scratch, double* outputs);
 
 // Names of the methods as FIS files write them.
 const char* defuzzificationName(Defuzzification method);

@@ -192,6 +192,40 @@ TEST(EvaluatePoint, TraceHoldsEachRulesNumbers) {
 // Each sampling places its own samples, a scratch made for one is placed
 // anew for another; positions a caller gives are sampled whatever the
 // sampling, which still weighs them its way.
+// Many points at once answer as each point alone, in every sampling, with a
+// consequent's NOT and hedge (which Octave applies to the set's grades, the
+// grades evaluatePoints takes once), and with the outputs after the asked one left out.
+TEST(EvaluatePoint, ManyPointsAtOnceAnswerAsEachAlone) {
+  fuzzy::FuzzySystem system = twoOutputSystem();
+  system.rules[1].consequent[0] = {-2, fuzzy::Hedge::kVery};
+  system.rules[2].consequent[0] = {2, fuzzy::Hedge::kSomewhat};
+  constexpr int kSamples = 7;
+  constexpr int kSide = 9;
+  std::vector<double> points;
+  for (int i = 0; i < kSide; ++i) {
+    for (int j = 0; j < kSide; ++j) points.insert(points.end(), {i * 0.5, j * 0.5});
+  }
+  for (const fuzzy::Sampling sampling :
+       {fuzzy::Sampling::kSum, fuzzy::Sampling::kOctave, fuzzy::Sampling::kFuzzylite}) {
+    for (const int asked : {1, 2}) {
+      fuzzy::EvaluationScratch scratch = fuzzy::makeScratch(system, kSamples, sampling);
+      std::vector<double> many(kSide * kSide * asked);
+      fuzzy::evaluatePoints(system, points.data(), kSide * kSide, asked, sampling, scratch,
+                            many.data());
+      for (int p = 0; p < kSide * kSide; ++p) {
+        double alone[2] = {};
+        fuzzy::evaluatePoint(system, points.data() + 2 * p, sampling, scratch, alone);
+        for (int o = 0; o < asked; ++o) {
+          const double at = many[static_cast<std::size_t>(p * asked + o)];
+          EXPECT_TRUE(at == alone[o] || (std::isnan(at) && std::isnan(alone[o])))
+              << fuzzy::samplingName(sampling) << " point " << p << " output " << o << ": " << at
+              << " against " << alone[o];
+        }
+      }
+    }
+  }
+}
+
 TEST(EvaluatePoint, SamplesWhereTheSamplingOrTheCallerPlacesThem) {
   const fuzzy::FuzzySystem system = twoOutputSystem();
   constexpr int kSamples = 5;
