@@ -466,8 +466,10 @@ double mamdaniOutput(const FuzzySystem& system, std::size_t o, Sampling sampling
   }
   if (!any) return kNan;
   const double* position = scratch.positions.data() + o * static_cast<std::size_t>(n);
-  return defuzzifySamples(system.defuzzification, position, y, weight, n,
-                          static_cast<int>(system.rules.size()), dialect);
+  // Octave takes a maximum's ties exactly; `sum` within the rules' rounding.
+  const int tieAdditions =
+      sampling == Sampling::kOctave ? 0 : static_cast<int>(system.rules.size());
+  return defuzzifySamples(system.defuzzification, position, y, weight, n, tieAdditions, dialect);
 }
 
 // The value of a Sugeno set at this point.
@@ -628,6 +630,18 @@ EvaluationScratch makeScratch(const FuzzySystem& system, int sampleCount, Sampli
   return scratch;
 }
 
+namespace {
+
+// Octave's linspace counts its upper half down from the maximum and puts
+// an odd count's middle point at the mean of the ends: its positions differ
+// from the minimum's steps in their last bits, and a maximum's ties with them.
+void placeAsOctaveLinspace(const Variable& output, double step, int n, double* position) {
+  for (int k = (n + 1) / 2; k < n; ++k) position[k] = output.maximum - (n - 1 - k) * step;
+  if (n % 2 == 1) position[n / 2] = (output.minimum + output.maximum) / 2;
+}
+
+}  // namespace
+
 void placeSamples(const FuzzySystem& system, Sampling sampling, EvaluationScratch& scratch) {
   const int n = scratch.sampleCount;
   const bool midpoints = sampling == Sampling::kFuzzylite;
@@ -640,6 +654,7 @@ void placeSamples(const FuzzySystem& system, Sampling sampling, EvaluationScratc
       position[k] = midpoints ? output.minimum + (k + 0.5) * step
                               : (k == n - 1 ? output.maximum : output.minimum + k * step);
     }
+    if (sampling == Sampling::kOctave) placeAsOctaveLinspace(output, step, n, position);
   }
   scratch.placedBy = sampling;
   scratch.givenPositions = false;

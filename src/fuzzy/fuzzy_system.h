@@ -20,10 +20,13 @@
 //  - Sugeno outputs: Octave first joins the rules that give the same value
 //    by the aggregation method (max keeps the strongest), fuzzylite weighs
 //    every rule;
-//  - mean, smallest and largest of maximum: Octave takes every sample at the
-//    maximum (mean of all of them), fuzzylite the first run of samples within
-//    1e-6 of it; the project's `sum` takes every sample at it up to the
-//    rounding of the rules' additions (defuzzification.h);
+//  - mean, smallest and largest of maximum: Octave takes every sample at
+//    exactly the maximum (mean of all of them), fuzzylite the first run of
+//    samples within 1e-6 of it; the project's `sum` takes every sample at it
+//    up to the rounding of the rules' additions (defuzzification.h);
+//  - the bisector: Octave's (but for its fault below) the first sample where
+//    the area summed from the left reaches half; fuzzylite's takes samples
+//    from both ends inwards and weighs the last two by the opposite areas;
 //  - Octave's AND and OR of three grades or more by drastic norms take the
 //    whole vector (membership.h), and so does its drastic_sum aggregation,
 //    over every rule, a silent one as 0 (so it is the largest grade);
