@@ -24,6 +24,9 @@ double callAbs(double x) { return std::fabs(x); }
 double callAcos(double x) { return std::acos(x); }
 double callAsin(double x) { return std::asin(x); }
 double callAtan(double x) { return std::atan(x); }
+double callAcosh(double x) { return std::acosh(x); }
+double callAsinh(double x) { return std::asinh(x); }
+double callAtanh(double x) { return std::atanh(x); }
 double callCeil(double x) { return std::ceil(x); }
 double callCos(double x) { return std::cos(x); }
 double callCosh(double x) { return std::cosh(x); }
@@ -49,7 +52,8 @@ const FormulaFunction kFunctions[] = {
     {"log1p", callLog1p, nullptr}, {"round", callRound, nullptr}, {"sin", callSin, nullptr},
     {"sinh", callSinh, nullptr},   {"sqrt", callSqrt, nullptr},   {"tan", callTan, nullptr},
     {"tanh", callTanh, nullptr},   {"pow", nullptr, callPow},     {"atan2", nullptr, callAtan2},
-    {"fmod", nullptr, callFmod},
+    {"fmod", nullptr, callFmod},   {"acosh", callAcosh, nullptr}, {"asinh", callAsinh, nullptr},
+    {"atanh", callAtanh, nullptr},
 };
 constexpr int kFunctionCount = sizeof kFunctions / sizeof kFunctions[0];
 
@@ -62,7 +66,8 @@ bool isNameChar(char c) {
 //   sum     = product { ("+" | "-") product }
 //   product = unary { ("*" | "/" | "%") unary }
 //   unary   = ("-" | "+") unary | power
-//   power   = primary [ "^" unary ]
+//   power   = prefixed [ "^" unary ]
+//   prefixed = ("~" | "!") prefixed | primary     (fuzzylite's minus and not)
 //   primary = number | name | name "(" sum [ "," sum ] ")" | "(" sum ")"
 // each level counting its depth, so that no text recurses deeper than
 // kMaxFormulaDepth.
@@ -159,9 +164,15 @@ class FormulaParser {
     if (tooDeep(depth)) return 0;
     if (take('-')) return add({FormulaOp::kNegate, 0, 0, unary(depth + 1), 0});
     if (take('+')) return unary(depth + 1);
-    const int base = primary(depth + 1);
+    const int base = prefixed(depth + 1);
     if (error_.empty() && take('^')) return add({FormulaOp::kPower, 0, 0, base, unary(depth + 1)});
     return base;
+  }
+  int prefixed(int depth) {
+    if (tooDeep(depth)) return 0;
+    if (take('~')) return add({FormulaOp::kNegate, 0, 0, prefixed(depth + 1), 0});
+    if (take('!')) return add({FormulaOp::kNot, 0, 0, prefixed(depth + 1), 0});
+    return primary(depth + 1);
   }
   int primary(int depth) {
     if (tooDeep(depth)) return 0;
@@ -225,6 +236,11 @@ class FormulaParser {
   std::string error_;
 };
 
+// fuzzylite's logical not takes a value within 1e-6 of 1 for true.
+bool equalByFuzzylite(double a, double b) {
+  return a == b || std::fabs(a - b) < kFuzzyliteTolerance;
+}
+
 double evaluateNode(const Formula& formula, int index, const double* values) {
   const FormulaNode& node = formula.nodes[static_cast<std::size_t>(index)];
   switch (node.op) {
@@ -234,6 +250,8 @@ double evaluateNode(const Formula& formula, int index, const double* values) {
       return values[node.index];
     case FormulaOp::kNegate:
       return -evaluateNode(formula, node.left, values);
+    case FormulaOp::kNot:
+      return equalByFuzzylite(evaluateNode(formula, node.left, values), 1.0) ? 0.0 : 1.0;
     default:
       break;
   }
@@ -283,7 +301,9 @@ void nodeText(const Formula& formula, int index, const std::vector<std::string>&
       text += names[static_cast<std::size_t>(node.index)];
       return;
     case FormulaOp::kNegate:
-      text += '-';
+    case FormulaOp::kNot:
+      // fuzzylite reads no prefix '-': its minus is '~'.
+      text += node.op == FormulaOp::kNot ? '!' : '~';
       operandText(formula, node.left, names, writeNumber, text);
       return;
     case FormulaOp::kCall1:

@@ -77,6 +77,7 @@ enum class FormulaOp {
   kModulo,
   kCall1,
   kCall2,
+  kNot,  // fuzzylite's logical not: 0 at 1 (within 1e-6), else 1
 };
 struct FormulaNode {
   FormulaOp op;

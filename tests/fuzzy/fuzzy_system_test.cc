@@ -43,6 +43,17 @@ TEST(Formula, EvaluatesTheGrammarsOperatorsAndFunctions) {
       {"sin(0) + cos(0) + sqrt(16) + exp(0) + log(1)", 0, 0, 6},
       {"pow(x, 2) + atan2(0, 1) + fmod(7, 4)", 3, 0, 12},
       {"1.5e1 + .5", 0, 0, 15.5},
+      // fuzzylite's prefix operators, binding before the power (its answers):
+      // ~ the minus, ! the logical not (0 at 1 within 1e-6, else 1).
+      {"~x ^ 2", 2, 0, 4},
+      {"2 ^ ~x", 1, 0, 0.5},
+      {"3 - ~x * 3", 0.5, 0, 4.5},
+      {"~~x", 0.5, 0, 0.5},
+      {"!x", 1.0000001, 0, 0},
+      {"!x", 0.999999, 0, 1},
+      {"!x ^ 2 + !y_2", 2, 1, 1},
+      {"~!x", 0, 0, -1},
+      {"atanh(x) + asinh(0) + acosh(1)", 0.5, 0, 0.54930614433405478},
   };
   for (const FormulaCase& c : cases) {
     fuzzy::Formula formula;

@@ -142,6 +142,35 @@ MF2='slope':'trimf',[0 5 10]
 1, 2 (0.0372634) : 1
 """
 
+# fuzzylite's prefix ~ (minus) and ! (not) and its inverse hyperbolic functions.
+FUZZYLITE_FORMULA = """[System]
+Name='t'
+Type='sugeno'
+NumInputs=1
+NumOutputs=1
+NumRules=1
+AndMethod='min'
+OrMethod='max'
+ImpMethod='min'
+AggMethod='max'
+DefuzzMethod='wtaver'
+
+[Input1]
+Name='v'
+Range=[-5 5]
+NumMFs=1
+MF1='a':'trapmf',[-6 -5 5 6]
+
+[Output1]
+Name='y'
+Range=[-10 10]
+NumMFs=1
+MF1='f':'function',[~v^2+!v*3+atanh(v/6)+asinh(v)+acosh(v+7)-2^~v]
+
+[Rules]
+1, 1 (1) : 1
+"""
+
 
 def cases():
     rng = random.Random(37)
@@ -161,7 +190,8 @@ def cases():
     # The bisector, held to fuzzylite only: Octave's answers an index (pinned below).
     made.append((FUZZYLITE_ONLY + "bisector", 2, 2, "mamdani", shapes_all[3:], ("prod", "max", "min", "sum",
                                                                                  "bisector"), 7))
-    return [(name, fis_text(rng, name, *rest)) for name, *rest in made] + [("octave_mom_tie", OCTAVE_MOM_TIE)]
+    return [(name, fis_text(rng, name, *rest)) for name, *rest in made] + [("octave_mom_tie", OCTAVE_MOM_TIE),
+                                                                      (FUZZYLITE_ONLY + "formula", FUZZYLITE_FORMULA)]
 
 
 def octave_answers(octave, path, points):
