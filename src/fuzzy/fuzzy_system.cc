@@ -69,8 +69,9 @@ bool isNameChar(char c) {
 //   power   = prefixed [ "^" unary ]
 //   prefixed = ("~" | "!") prefixed | primary     (fuzzylite's minus and not)
 //   primary = number | name | name "(" sum [ "," sum ] ")" | "(" sum ")"
-// each level counting its depth, so that no text recurses deeper than
-// kMaxFormulaDepth.
+// with the depth a reader counts (one level for each parenthesis, call,
+// prefix operator and power's exponent) at most kMaxFormulaDepth: each level
+// recurses a few calls, a chain of + - * / % none.
 class FormulaParser {
  public:
   FormulaParser(const std::string& text, const std::vector<std::string>& names, Formula& formula)
@@ -84,7 +85,7 @@ class FormulaParser {
     if (position_ == text_.size()) {
       error_ = "an empty formula";
     } else {
-      root = sum(1);
+      root = sum(0);
       skipBlanks();
       if (error_.empty() && position_ != text_.size())
         error_ = "unexpected '" + text_.substr(position_, 1) + "'";
@@ -130,12 +131,12 @@ class FormulaParser {
 
   int sum(int depth) {
     if (tooDeep(depth)) return 0;
-    int left = product(depth + 1);
+    int left = product(depth);
     while (error_.empty()) {
       if (take('+')) {
-        left = add({FormulaOp::kAdd, 0, 0, left, product(depth + 1)});
+        left = add({FormulaOp::kAdd, 0, 0, left, product(depth)});
       } else if (take('-')) {
-        left = add({FormulaOp::kSubtract, 0, 0, left, product(depth + 1)});
+        left = add({FormulaOp::kSubtract, 0, 0, left, product(depth)});
       } else {
         break;
       }
@@ -144,7 +145,7 @@ class FormulaParser {
   }
   int product(int depth) {
     if (tooDeep(depth)) return 0;
-    int left = unary(depth + 1);
+    int left = unary(depth);
     while (error_.empty()) {
       FormulaOp op;
       if (take('*')) {
@@ -156,7 +157,7 @@ class FormulaParser {
       } else {
         break;
       }
-      left = add({op, 0, 0, left, unary(depth + 1)});
+      left = add({op, 0, 0, left, unary(depth)});
     }
     return left;
   }
@@ -164,7 +165,7 @@ class FormulaParser {
     if (tooDeep(depth)) return 0;
     if (take('-')) return add({FormulaOp::kNegate, 0, 0, unary(depth + 1), 0});
     if (take('+')) return unary(depth + 1);
-    const int base = prefixed(depth + 1);
+    const int base = prefixed(depth);
     if (error_.empty() && take('^')) return add({FormulaOp::kPower, 0, 0, base, unary(depth + 1)});
     return base;
   }
@@ -172,7 +173,7 @@ class FormulaParser {
     if (tooDeep(depth)) return 0;
     if (take('~')) return add({FormulaOp::kNegate, 0, 0, prefixed(depth + 1), 0});
     if (take('!')) return add({FormulaOp::kNot, 0, 0, prefixed(depth + 1), 0});
-    return primary(depth + 1);
+    return primary(depth);
   }
   int primary(int depth) {
     if (tooDeep(depth)) return 0;

@@ -55,7 +55,9 @@ inline constexpr int kMaxSystemOutputs = 4;
 inline constexpr int kMaxVariableSets = 32;
 inline constexpr int kMaxSystemRules = 512;
 inline constexpr int kMaxSystemNameLength = 64;  // characters of a name in a FIS file of the field
-// A formula's nesting and size: its evaluation recurses no deeper.
+// A formula's nesting (parentheses, calls, prefix operators and powers'
+// exponents, each one level) and its terms: its reading and evaluation
+// recurse no deeper.
 inline constexpr int kMaxFormulaDepth = 32;
 inline constexpr int kMaxFormulaNodes = 256;
 // The samples of an output's range that the integral methods take.

@@ -72,6 +72,38 @@ TEST(Formula, EvaluatesTheGrammarsOperatorsAndFunctions) {
   }
 }
 
+// A formula nests as deep as the limit says, counted as a reader counts it:
+// each parenthesis, call, prefix operator and power's exponent one level.
+TEST(Formula, NestsToItsLimitAndNoDeeper) {
+  const std::vector<std::string> names = {"x"};
+  const int limit = fuzzy::kMaxFormulaDepth;
+  const auto repeat = [](const std::string& part, int times) {
+    std::string text;
+    for (int k = 0; k < times; ++k) text += part;
+    return text;
+  };
+  for (const int depth : {limit, limit + 1}) {
+    const std::string texts[] = {
+        repeat("(", depth) + "x" + repeat(")", depth),
+        repeat("abs(", depth) + "x" + repeat(")", depth),
+        repeat("-", depth) + "x",
+        repeat("~", depth / 2) + repeat("!", depth - depth / 2) + "x",
+        repeat("x^", depth) + "x",
+        repeat("(x+", depth) + "x" + repeat(")", depth),
+    };
+    for (const std::string& text : texts) {
+      fuzzy::Formula formula;
+      std::size_t at = 0;
+      const std::string why = fuzzy::parseFormula(text, names, formula, at);
+      if (depth == limit) {
+        EXPECT_EQ(why, "") << text;
+      } else {
+        EXPECT_EQ(why, "nested deeper than " + std::to_string(limit)) << text;
+      }
+    }
+  }
+}
+
 // What the grammar refuses, each with where.
 TEST(Formula, RefusesInWordsWithTheOffset) {
   const std::vector<std::string> names = {"x"};
