@@ -160,13 +160,13 @@ class Command(unittest.TestCase):
             ("aggregates: a bad line, the lines before answered", ["--aggregates", "rise.fis"],
              "0 1 2\n0 0.5 1\n0 1\n1 1 1\n", {"rise.fis": MAMDANI},
              (1, "1.6666666666666667\n", "fuzzybrake-eval: aggregate line 3: 3 grades expected, "
-                                          "each a finite number 0 or more: '0 1'\n")),
+                                          "each from 0 to 64: '0 1'\n")),
             ("aggregates: a negative grade", ["--aggregates", "rise.fis"], "0 1 2\n0 -0.5 1\n",
              {"rise.fis": MAMDANI}, (1, "", "fuzzybrake-eval: aggregate line 2: 3 grades expected, "
-                                            "each a finite number 0 or more: '0 -0.5 1'\n")),
+                                            "each from 0 to 64: '0 -0.5 1'\n")),
             ("aggregates: an infinite grade", ["--aggregates", "rise.fis"], "0 1 2\n0 inf 1\n",
              {"rise.fis": MAMDANI}, (1, "", "fuzzybrake-eval: aggregate line 2: 3 grades expected, "
-                                            "each a finite number 0 or more: '0 inf 1'\n")),
+                                            "each from 0 to 64: '0 inf 1'\n")),
             ("aggregates: positions out of order", ["--aggregates", "rise.fis"], "0 2 1\n0 0.5 1\n",
              {"rise.fis": MAMDANI}, (1, "", "fuzzybrake-eval: positions line 1: 2 to 1000000 finite numbers "
                                             "expected, in ascending order: '0 2 1'\n")),
@@ -187,6 +187,29 @@ class Command(unittest.TestCase):
             ("aggregates take no sample count", ["--samples", "3", "--aggregates", "rise.fis"], "", {},
              (2, "", "fuzzybrake-eval: --aggregates takes no --sampling or --samples: the first line gives "
                      "the samples, summed plainly\n" + USAGE)),
+            ("a long line is quoted cut short", ["line.fis"], "1 " * 100000 + "\n", {"line.fis": SUGENO},
+             (1, "", "fuzzybrake-eval: point line 1: 1 numbers expected, the inputs' values: '" + "1 " * 32 +
+              "...'\n")),
+            ("control characters are quoted escaped", ["line.fis"], "1\r2\x1b\n", {"line.fis": SUGENO},
+             (1, "", "fuzzybrake-eval: point line 1: 1 numbers expected, the inputs' values: '1\\r2\\x1b'\n")),
+            ("a NUL in a point line", ["line.fis"], "1\x002\n", {"line.fis": SUGENO},
+             (1, "", "fuzzybrake-eval: point line 1: 1 numbers expected, the inputs' values: '1\\x002'\n")),
+            ("an infinite input", ["line.fis"], "1\ninf\n", {"line.fis": SUGENO},
+             (1, "1\n", "fuzzybrake-eval: point line 2: 1 numbers expected, each finite: 'inf'\n")),
+            ("an input beyond the double range", ["line.fis"], "-1e309\n", {"line.fis": SUGENO},
+             (1, "", "fuzzybrake-eval: point line 1: 1 numbers expected, each finite: '-1e309'\n")),
+            ("a nan input", ["line.fis"], "nan\n", {"line.fis": SUGENO},
+             (1, "", "fuzzybrake-eval: point line 1: 1 numbers expected, each finite: 'nan'\n")),
+            ("a hexadecimal input", ["line.fis"], "0x1p3\n", {"line.fis": SUGENO},
+             (1, "", "fuzzybrake-eval: point line 1: 1 numbers expected, each a decimal number: '0x1p3'\n")),
+            ("aggregates: grades beyond 1", ["--aggregates", "rise.fis"], "0 1\n1e308 1e308\n",
+             {"rise.fis": MAMDANI}, (1, "", "fuzzybrake-eval: aggregate line 2: 2 grades expected, "
+                                            "each from 0 to 64: '1e308 1e308'\n")),
+            ("aggregates: a sum of rules' grades above 1", ["--aggregates", "rise.fis"], "0 1\n0.5 1.5\n",
+             {"rise.fis": MAMDANI}, (0, "0.75\n", "")),
+            ("aggregates: a grade above a sum of 64 rules'", ["--aggregates", "rise.fis"], "0 1\n0.5 64.5\n",
+             {"rise.fis": MAMDANI}, (1, "", "fuzzybrake-eval: aggregate line 2: 2 grades expected, "
+                                            "each from 0 to 64: '0.5 64.5'\n")),
         ]
         for name, arguments, stdin, files, expected in cases:
             with self.subTest(name):
