@@ -33,6 +33,15 @@
 //  - a consequent's NOT or hedge: fuzzylite carries it over to the rule's
 //    later outputs (it hedges the rule's degree in place), a fault this
 //    evaluator does not copy.
+//  - where no rule of a Mamdani output fires, every method answers NaN here
+//    (no rule gives a grade); Octave's som, lom and mom answer the range's
+//    minimum, maximum and middle, its bisector 101 (an index), which are no
+//    answer of its rules;
+//  - a Tsukamoto output is the weighted average of each rule's point on its
+//    set's inverse, which may lie beyond the output's range (a concavemf's
+//    inverse of a weak grade runs far out), so the answer may too: the
+//    tsukamoto example answers 1.02 on [0, 1] near x = 7.33, where fuzzylite
+//    6.0's 0.93 comes from its concavemf fault below.
 // Faults of a tool by its own documentation that the evaluator does not
 // copy: Octave's aggregate of a one-rule rule base (the maximum over the
 // samples), its bisector (a sample's index), its drastic norms of one grade
