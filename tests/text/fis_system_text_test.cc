@@ -11,6 +11,7 @@
 
 #include "fuzzy/rule_base.h"
 #include "fuzzy/rule_base_model.h"
+#include "support/evaluated_tables.h"
 #include "text/fis_reader.h"
 #include "text/fis_writer.h"
 #include "text/program_model.h"
@@ -350,11 +351,11 @@ TEST(ProgramRuleBase, ItsOwnLoopIsTheEvaluatorAtEveryGridPoint) {
                               double(SampleGrid::distance.first + d * SampleGrid::distance.step)};
       double evaluated = 0;
       fuzzy::evaluatePoint(system, point, fuzzy::Sampling::kSum, scratch, &evaluated);
-      const fuzzy::CrispBrake program = fuzzy::crispBrake(totalMui, s, d);
-      ASSERT_EQ(program.fires, !std::isnan(evaluated)) << point[0] << " " << point[1];
-      if (program.fires) {
-        ASSERT_EQ(std::memcmp(&program.brake, &evaluated, sizeof evaluated), 0)
-            << point[0] << " " << point[1] << ": " << program.brake << " " << evaluated;
+      const double program = brakeCentroid(totalMui, s, d);
+      ASSERT_EQ(std::isnan(program), std::isnan(evaluated)) << point[0] << " " << point[1];
+      if (!std::isnan(program)) {
+        ASSERT_EQ(std::memcmp(&program, &evaluated, sizeof evaluated), 0)
+            << point[0] << " " << point[1] << ": " << program << " " << evaluated;
       }
     }
   }
