@@ -32,12 +32,16 @@ constexpr int kUsageStatus = 2;
 constexpr int kFileStatus = 3;
 constexpr int kLineStatus = 1;
 
+void printUsage(std::FILE* to) {
+  static_cast<void>(std::fprintf(to,
+                                 "usage: %s [--sampling sum|octave|fuzzylite] [--samples N] "
+                                 "FILE.fis\n       %s --aggregates FILE.fis\n",
+                                 kProgram, kProgram));
+}
+
 int usage(const std::string& why) {
-  static_cast<void>(
-      std::fprintf(stderr,
-                   "%s: %s\nusage: %s [--sampling sum|octave|fuzzylite] [--samples N] "
-                   "FILE.fis\n       %s --aggregates FILE.fis\n",
-                   kProgram, why.c_str(), kProgram, kProgram));
+  static_cast<void>(std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str()));
+  printUsage(stderr);
   return kUsageStatus;
 }
 
@@ -233,22 +237,39 @@ int answerAggregates(const fuzzy::FuzzySystem& system) {
 int main(int argc, char** argv) {
   fuzzy::Sampling sampling = fuzzy::Sampling::kOctave;
   int samples = fuzzy::kDefaultFileSamples;
-  bool aggregates = false, sampled = false;
+  bool aggregates = false, sampled = false, optionsEnded = false;
+  bool samplingGiven = false, samplesGiven = false;
   const char* path = nullptr;
   for (int a = 1; a < argc; ++a) {
     const std::string arg = argv[a];
-    if (arg == "--version") {
+    bool* given = arg == "--sampling"     ? &samplingGiven
+                  : arg == "--samples"    ? &samplesGiven
+                  : arg == "--aggregates" ? &aggregates
+                                          : nullptr;
+    if (!optionsEnded && given != nullptr && *given) return usage("'" + arg + "' given twice");
+    if (!optionsEnded && (arg == "--sampling" || arg == "--samples") && a + 1 == argc) {
+      return usage("'" + arg + "' needs " + (arg == "--samples" ? "a number" : "a name"));
+    }
+    if (optionsEnded) {
+      if (path != nullptr) return usage("one FIS file, not two");
+      path = argv[a];
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help") {
+      printUsage(stdout);
+      return endOfAnswers();
+    } else if (arg == "--version") {
       std::printf("%s %s\n", kProgram, FUZZYBRAKE_VERSION);
       return 0;
     } else if (arg == "--aggregates") {
       aggregates = true;
-    } else if (arg == "--sampling" && a + 1 < argc) {
-      sampled = true;
+    } else if (arg == "--sampling") {
+      samplingGiven = sampled = true;
       if (!fuzzy::samplingByName(argv[++a], sampling)) {
         return usage(std::string("'") + argv[a] + "' is no sampling: sum, octave or fuzzylite");
       }
-    } else if (arg == "--samples" && a + 1 < argc) {
-      sampled = true;
+    } else if (arg == "--samples") {
+      samplesGiven = sampled = true;
       char* end = nullptr;
       errno = 0;
       const long n = std::strtol(argv[++a], &end, 10);
