@@ -303,8 +303,14 @@ int main(int argc, char** argv) {
   fuzzy::FuzzySystem system;
   const std::vector<FisObstacle> obstacles = readFisSystem(text, system);
   if (!obstacles.empty()) {
-    for (const FisObstacle& o : obstacles)
-      static_cast<void>(std::fprintf(stderr, "%s:%d: %s\n", path, o.line, o.reason.c_str()));
+    for (const FisObstacle& o : obstacles) {
+      // Line 0: the file as a whole.
+      if (o.line == 0) {
+        static_cast<void>(std::fprintf(stderr, "%s: %s\n", path, o.reason.c_str()));
+      } else {
+        static_cast<void>(std::fprintf(stderr, "%s:%d: %s\n", path, o.line, o.reason.c_str()));
+      }
+    }
     return kFileStatus;
   }
   if (!aggregates) return answerPoints(system, sampling, samples);

@@ -89,7 +89,7 @@ TEST(FisSystemText, RefusesHostileFilesInWordsWithTheirLine) {
        "trapmf takes 4 parameters"},
       {"a thousand rules", fileOf(1, 2, 1000), ruleLine + fuzzy::kMaxSystemRules,
        "more than 512 rules"},
-      {"9 inputs", fileOf(9, 2, 2), 5, "no count from 0 to 8"},
+      {"9 inputs", fileOf(9, 2, 2), 5, "no count from 1 to 8"},
       {"33 sets", fileOf(1, 33, 2), 16, "no count from 0 to 32"},
       {"a rule's set", fileOf(1, 2, 2, "'trimf',[0 0.5 1]", "3, 1 (1) : 1"), ruleLine,
        "has no set 3"},
@@ -131,8 +131,9 @@ TEST(FisSystemText, NamesEveryObstacle) {
   const std::vector<FisObstacle> obstacles = readFisSystem(text, system);
   std::vector<int> lines;
   for (const FisObstacle& o : obstacles) lines.push_back(o.line);
-  // The type; the input without its range; the range; the set; the rule's set and connective.
-  const std::vector<int> expected = {2, 3, 5, 6, 12, 12};
+  // The type; the range (said once, not again as no range); the set; the
+  // rule's set and connective.
+  const std::vector<int> expected = {2, 5, 6, 12, 12};
   EXPECT_EQ(lines, expected);
 }
 

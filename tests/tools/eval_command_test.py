@@ -130,10 +130,18 @@ class Command(unittest.TestCase):
             ("a point of too many numbers", ["line.fis"], "1 2\n", {"line.fis": SUGENO},
              (1, "", "fuzzybrake-eval: point line 1: 1 numbers expected, the inputs' values: '1 2'\n")),
             ("a refused file, one line per obstacle", ["bad.fis"], "", {"bad.fis": REFUSED},
-             (3, "", "bad.fis:3: the input 'x' has no range\n"
-                     "bad.fis:5: the range's ends must be finite numbers, the first below the second, within 1e9\n"
+             (3, "", "bad.fis:5: the range's ends must be finite numbers, the first below the second, within 1e9\n"
                      "bad.fis:6: the set's parameters must be finite numbers\n"
                      "bad.fis:12: the output 'y' has no set 2\n")),
+            ("a whole-file obstacle without a line, a refused count said once", ["nine.fis"], "", {"nine.fis":
+             SUGENO.replace("DefuzzMethod", "NumInputs=9\nDefuzzMethod").replace("\n[Rules]", "".join(
+                 f"\n[Input{k}]\nName='x{k}'\nRange=[0 1]\nMF1='a':'trimf',[0 0.5 1]" for k in range(2, 10)) +
+                 "\n[Rules]")},
+             (3, "", "nine.fis:4: '9' is no count from 1 to 8\n"
+                     "nine.fis:49: a rule names a set for each of the 9 inputs and 1 outputs\n"
+                     "nine.fis:50: a rule names a set for each of the 9 inputs and 1 outputs\n")),
+            ("no input at all", ["none.fis"], "", {"none.fis": "[System]\nType='sugeno'\n[Rules]\n"},
+             (3, "", "none.fis: 1 to 8 inputs expected\nnone.fis: 1 to 4 outputs expected\nnone.fis: no rules\n")),
             ("no such file", ["none.fis"], "", {},
              (3, "", f"fuzzybrake-eval: none.fis: cannot be read: {os.strerror(2)}\n")),
             ("no such sampling", ["--sampling", "matlab", "x.fis"], "", {},
@@ -186,8 +194,7 @@ class Command(unittest.TestCase):
              {"line.fis": SUGENO}, (3, "", "fuzzybrake-eval: line.fis: DefuzzMethod='wtaver' weighs the rules' "
                                            "values: no sampled aggregate to defuzzify\n")),
             ("aggregates of a refused file", ["--aggregates", "bad.fis"], "0 1\n", {"bad.fis": REFUSED},
-             (3, "", "bad.fis:3: the input 'x' has no range\n"
-                     "bad.fis:5: the range's ends must be finite numbers, the first below the second, within 1e9\n"
+             (3, "", "bad.fis:5: the range's ends must be finite numbers, the first below the second, within 1e9\n"
                      "bad.fis:6: the set's parameters must be finite numbers\n"
                      "bad.fis:12: the output 'y' has no set 2\n")),
             ("aggregates take no sampling", ["--aggregates", "--sampling", "sum", "rise.fis"], "", {},
