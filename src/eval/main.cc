@@ -194,11 +194,9 @@ bool ascendingPositions(const std::vector<double>& positions) {
 // at most 1 (the sum aggregation adds them): a larger one is no aggregate,
 // and would overflow the sums.
 bool gradesAt(const std::vector<double>& grades, std::size_t count) {
-  if (grades.size() != count) return false;
-  for (const double grade : grades) {
-    if (!(grade >= 0 && grade <= fuzzy::kMaxModelRules)) return false;
-  }
-  return true;
+  return grades.size() == count && std::all_of(grades.begin(), grades.end(), [](double grade) {
+           return grade >= 0 && grade <= fuzzy::kMaxModelRules;
+         });
 }
 
 // The first line the output's sample positions, then each line the
