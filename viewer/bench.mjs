@@ -12,9 +12,15 @@
 //     1280 and 1440 px with the processor slowed six times, as a phone's;
 //   - on one open page, a change of the query and an edit of the rule base,
 //     each timed from the change to the page's word that its last chart is
-//     drawn again (the script), and to the paint after that.
+//     drawn again (the script), and to the paint after that;
+//   - with --field FILE.fis, the field view of that rule base opened in each
+//     page, and in each sampling at 101 samples: an input's field typed and an
+//     input's line moved by a key (query changes), a set's parameter field
+//     changed and a set's handle dragged by the mouse (set edits), each timed
+//     as above to the field view's word that it shows the change.
 //
-//     node bench.mjs PAGE.html [PAGE.html ...] [--runs N] [--changes N] [--chromium PATH]
+//     node bench.mjs PAGE.html [PAGE.html ...] [--runs N] [--changes N] [--field FILE.fis [--field-changes N]]
+//                    [--chromium PATH]
 
 import { statSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
@@ -26,11 +32,14 @@ const { values: options, positionals: pages } = parseArgs({
   options: {
     runs: { type: 'string', default: '7' },
     changes: { type: 'string', default: '15' },
+    field: { type: 'string' },
+    'field-changes': { type: 'string', default: '30' },
     chromium: { type: 'string', default: '/usr/bin/chromium' },
   },
 });
 if (pages.length === 0) {
-  console.error('usage: node bench.mjs PAGE.html [PAGE.html ...] [--runs N] [--changes N] [--chromium PATH]');
+  console.error('usage: node bench.mjs PAGE.html [PAGE.html ...] [--runs N] [--changes N] [--field FILE.fis] ' +
+                '[--field-changes N] [--chromium PATH]');
   process.exit(2);
 }
 
@@ -173,6 +182,130 @@ async function changes(page) {
   return { change, edit };
 }
 
+// The field view's changes are made by the page's own input (a key, the
+// mouse) as well as by a field's events, so they are timed from inside the
+// page: from the first listener of the gesture's next event `type` (on the
+// window, before the page's own) to the field view's word that it shows the
+// state after it (its count of states drawn, data-field-drawn), and to the
+// paint after that.
+function armFieldTiming(type) {
+  window.fieldTiming = null;
+  const before = document.body.dataset.fieldDrawn;
+  const started = () => {
+    const start = performance.now();
+    const watch = new MutationObserver(() => {
+      if (document.body.dataset.fieldDrawn === before) return;
+      watch.disconnect();
+      const script = performance.now() - start;
+      requestAnimationFrame(() => setTimeout(() => {
+        window.fieldTiming = { script, painted: performance.now() - start };
+      }, 0));
+    });
+    watch.observe(document.body, { attributes: true, attributeFilter: ['data-field-drawn'] });
+  };
+  window.addEventListener(type, started, { capture: true, once: true });
+}
+async function timedField(tab, type, gesture) {
+  await tab.evaluate(armFieldTiming, type);
+  await gesture();
+  await tab.waitForFunction(() => window.fieldTiming !== null, { timeout: 60000 });
+  return tab.evaluate(() => window.fieldTiming);
+}
+
+// A control's value set as a user sets it, with its events, the control in view.
+const setControl = (tab, id, value, events) => tab.evaluate(({ id, value, events }) => {
+  const control = document.getElementById(id);
+  control.scrollIntoView({ block: 'center' });
+  control.value = String(value);
+  for (const type of events) control.dispatchEvent(new Event(type, { bubbles: true }));
+}, { id, value, events });
+
+// Until the field view has drawn a state after the one it shows now, once `act` has run.
+async function fieldDrawnAfter(tab, act) {
+  const drawn = await tab.evaluate(() => document.body.dataset.fieldDrawn ?? '');
+  await act();
+  await tab.waitForFunction((drawn) => (document.body.dataset.fieldDrawn ?? '') !== drawn, { timeout: 60000 }, drawn);
+}
+
+// The field view's sets of its first input, in order: a parameter of its
+// second set (its centre, for a Gaussian) typed, then a handle of its first
+// set dragged.
+const FIELD_SAMPLES = 101;
+const EDITED_FIELD = 'fe-input-0-set-1-p1';
+const DRAG_STEP = 12;
+
+async function fieldChanges(page, fis) {
+  const browser = await launch();
+  const bySampling = {};
+  try {
+    const tab = await frontTab(browser);
+    await tab.goto(pathToFileURL(page).href);
+    await tab.waitForSelector('body[data-drawn]', { timeout: 60000 });
+    await fieldDrawnAfter(tab, async () => (await tab.$('#open-fis')).uploadFile(fis));
+    const range = await tab.$eval('#field-input-0', (input) => [Number(input.min), Number(input.max)]);
+    const count = Number(options['field-changes']);
+    for (const sampling of ['sum', 'octave', 'fuzzylite']) {
+      await fieldDrawnAfter(tab, () => setControl(tab, 'field-sampling', sampling, ['change']));
+      if (await tab.$eval('#field-samples', (input) => input.value) !== String(FIELD_SAMPLES)) {
+        await fieldDrawnAfter(tab, () => setControl(tab, 'field-samples', FIELD_SAMPLES, ['change']));
+      }
+      const figures = { typed: [], key: [], parameter: [], drag: [] };
+      for (let k = 0; k < count; ++k) {
+        // Across the first input's range, so that its sets' grades, and the rules firing, change each time.
+        const value = range[0] + ((range[1] - range[0]) * (k % 15 + 0.5)) / 15;
+        figures.typed.push(await timedField(tab, 'input', () => setControl(tab, 'field-input-0', value.toPrecision(4), ['input'])));
+        await still();
+      }
+      const band = await tab.$('#field-rules .chosen-band[data-input="1"]');
+      await band.evaluate((line) => { line.scrollIntoView({ block: 'center' }); line.focus(); });
+      for (let k = 0; k < count; ++k) {
+        // Five steps right, five back: the line stays within the range.
+        const key = k % 10 < 5 ? 'ArrowRight' : 'ArrowLeft';
+        figures.key.push(await timedField(tab, 'keydown', () => tab.keyboard.press(key)));
+        await still();
+      }
+      const centre = await tab.$eval(`#${EDITED_FIELD}`, (input) => Number(input.value));
+      const width = (range[1] - range[0]) / 40;
+      for (let k = 0; k < count; ++k) {
+        const value = centre + width * ((k % 5) - 2);
+        figures.parameter.push(await timedField(tab, 'change', () => setControl(tab, EDITED_FIELD, value.toPrecision(4), ['change'])));
+        await still();
+      }
+      await fieldDrawnAfter(tab, () => setControl(tab, EDITED_FIELD, centre, ['change']));
+      // One drag of the first input's handle that stands furthest from the
+      // others (handles on one spot hide each other, and a foot at the
+      // range's end cannot move out), a step a move, to the left and back.
+      await tab.$eval('#field-editor [data-role="input"][data-variable="0"] g.handle',
+                      (node) => node.scrollIntoView({ block: 'center' }));
+      const start = await tab.$$eval('#field-editor [data-role="input"][data-variable="0"] g.handle', (nodes) => {
+        const centres = nodes.map((node) => {
+          const box = node.firstChild.getBoundingClientRect();
+          return { x: box.x + box.width / 2, y: box.y + box.height / 2, node };
+        });
+        const room = (c) => Math.min(...centres.filter((o) => o !== c).map((o) => Math.hypot(o.x - c.x, o.y - c.y)));
+        const edge = nodes[0].ownerSVGElement.getBoundingClientRect();
+        const reached = centres.filter((c) => c.x > edge.left + 60 && c.x < edge.right - 60 &&
+                                              document.elementFromPoint(c.x, c.y)?.closest('g.handle') === c.node);
+        const { x, y } = reached.reduce((best, c) => (room(c) > room(best) ? c : best));
+        return { x, y };
+      });
+      await tab.mouse.move(start.x, start.y);
+      await tab.mouse.down();
+      let x = start.x;
+      for (let k = 0; k < count; ++k) {
+        x += k % 10 < 5 ? -DRAG_STEP : DRAG_STEP;
+        figures.drag.push(await timedField(tab, 'pointermove', () => tab.mouse.move(x, start.y)));
+        await still();
+      }
+      await tab.mouse.up();
+      bySampling[sampling] = figures;
+    }
+  } finally {
+    await browser.close();
+  }
+  return bySampling;
+}
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (values) => `${median(values).toFixed(0)} ms (${Math.min(...values).toFixed(0)}–${Math.max(...values).toFixed(0)})`;
 
@@ -186,7 +319,8 @@ for (const page of pages) {
     for (let run = 0; run < Number(options.runs); ++run) loads.push(await open(page, viewport, SLOWED));
     slowed.push(loads);
   }
-  results.push({ page, size: statSync(page).size, openings, slowed, ...(await changes(page)) });
+  const field = options.field ? await fieldChanges(page, options.field) : null;
+  results.push({ page, size: statSync(page).size, openings, slowed, ...(await changes(page)), field });
 }
 
 const of = (key) => (result) => result.openings.map((opening) => opening[key]);
@@ -217,3 +351,25 @@ console.log(`Chromium, 1280 x 800; medians (and ranges) of ${options.runs} cold 
 console.log(`| | ${results.map((r) => r.page).join(' | ')} |`);
 console.log(`|---|${results.map(() => '---').join('|')}|`);
 for (const [name, cell] of rows) console.log(`| ${name} | ${results.map(cell).join(' | ')} |`);
+
+if (options.field) {
+  const fieldRows = [
+    ['query change: an input\'s field typed', 'typed'], ['query change: an input\'s line moved by a key', 'key'],
+    ['set edit: a parameter\'s field changed', 'parameter'], ['set edit: a handle dragged by the mouse', 'drag'],
+  ];
+  console.log(`\nThe field view of ${options.field}, at ${FIELD_SAMPLES} samples of each output; medians (and ranges: best–worst) of ` +
+              `${options['field-changes']} changes of each kind in each sampling, from the change to the field view's ` +
+              'word that it shows it (script), and to the paint after that\n');
+  console.log(`| | ${results.map((r) => r.page).join(' | ')} |`);
+  console.log(`|---|${results.map(() => '---').join('|')}|`);
+  for (const sampling of ['sum', 'octave', 'fuzzylite']) {
+    for (const [name, kind] of fieldRows) {
+      for (const measure of ['script', 'painted']) {
+        console.log(`| ${name}, ${sampling}, ${measure} | ${results.map((r) => {
+          const values = r.field[sampling][kind].map((c) => c[measure]);
+          return ms(values);
+        }).join(' | ')} |`);
+      }
+    }
+  }
+}

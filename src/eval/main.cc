@@ -6,6 +6,7 @@
 //     fuzzybrake-eval [--sampling sum|octave|fuzzylite] [--samples N] FILE.fis
 //     fuzzybrake-eval --aggregates FILE.fis
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 #include "eval/sampled_aggregate.h"
 #include "fuzzy/fuzzy_system.h"
+#include "fuzzy/rule_base_model.h"
 #include "text/fis_system_text.h"
 #include "text/real_text.h"
 
@@ -30,12 +32,16 @@ constexpr int kUsageStatus = 2;
 constexpr int kFileStatus = 3;
 constexpr int kLineStatus = 1;
 
+void printUsage(std::FILE* to) {
+  static_cast<void>(std::fprintf(to,
+                                 "usage: %s [--sampling sum|octave|fuzzylite] [--samples N] "
+                                 "FILE.fis\n       %s --aggregates FILE.fis\n",
+                                 kProgram, kProgram));
+}
+
 int usage(const std::string& why) {
-  static_cast<void>(
-      std::fprintf(stderr,
-                   "%s: %s\nusage: %s [--sampling sum|octave|fuzzylite] [--samples N] "
-                   "FILE.fis\n       %s --aggregates FILE.fis\n",
-                   kProgram, why.c_str(), kProgram, kProgram));
+  static_cast<void>(std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str()));
+  printUsage(stderr);
   return kUsageStatus;
 }
 
@@ -61,20 +67,63 @@ bool readLine(std::string& line) {
   return true;
 }
 
-// The blank-separated numbers of one line; false at anything else.
-bool readNumbers(const std::string& line, std::vector<double>& values) {
+// What a line of numbers is, read.
+enum class NumbersRead { kRead, kNotNumbers, kNotFinite, kNotDecimal };
+
+// The blank-separated finite decimal numbers of one line.
+NumbersRead readNumbers(const std::string& line, std::vector<double>& values) {
   values.clear();
+  if (line.find('\0') != std::string::npos) return NumbersRead::kNotNumbers;
   const char* p = line.c_str();
   while (true) {
     while (*p == ' ' || *p == '\t') ++p;
-    if (*p == '\0') return true;
+    if (*p == '\0') return NumbersRead::kRead;
+    const char* digits = (*p == '-' || *p == '+') ? p + 1 : p;
+    // strtod reads C's hexadecimal floats too; a point is written in decimal.
+    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) return NumbersRead::kNotDecimal;
     char* end = nullptr;
     const double value = std::strtod(p, &end);
-    if (end == p || (*end != '\0' && *end != ' ' && *end != '\t') || std::isnan(value))
-      return false;
+    if (end == p || (*end != '\0' && *end != ' ' && *end != '\t')) return NumbersRead::kNotNumbers;
+    // inf, nan and numbers beyond the double range are no point of a range.
+    if (!std::isfinite(value)) return NumbersRead::kNotFinite;
     values.push_back(value);
     p = end;
   }
+}
+
+// Why a line of numbers is refused: `general` unless it is the numbers' form.
+const char* numbersFault(NumbersRead read, const char* general, const char* notFinite) {
+  if (read == NumbersRead::kNotDecimal) return "each a decimal number";
+  if (read == NumbersRead::kNotFinite) return notFinite;
+  return general;
+}
+
+// A line as a refusal quotes it: control characters escaped, cut after
+// kQuotedBytes bytes (a line of a million numbers is not echoed whole).
+constexpr std::size_t kQuotedBytes = 64;
+std::string quoted(const std::string& line) {
+  std::size_t shown = std::min(line.size(), kQuotedBytes);
+  // Not inside a UTF-8 character.
+  while (shown < line.size() && shown > 0 &&
+         (static_cast<unsigned char>(line[shown]) & 0xC0) == 0x80)
+    --shown;
+  std::string text;
+  for (std::size_t k = 0; k < shown; ++k) {
+    const unsigned char c = static_cast<unsigned char>(line[k]);
+    if (c == '\r') {
+      text += "\\r";
+    } else if (c == '\t') {
+      text += "\\t";
+    } else if (c < 0x20 || c == 0x7f) {
+      char escaped[8];
+      static_cast<void>(std::snprintf(escaped, sizeof escaped, "\\x%02x", c));
+      text += escaped;
+    } else {
+      text += static_cast<char>(c);
+    }
+  }
+  if (shown < line.size()) text += "...";
+  return text;
 }
 
 void appendValue(std::string& text, double value) {
@@ -94,7 +143,7 @@ int refuseLine(const char* kind, long number, const std::string& expected, const
                const std::string& line) {
   static_cast<void>(std::fflush(stdout));
   static_cast<void>(std::fprintf(stderr, "%s: %s line %ld: %s expected, %s: '%s'\n", kProgram, kind,
-                                 number, expected.c_str(), detail, line.c_str()));
+                                 number, expected.c_str(), detail, quoted(line).c_str()));
   return kLineStatus;
 }
 
@@ -114,9 +163,10 @@ int answerPoints(const fuzzy::FuzzySystem& system, fuzzy::Sampling sampling, int
   std::vector<double> point, outputs(system.outputs.size());
   std::string line, answer;
   for (long number = 1; readLine(line); ++number) {
-    if (!readNumbers(line, point) || point.size() != system.inputs.size()) {
+    const NumbersRead read = readNumbers(line, point);
+    if (read != NumbersRead::kRead || point.size() != system.inputs.size()) {
       return refuseLine("point", number, std::to_string(system.inputs.size()) + " numbers",
-                        "the inputs' values", line);
+                        numbersFault(read, "the inputs' values", "each finite"), line);
     }
     fuzzy::evaluatePoint(system, point.data(), sampling, scratch, outputs.data());
     answer.clear();
@@ -140,12 +190,13 @@ bool ascendingPositions(const std::vector<double>& positions) {
   return true;
 }
 
+// A written aggregate joins at most the model's bound on rules, each grade
+// at most 1 (the sum aggregation adds them): a larger one is no aggregate,
+// and would overflow the sums.
 bool gradesAt(const std::vector<double>& grades, std::size_t count) {
-  if (grades.size() != count) return false;
-  for (const double grade : grades) {
-    if (!std::isfinite(grade) || grade < 0) return false;
-  }
-  return true;
+  return grades.size() == count && std::all_of(grades.begin(), grades.end(), [](double grade) {
+           return grade >= 0 && grade <= fuzzy::kMaxModelRules;
+         });
 }
 
 // The first line the output's sample positions, then each line the
@@ -155,17 +206,20 @@ int answerAggregates(const fuzzy::FuzzySystem& system) {
   std::vector<double> positions, grades;
   std::string line, answer;
   if (!readLine(line)) return endOfAnswers();
-  if (!readNumbers(line, positions) || !ascendingPositions(positions)) {
+  const NumbersRead read = readNumbers(line, positions);
+  if (read != NumbersRead::kRead || !ascendingPositions(positions)) {
     return refuseLine("positions", 1,
                       std::to_string(fuzzy::kMinSamples) + " to " +
                           std::to_string(fuzzy::kMaxSamples) + " finite numbers",
-                      "in ascending order", line);
+                      numbersFault(read, "in ascending order", "in ascending order"), line);
   }
   const int count = static_cast<int>(positions.size());
   for (long number = 2; readLine(line); ++number) {
-    if (!readNumbers(line, grades) || !gradesAt(grades, positions.size())) {
+    const NumbersRead grade = readNumbers(line, grades);
+    if (grade != NumbersRead::kRead || !gradesAt(grades, positions.size())) {
+      const std::string range = "each from 0 to " + std::to_string(fuzzy::kMaxModelRules);
       return refuseLine("aggregate", number, std::to_string(count) + " grades",
-                        "each a finite number 0 or more", line);
+                        numbersFault(grade, range.c_str(), range.c_str()), line);
     }
     answer.clear();
     appendValue(answer,
@@ -181,22 +235,39 @@ int answerAggregates(const fuzzy::FuzzySystem& system) {
 int main(int argc, char** argv) {
   fuzzy::Sampling sampling = fuzzy::Sampling::kOctave;
   int samples = 0;  // none given: the sampling's own default, once it is known
-  bool aggregates = false, sampled = false;
+  bool aggregates = false, sampled = false, optionsEnded = false;
+  bool samplingGiven = false, samplesGiven = false;
   const char* path = nullptr;
   for (int a = 1; a < argc; ++a) {
     const std::string arg = argv[a];
-    if (arg == "--version") {
+    bool* given = arg == "--sampling"     ? &samplingGiven
+                  : arg == "--samples"    ? &samplesGiven
+                  : arg == "--aggregates" ? &aggregates
+                                          : nullptr;
+    if (!optionsEnded && given != nullptr && *given) return usage("'" + arg + "' given twice");
+    if (!optionsEnded && (arg == "--sampling" || arg == "--samples") && a + 1 == argc) {
+      return usage("'" + arg + "' needs " + (arg == "--samples" ? "a number" : "a name"));
+    }
+    if (optionsEnded) {
+      if (path != nullptr) return usage("one FIS file, not two");
+      path = argv[a];
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help") {
+      printUsage(stdout);
+      return endOfAnswers();
+    } else if (arg == "--version") {
       std::printf("%s %s\n", kProgram, FUZZYBRAKE_VERSION);
       return 0;
     } else if (arg == "--aggregates") {
       aggregates = true;
-    } else if (arg == "--sampling" && a + 1 < argc) {
-      sampled = true;
+    } else if (arg == "--sampling") {
+      samplingGiven = sampled = true;
       if (!fuzzy::samplingByName(argv[++a], sampling)) {
         return usage(std::string("'") + argv[a] + "' is no sampling: sum, octave or fuzzylite");
       }
-    } else if (arg == "--samples" && a + 1 < argc) {
-      sampled = true;
+    } else if (arg == "--samples") {
+      samplesGiven = sampled = true;
       char* end = nullptr;
       errno = 0;
       const long n = std::strtol(argv[++a], &end, 10);
@@ -231,8 +302,14 @@ int main(int argc, char** argv) {
   fuzzy::FuzzySystem system;
   const std::vector<FisObstacle> obstacles = readFisSystem(text, system);
   if (!obstacles.empty()) {
-    for (const FisObstacle& o : obstacles)
-      static_cast<void>(std::fprintf(stderr, "%s:%d: %s\n", path, o.line, o.reason.c_str()));
+    for (const FisObstacle& o : obstacles) {
+      // Line 0: the file as a whole.
+      if (o.line == 0) {
+        static_cast<void>(std::fprintf(stderr, "%s: %s\n", path, o.reason.c_str()));
+      } else {
+        static_cast<void>(std::fprintf(stderr, "%s:%d: %s\n", path, o.line, o.reason.c_str()));
+      }
+    }
     return kFileStatus;
   }
   if (!aggregates) return answerPoints(system, sampling, samples);

@@ -12,6 +12,24 @@ constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 
 bool withinFuzzyliteTolerance(double a, double b) { return std::fabs(a - b) < kFuzzyliteTolerance; }
 
+// fuzzylite's bisector: the samples taken from both ends inwards, each from
+// the side of the smaller area so far (the left one within 1e-6), and the
+// two innermost samples weighed by the opposite areas.
+double fuzzyliteBisector(const double* positions, const double* grades, int count) {
+  int left = 0, right = count - 1;
+  double leftArea = 0, rightArea = 0, leftX = positions[0], rightX = positions[count - 1];
+  for (int taken = 0; taken < count; ++taken) {
+    if (leftArea < rightArea || withinFuzzyliteTolerance(leftArea, rightArea)) {
+      leftX = positions[left];
+      leftArea += grades[left++];
+    } else {
+      rightX = positions[right];
+      rightArea += grades[right--];
+    }
+  }
+  return (leftArea * rightX + rightArea * leftX) / (leftArea + rightArea);
+}
+
 }  // namespace
 
 bool reachesUpToRounding(double value, double target, int additions) {
@@ -34,6 +52,7 @@ double defuzzifySamples(Defuzzification method, const double* positions, const d
     case Defuzzification::kCentroid:
       return moment / area;
     case Defuzzification::kBisector: {
+      if (dialect == GradeDialect::kFuzzylite) return fuzzyliteBisector(positions, grades, count);
       double sofar = 0;
       for (int k = 0; k < count; ++k) {
         sofar += weighted(k);

@@ -27,8 +27,12 @@ bool reachesUpToRounding(double value, double target, int additions);
 //             reach half their total, up to the rounding of their additions
 //   mean, smallest, largest of maximum: of the samples at the largest grade;
 //             a grade is a sum of at most `ruleCount` rule outputs, and one
-//             within their rounding of the largest is at it. In fuzzylite's
-//             dialect, its own rule: the first run of samples within 1e-6.
+//             within their rounding of the largest is at it (0: only the
+//             largest itself, Octave's rule). In fuzzylite's dialect, its own
+//             rule: the first run of samples within 1e-6.
+//   In fuzzylite's dialect the bisector is fuzzylite's: samples taken from
+//   both ends inwards, each from the side of the smaller area so far, and the
+//   two last taken weighed by the opposite areas.
 // `weights` weigh the integral methods' samples (Octave's trapezoid halves
 // its ends); nullptr weighs each by 1.
 double defuzzifySamples(Defuzzification method, const double* positions, const double* grades,

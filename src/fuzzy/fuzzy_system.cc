@@ -24,6 +24,9 @@ double callAbs(double x) { return std::fabs(x); }
 double callAcos(double x) { return std::acos(x); }
 double callAsin(double x) { return std::asin(x); }
 double callAtan(double x) { return std::atan(x); }
+double callAcosh(double x) { return std::acosh(x); }
+double callAsinh(double x) { return std::asinh(x); }
+double callAtanh(double x) { return std::atanh(x); }
 double callCeil(double x) { return std::ceil(x); }
 double callCos(double x) { return std::cos(x); }
 double callCosh(double x) { return std::cosh(x); }
@@ -49,7 +52,8 @@ const FormulaFunction kFunctions[] = {
     {"log1p", callLog1p, nullptr}, {"round", callRound, nullptr}, {"sin", callSin, nullptr},
     {"sinh", callSinh, nullptr},   {"sqrt", callSqrt, nullptr},   {"tan", callTan, nullptr},
     {"tanh", callTanh, nullptr},   {"pow", nullptr, callPow},     {"atan2", nullptr, callAtan2},
-    {"fmod", nullptr, callFmod},
+    {"fmod", nullptr, callFmod},   {"acosh", callAcosh, nullptr}, {"asinh", callAsinh, nullptr},
+    {"atanh", callAtanh, nullptr},
 };
 constexpr int kFunctionCount = sizeof kFunctions / sizeof kFunctions[0];
 
@@ -62,10 +66,12 @@ bool isNameChar(char c) {
 //   sum     = product { ("+" | "-") product }
 //   product = unary { ("*" | "/" | "%") unary }
 //   unary   = ("-" | "+") unary | power
-//   power   = primary [ "^" unary ]
+//   power   = prefixed [ "^" unary ]
+//   prefixed = ("~" | "!") prefixed | primary     (fuzzylite's minus and not)
 //   primary = number | name | name "(" sum [ "," sum ] ")" | "(" sum ")"
-// each level counting its depth, so that no text recurses deeper than
-// kMaxFormulaDepth.
+// with the depth a reader counts (one level for each parenthesis, call,
+// prefix operator and power's exponent) at most kMaxFormulaDepth: each level
+// recurses a few calls, a chain of + - * / % none.
 class FormulaParser {
  public:
   FormulaParser(const std::string& text, const std::vector<std::string>& names, Formula& formula)
@@ -79,7 +85,7 @@ class FormulaParser {
     if (position_ == text_.size()) {
       error_ = "an empty formula";
     } else {
-      root = sum(1);
+      root = sum(0);
       skipBlanks();
       if (error_.empty() && position_ != text_.size())
         error_ = "unexpected '" + text_.substr(position_, 1) + "'";
@@ -125,12 +131,12 @@ class FormulaParser {
 
   int sum(int depth) {
     if (tooDeep(depth)) return 0;
-    int left = product(depth + 1);
+    int left = product(depth);
     while (error_.empty()) {
       if (take('+')) {
-        left = add({FormulaOp::kAdd, 0, 0, left, product(depth + 1)});
+        left = add({FormulaOp::kAdd, 0, 0, left, product(depth)});
       } else if (take('-')) {
-        left = add({FormulaOp::kSubtract, 0, 0, left, product(depth + 1)});
+        left = add({FormulaOp::kSubtract, 0, 0, left, product(depth)});
       } else {
         break;
       }
@@ -139,7 +145,7 @@ class FormulaParser {
   }
   int product(int depth) {
     if (tooDeep(depth)) return 0;
-    int left = unary(depth + 1);
+    int left = unary(depth);
     while (error_.empty()) {
       FormulaOp op;
       if (take('*')) {
@@ -151,7 +157,7 @@ class FormulaParser {
       } else {
         break;
       }
-      left = add({op, 0, 0, left, unary(depth + 1)});
+      left = add({op, 0, 0, left, unary(depth)});
     }
     return left;
   }
@@ -159,9 +165,15 @@ class FormulaParser {
     if (tooDeep(depth)) return 0;
     if (take('-')) return add({FormulaOp::kNegate, 0, 0, unary(depth + 1), 0});
     if (take('+')) return unary(depth + 1);
-    const int base = primary(depth + 1);
+    const int base = prefixed(depth);
     if (error_.empty() && take('^')) return add({FormulaOp::kPower, 0, 0, base, unary(depth + 1)});
     return base;
+  }
+  int prefixed(int depth) {
+    if (tooDeep(depth)) return 0;
+    if (take('~')) return add({FormulaOp::kNegate, 0, 0, prefixed(depth + 1), 0});
+    if (take('!')) return add({FormulaOp::kNot, 0, 0, prefixed(depth + 1), 0});
+    return primary(depth);
   }
   int primary(int depth) {
     if (tooDeep(depth)) return 0;
@@ -225,6 +237,11 @@ class FormulaParser {
   std::string error_;
 };
 
+// fuzzylite's logical not takes a value within 1e-6 of 1 for true.
+bool equalByFuzzylite(double a, double b) {
+  return a == b || std::fabs(a - b) < kFuzzyliteTolerance;
+}
+
 double evaluateNode(const Formula& formula, int index, const double* values) {
   const FormulaNode& node = formula.nodes[static_cast<std::size_t>(index)];
   switch (node.op) {
@@ -234,6 +251,8 @@ double evaluateNode(const Formula& formula, int index, const double* values) {
       return values[node.index];
     case FormulaOp::kNegate:
       return -evaluateNode(formula, node.left, values);
+    case FormulaOp::kNot:
+      return equalByFuzzylite(evaluateNode(formula, node.left, values), 1.0) ? 0.0 : 1.0;
     default:
       break;
   }
@@ -283,7 +302,9 @@ void nodeText(const Formula& formula, int index, const std::vector<std::string>&
       text += names[static_cast<std::size_t>(node.index)];
       return;
     case FormulaOp::kNegate:
-      text += '-';
+    case FormulaOp::kNot:
+      // fuzzylite reads no prefix '-': its minus is '~'.
+      text += node.op == FormulaOp::kNot ? '!' : '~';
       operandText(formula, node.left, names, writeNumber, text);
       return;
     case FormulaOp::kCall1:
@@ -432,9 +453,13 @@ bool aggregate(const FuzzySystem& system, std::size_t o, EvaluationScratch& scra
         system.outputs[o].sets[static_cast<std::size_t>(std::abs(p.set) - 1)].membership;
     const double strength = ruleStrengthFor(p, firing, dialect);
     const Norm implication = system.implication->norm, join = system.aggregation->norm;
+    const double* taken = scratch.consequentsTaken ? scratch.consequentGrades.data() +
+                                                         (r * system.outputs.size() + o) * n
+                                                   : nullptr;
     for (std::size_t k = 0; k < n; ++k) {
-      const double ruleGrade =
-          implication(strength, consequentSetGrade(p, set, position[k], dialect), dialect);
+      const double consequent =
+          taken != nullptr ? taken[k] : consequentSetGrade(p, set, position[k], dialect);
+      const double ruleGrade = implication(strength, consequent, dialect);
       if (implied != nullptr) implied[k] = ruleGrade;
       joined[k] = first ? ruleGrade : join(joined[k], ruleGrade, dialect);
       if (wholeColumn) {
@@ -466,8 +491,10 @@ double mamdaniOutput(const FuzzySystem& system, std::size_t o, Sampling sampling
   }
   if (!any) return kNan;
   const double* position = scratch.positions.data() + o * static_cast<std::size_t>(n);
-  return defuzzifySamples(system.defuzzification, position, y, weight, n,
-                          static_cast<int>(system.rules.size()), dialect);
+  // Octave takes a maximum's ties exactly; `sum` within the rules' rounding.
+  const int tieAdditions =
+      sampling == Sampling::kOctave ? 0 : static_cast<int>(system.rules.size());
+  return defuzzifySamples(system.defuzzification, position, y, weight, n, tieAdditions, dialect);
 }
 
 // The value of a Sugeno set at this point.
@@ -632,6 +659,18 @@ EvaluationScratch makeScratch(const FuzzySystem& system, int sampleCount, Sampli
   return scratch;
 }
 
+namespace {
+
+// Octave's linspace counts its upper half down from the maximum and puts
+// an odd count's middle point at the mean of the ends: its positions differ
+// from the minimum's steps in their last bits, and a maximum's ties with them.
+void placeAsOctaveLinspace(const Variable& output, double step, int n, double* position) {
+  for (int k = (n + 1) / 2; k < n; ++k) position[k] = output.maximum - (n - 1 - k) * step;
+  if (n % 2 == 1) position[n / 2] = (output.minimum + output.maximum) / 2;
+}
+
+}  // namespace
+
 void placeSamples(const FuzzySystem& system, Sampling sampling, EvaluationScratch& scratch) {
   const int n = scratch.sampleCount;
   const bool midpoints = sampling == Sampling::kFuzzylite;
@@ -644,6 +683,7 @@ void placeSamples(const FuzzySystem& system, Sampling sampling, EvaluationScratc
       position[k] = midpoints ? output.minimum + (k + 0.5) * step
                               : (k == n - 1 ? output.maximum : output.minimum + k * step);
     }
+    if (sampling == Sampling::kOctave) placeAsOctaveLinspace(output, step, n, position);
   }
   scratch.placedBy = sampling;
   scratch.givenPositions = false;
@@ -661,13 +701,23 @@ PointTrace makeTrace(const FuzzySystem& system, int sampleCount) {
   return trace;
 }
 
-void evaluatePoint(const FuzzySystem& system, const double* inputs, Sampling sampling,
-                   EvaluationScratch& scratch, double* outputs, PointTrace* trace) {
-  const GradeDialect dialect =
-      sampling == Sampling::kFuzzylite ? GradeDialect::kFuzzylite : GradeDialect::kOctave;
+namespace {
+
+GradeDialect dialectOf(Sampling sampling) {
+  return sampling == Sampling::kFuzzylite ? GradeDialect::kFuzzylite : GradeDialect::kOctave;
+}
+
+void placeFor(const FuzzySystem& system, Sampling sampling, EvaluationScratch& scratch) {
   if (!scratch.givenPositions && scratch.placedBy != sampling) {
     placeSamples(system, sampling, scratch);
   }
+}
+
+// The first `outputCount` outputs at `inputs`, the samples placed.
+void evaluateOutputs(const FuzzySystem& system, const double* inputs, Sampling sampling,
+                     EvaluationScratch& scratch, double* outputs, std::size_t outputCount,
+                     PointTrace* trace) {
+  const GradeDialect dialect = dialectOf(sampling);
   const std::size_t inputCount = system.inputs.size();
   for (std::size_t i = 0; i < inputCount; ++i) scratch.values[i] = inputs[i];
   for (std::size_t r = 0; r < system.rules.size(); ++r) {
@@ -681,12 +731,50 @@ void evaluatePoint(const FuzzySystem& system, const double* inputs, Sampling sam
         dialect == GradeDialect::kFuzzylite ? firing >= kFuzzyliteTolerance : firing > 0;
     scratch.firing[r] = fires ? firing : 0.0;
   }
-  for (std::size_t o = 0; o < system.outputs.size(); ++o) {
+  for (std::size_t o = 0; o < outputCount; ++o) {
     const bool weighted = system.kind == SystemKind::kTsukamoto || isValueOutput(system.outputs[o]);
     outputs[o] = weighted ? weightedOutput(system, o, scratch, dialect, trace)
                           : mamdaniOutput(system, o, sampling, scratch, dialect, trace);
     scratch.values[inputCount + o] = outputs[o];
   }
+}
+
+}  // namespace
+
+void evaluatePoint(const FuzzySystem& system, const double* inputs, Sampling sampling,
+                   EvaluationScratch& scratch, double* outputs, PointTrace* trace) {
+  placeFor(system, sampling, scratch);
+  evaluateOutputs(system, inputs, sampling, scratch, outputs, system.outputs.size(), trace);
+}
+
+void evaluatePoints(const FuzzySystem& system, const double* points, int count, int outputCount,
+                    Sampling sampling, EvaluationScratch& scratch, double* outputs) {
+  placeFor(system, sampling, scratch);
+  const GradeDialect dialect = dialectOf(sampling);
+  const std::size_t n = static_cast<std::size_t>(scratch.sampleCount);
+  const std::size_t outputTotal = system.outputs.size();
+  scratch.consequentGrades.assign(system.rules.size() * outputTotal * n, 0.0);
+  for (std::size_t r = 0; r < system.rules.size(); ++r) {
+    for (std::size_t o = 0; o < outputTotal; ++o) {
+      const Proposition& p = system.rules[r].consequent[o];
+      const Variable& output = system.outputs[o];
+      if (p.set == 0 || isValueOutput(output)) continue;
+      const MembershipSet& set =
+          output.sets[static_cast<std::size_t>(std::abs(p.set) - 1)].membership;
+      const double* position = scratch.positions.data() + o * n;
+      double* grades = scratch.consequentGrades.data() + (r * outputTotal + o) * n;
+      for (std::size_t k = 0; k < n; ++k)
+        grades[k] = consequentSetGrade(p, set, position[k], dialect);
+    }
+  }
+  scratch.consequentsTaken = true;
+  const std::size_t inputCount = system.inputs.size();
+  const auto asked = static_cast<std::size_t>(outputCount);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+    evaluateOutputs(system, points + i * inputCount, sampling, scratch, outputs + i * asked, asked,
+                    nullptr);
+  }
+  scratch.consequentsTaken = false;
 }
 
 namespace {

@@ -20,16 +20,28 @@
 //  - Sugeno outputs: Octave first joins the rules that give the same value
 //    by the aggregation method (max keeps the strongest), fuzzylite weighs
 //    every rule;
-//  - mean, smallest and largest of maximum: Octave takes every sample at the
-//    maximum (mean of all of them), fuzzylite the first run of samples within
-//    1e-6 of it; the project's `sum` takes every sample at it up to the
-//    rounding of the rules' additions (defuzzification.h);
+//  - mean, smallest and largest of maximum: Octave takes every sample at
+//    exactly the maximum (mean of all of them), fuzzylite the first run of
+//    samples within 1e-6 of it; the project's `sum` takes every sample at it
+//    up to the rounding of the rules' additions (defuzzification.h);
+//  - the bisector: Octave's (but for its fault below) the first sample where
+//    the area summed from the left reaches half; fuzzylite's takes samples
+//    from both ends inwards and weighs the last two by the opposite areas;
 //  - Octave's AND and OR of three grades or more by drastic norms take the
 //    whole vector (membership.h), and so does its drastic_sum aggregation,
 //    over every rule, a silent one as 0 (so it is the largest grade);
 //  - a consequent's NOT or hedge: fuzzylite carries it over to the rule's
 //    later outputs (it hedges the rule's degree in place), a fault this
 //    evaluator does not copy.
+//  - where no rule of a Mamdani output fires, every method answers NaN here
+//    (no rule gives a grade); Octave's som, lom and mom answer the range's
+//    minimum, maximum and middle, its bisector 101 (an index), which are no
+//    answer of its rules;
+//  - a Tsukamoto output is the weighted average of each rule's point on its
+//    set's inverse, which may lie beyond the output's range (a concavemf's
+//    inverse of a weak grade runs far out), so the answer may too: the
+//    tsukamoto example answers 1.02 on [0, 1] near x = 7.33, where fuzzylite
+//    6.0's 0.93 comes from its concavemf fault below.
 // Faults of a tool by its own documentation that the evaluator does not
 // copy: Octave's aggregate of a one-rule rule base (the maximum over the
 // samples), its bisector (a sample's index), its drastic norms of one grade
@@ -52,7 +64,9 @@ inline constexpr int kMaxSystemOutputs = 4;
 inline constexpr int kMaxVariableSets = 32;
 inline constexpr int kMaxSystemRules = 512;
 inline constexpr int kMaxSystemNameLength = 64;  // characters of a name in a FIS file of the field
-// A formula's nesting and size: its evaluation recurses no deeper.
+// A formula's nesting (parentheses, calls, prefix operators and powers'
+// exponents, each one level) and its terms: its reading and evaluation
+// recurse no deeper.
 inline constexpr int kMaxFormulaDepth = 32;
 inline constexpr int kMaxFormulaNodes = 256;
 // The samples of an output's range that the integral methods take.
@@ -75,6 +89,7 @@ enum class FormulaOp {
   kModulo,
   kCall1,
   kCall2,
+  kNot,  // fuzzylite's logical not: 0 at 1 (within 1e-6), else 1
 };
 struct FormulaNode {
   FormulaOp op;
@@ -194,6 +209,11 @@ struct EvaluationScratch {
   Sampling placedBy = Sampling::kSum;  // the sampling that placed `positions`
   bool givenPositions = false;
   int sampleCount = 0;
+  // While evaluatePoints() runs: each rule's consequent grades at the samples,
+  // rule r's of output o from (r * outputs + o) * sampleCount, the same at
+  // every point and so taken once.
+  std::vector<double> consequentGrades;
+  bool consequentsTaken = false;
 };
 // The scratch, its positions placed by `sampling`.
 EvaluationScratch makeScratch(const FuzzySystem& system, int sampleCount,
@@ -228,6 +248,14 @@ PointTrace makeTrace(const FuzzySystem& system, int sampleCount);
 // output a grade). With a `trace`, also every number on the way there.
 void evaluatePoint(const FuzzySystem& system, const double* inputs, Sampling sampling,
                    EvaluationScratch& scratch, double* outputs, PointTrace* trace = nullptr);
+
+// Evaluates the system at `count` points, point i's inputs from
+// points + i * inputs, as evaluatePoint does, each output's grades at the
+// samples taken once for them all; writes the first `outputCount` outputs
+// of each point (an output reads only those before it) to
+// outputs + i * outputCount.
+void evaluatePoints(const FuzzySystem& system, const double* points, int count, int outputCount,
+                    Sampling sampling, EvaluationScratch& scratch, double* outputs);
 
 // Names of the methods as FIS files write them.
 const char* defuzzificationName(Defuzzification method);

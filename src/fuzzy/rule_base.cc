@@ -39,17 +39,4 @@ void aggregateRules(const RuleTable* tables, int count, TotalMuiColumn& totalMui
   }
 }
 
-CrispBrake crispBrake(const TotalMuiColumn& totalMui, int speedIndex, int distanceIndex) {
-  const int first =
-      speedIndex * SampleGrid::speedStride + distanceIndex * SampleGrid::distanceStride;
-  double weight = 0;
-  double moment = 0;
-  for (int k = 0; k < SampleGrid::brake.count(); ++k) {
-    const double grade = totalMui[first + k * SampleGrid::brakeStride];
-    weight += grade;
-    moment += (SampleGrid::brake.first + k * SampleGrid::brake.step) * grade;
-  }
-  return weight > 0 ? CrispBrake{true, moment / weight} : CrispBrake{false, 0};
-}
-
 }  // namespace fuzzy

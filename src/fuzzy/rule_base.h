@@ -232,15 +232,6 @@ inline void evaluateRuleBase(RuleBaseTables& tables) {
   evaluateRuleBase(kRules, kRuleCount, tables.ruleTables, tables.totalMui);
 }
 
-// The crisp brake at one (speed, distance): the centroid of Total_Mui over
-// the brake samples, summed in brake order. `fires` is false, and the brake
-// 0, where Total_Mui is 0 at every brake.
-struct CrispBrake {
-  bool fires;
-  double brake;
-};
-CrispBrake crispBrake(const TotalMuiColumn& totalMui, int speedIndex, int distanceIndex);
-
 }  // namespace fuzzy
 
 #endif  // FUZZYBRAKE_FUZZY_RULE_BASE_H_

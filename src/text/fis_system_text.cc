@@ -116,6 +116,7 @@ struct VariableText {
   int declaredSets = -1;
   std::vector<int> setLines;
   bool hasRange = false;
+  bool rangeRefused = false;  // its line said why
 };
 
 struct SystemText {
@@ -124,6 +125,7 @@ struct SystemText {
   int typeLine = 0;
   int declared[3] = {-1, -1, -1};  // inputs, outputs, rules
   int declaredLine[3] = {0, 0, 0};
+  bool countRefused[3] = {false, false, false};  // its line said why
   std::string methods[5];
   int methodLines[5] = {0, 0, 0, 0, 0};
 };
@@ -209,10 +211,12 @@ class Reader {
     return true;
   }
 
-  bool count(const Line& line, const std::string& value, int most, int& into) {
+  bool count(const Line& line, const std::string& value, int least, int most, int& into) {
     double number;
-    if (!readNumber(value, number) || number != std::floor(number) || number < 0 || number > most) {
-      obstacle(line.number, "'" + value + "' is no count from 0 to " + std::to_string(most));
+    if (!readNumber(value, number) || number != std::floor(number) || number < least ||
+        number > most) {
+      obstacle(line.number, "'" + value + "' is no count from " + std::to_string(least) + " to " +
+                                std::to_string(most));
       return false;
     }
     into = static_cast<int>(number);
@@ -225,11 +229,16 @@ class Reader {
     static const char* const kCountKeys[] = {"NumInputs", "NumOutputs", "NumRules"};
     static const int kMost[] = {fuzzy::kMaxSystemInputs, fuzzy::kMaxSystemOutputs,
                                 fuzzy::kMaxSystemRules};
+    // A file of no input or no output is refused as a whole: NumRules may be 0.
+    static const int kLeast[] = {1, 1, 0};
     for (int c = 0; c < 3; ++c) {
-      if (key == kCountKeys[c] && count(line, value, kMost[c], system_text_.declared[c])) {
+      if (key != kCountKeys[c]) continue;
+      if (count(line, value, kLeast[c], kMost[c], system_text_.declared[c])) {
         system_text_.declaredLine[c] = line.number;
+      } else {
+        system_text_.countRefused[c] = true;
       }
-      if (key == kCountKeys[c]) return;
+      return;
     }
     for (int m = 0; m < 5; ++m) {
       if (key == kMethodKeys[m]) {
@@ -269,13 +278,14 @@ class Reader {
                  std::fabs(ends[1]) > fuzzy::kMaxModelMagnitude) {
         obstacle(line.number,
                  "the range's ends must be finite numbers, the first below the second, within 1e9");
+        v.rangeRefused = true;
       } else {
         v.variable.minimum = ends[0];
         v.variable.maximum = ends[1];
         v.hasRange = true;
       }
     } else if (key == "NumMFs") {
-      count(line, value, fuzzy::kMaxVariableSets, v.declaredSets);
+      count(line, value, 0, fuzzy::kMaxVariableSets, v.declaredSets);
     } else if (key.compare(0, 2, "MF") == 0) {
       setLine(line, key, value);
     } else if (key != "Default" && key != "Lock") {
@@ -464,7 +474,7 @@ class Reader {
 
   void checkVariable(const VariableText& v) {
     const char* kind = v.isOutput ? "output" : "input";
-    if (!v.hasRange)
+    if (!v.hasRange && !v.rangeRefused)
       obstacle(v.line, std::string("the ") + kind + " '" + v.variable.name + "' has no range");
     if (v.variable.name.empty()) obstacle(v.line, std::string("an ") + kind + " without a name");
     if (v.declaredSets >= 0 && v.declaredSets != static_cast<int>(v.variable.sets.size())) {
@@ -501,10 +511,14 @@ class Reader {
                                         std::to_string(counts[c]) + " " + kWhat[c]);
       }
     }
-    if (inputs_.empty() || inputs_.size() > static_cast<std::size_t>(fuzzy::kMaxSystemInputs)) {
+    // A refused NumInputs or NumOutputs has said it already.
+    if ((inputs_.empty() || inputs_.size() > static_cast<std::size_t>(fuzzy::kMaxSystemInputs)) &&
+        !s.countRefused[0]) {
       obstacle(0, "1 to " + std::to_string(fuzzy::kMaxSystemInputs) + " inputs expected");
     }
-    if (outputs_.empty() || outputs_.size() > static_cast<std::size_t>(fuzzy::kMaxSystemOutputs)) {
+    if ((outputs_.empty() ||
+         outputs_.size() > static_cast<std::size_t>(fuzzy::kMaxSystemOutputs)) &&
+        !s.countRefused[1]) {
       obstacle(0, "1 to " + std::to_string(fuzzy::kMaxSystemOutputs) + " outputs expected");
     }
     if (ruleLines_.empty()) obstacle(0, "no rules");

@@ -43,6 +43,17 @@ TEST(Formula, EvaluatesTheGrammarsOperatorsAndFunctions) {
       {"sin(0) + cos(0) + sqrt(16) + exp(0) + log(1)", 0, 0, 6},
       {"pow(x, 2) + atan2(0, 1) + fmod(7, 4)", 3, 0, 12},
       {"1.5e1 + .5", 0, 0, 15.5},
+      // fuzzylite's prefix operators, binding before the power (its answers):
+      // ~ the minus, ! the logical not (0 at 1 within 1e-6, else 1).
+      {"~x ^ 2", 2, 0, 4},
+      {"2 ^ ~x", 1, 0, 0.5},
+      {"3 - ~x * 3", 0.5, 0, 4.5},
+      {"~~x", 0.5, 0, 0.5},
+      {"!x", 1.0000001, 0, 0},
+      {"!x", 0.999999, 0, 1},
+      {"!x ^ 2 + !y_2", 2, 1, 1},
+      {"~!x", 0, 0, -1},
+      {"atanh(x) + asinh(0) + acosh(1)", 0.5, 0, 0.54930614433405478},
   };
   for (const FormulaCase& c : cases) {
     fuzzy::Formula formula;
@@ -58,6 +69,38 @@ TEST(Formula, EvaluatesTheGrammarsOperatorsAndFunctions) {
         << c.text;
     EXPECT_EQ(fuzzy::evaluateFormula(again, values), fuzzy::evaluateFormula(formula, values))
         << c.text;
+  }
+}
+
+// A formula nests as deep as the limit says, counted as a reader counts it:
+// each parenthesis, call, prefix operator and power's exponent one level.
+TEST(Formula, NestsToItsLimitAndNoDeeper) {
+  const std::vector<std::string> names = {"x"};
+  const int limit = fuzzy::kMaxFormulaDepth;
+  const auto repeat = [](const std::string& part, int times) {
+    std::string text;
+    for (int k = 0; k < times; ++k) text += part;
+    return text;
+  };
+  for (const int depth : {limit, limit + 1}) {
+    const std::string texts[] = {
+        repeat("(", depth) + "x" + repeat(")", depth),
+        repeat("abs(", depth) + "x" + repeat(")", depth),
+        repeat("-", depth) + "x",
+        repeat("~", depth / 2) + repeat("!", depth - depth / 2) + "x",
+        repeat("x^", depth) + "x",
+        repeat("(x+", depth) + "x" + repeat(")", depth),
+    };
+    for (const std::string& text : texts) {
+      fuzzy::Formula formula;
+      std::size_t at = 0;
+      const std::string why = fuzzy::parseFormula(text, names, formula, at);
+      if (depth == limit) {
+        EXPECT_EQ(why, "") << text;
+      } else {
+        EXPECT_EQ(why, "nested deeper than " + std::to_string(limit)) << text;
+      }
+    }
   }
 }
 
@@ -192,6 +235,40 @@ TEST(EvaluatePoint, TraceHoldsEachRulesNumbers) {
 // Each sampling places its own samples, a scratch made for one is placed
 // anew for another; positions a caller gives are sampled whatever the
 // sampling, which still weighs them its way.
+// Many points at once answer as each point alone, in every sampling, with a
+// consequent's NOT and hedge (which Octave applies to the set's grades, the
+// grades evaluatePoints takes once), and with the outputs after the asked one left out.
+TEST(EvaluatePoint, ManyPointsAtOnceAnswerAsEachAlone) {
+  fuzzy::FuzzySystem system = twoOutputSystem();
+  system.rules[1].consequent[0] = {-2, fuzzy::Hedge::kVery};
+  system.rules[2].consequent[0] = {2, fuzzy::Hedge::kSomewhat};
+  constexpr int kSamples = 7;
+  constexpr int kSide = 9;
+  std::vector<double> points;
+  for (int i = 0; i < kSide; ++i) {
+    for (int j = 0; j < kSide; ++j) points.insert(points.end(), {i * 0.5, j * 0.5});
+  }
+  for (const fuzzy::Sampling sampling :
+       {fuzzy::Sampling::kSum, fuzzy::Sampling::kOctave, fuzzy::Sampling::kFuzzylite}) {
+    for (const int asked : {1, 2}) {
+      fuzzy::EvaluationScratch scratch = fuzzy::makeScratch(system, kSamples, sampling);
+      std::vector<double> many(kSide * kSide * asked);
+      fuzzy::evaluatePoints(system, points.data(), kSide * kSide, asked, sampling, scratch,
+                            many.data());
+      for (int p = 0; p < kSide * kSide; ++p) {
+        double alone[2] = {};
+        fuzzy::evaluatePoint(system, points.data() + 2 * p, sampling, scratch, alone);
+        for (int o = 0; o < asked; ++o) {
+          const double at = many[static_cast<std::size_t>(p * asked + o)];
+          EXPECT_TRUE(at == alone[o] || (std::isnan(at) && std::isnan(alone[o])))
+              << fuzzy::samplingName(sampling) << " point " << p << " output " << o << ": " << at
+              << " against " << alone[o];
+        }
+      }
+    }
+  }
+}
+
 TEST(EvaluatePoint, SamplesWhereTheSamplingOrTheCallerPlacesThem) {
   const fuzzy::FuzzySystem system = twoOutputSystem();
   constexpr int kSamples = 5;

@@ -321,7 +321,7 @@ TEST_F(EvaluatedRuleBase, CrispBrakeIsTheCentroidOverTheBrakeSamples) {
   // from rule 2, 0.5 at 5): 5.15 / 1.05.
   const Case cases[] = {{20, 700, true, 4}, {24, 600, true, 4.5}, {24, 520, true, 5.15 / 1.05},
                         {28, 500, true, 5}, {0, 0, false, 0},     {40, 1000, false, 0}};
-  // crispBrake takes the centroid over the program's brake samples: the hand
+  // brakeCentroid takes the centroid over the program's brake samples: the hand
   // grid's brake column of each pair is put at the program's first pair.
   ASSERT_TRUE(SampleGrid::brake.first == kHandBrake.first &&
               SampleGrid::brake.step == kHandBrake.step &&
@@ -332,9 +332,9 @@ TEST_F(EvaluatedRuleBase, CrispBrakeIsTheCentroidOverTheBrakeSamples) {
     for (int b = 0; b < kHandBrake.count(); ++b) {
       (*column)[b] = handTotalMui()[handIndex(c.speed, c.distance, kHandBrake.first) + b];
     }
-    const CrispBrake crisp = crispBrake(*column, 0, 0);
-    EXPECT_EQ(crisp.fires, c.fires) << c.speed << " " << c.distance;
-    EXPECT_NEAR(crisp.brake, c.brake, 1e-12) << c.speed << " " << c.distance;
+    const double crisp = brakeCentroid(*column, 0, 0);
+    EXPECT_EQ(!std::isnan(crisp), c.fires) << c.speed << " " << c.distance;
+    if (c.fires) EXPECT_NEAR(crisp, c.brake, 1e-12) << c.speed << " " << c.distance;
   }
 }
 

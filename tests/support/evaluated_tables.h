@@ -2,7 +2,9 @@
 #define FUZZYBRAKE_TESTS_SUPPORT_EVALUATED_TABLES_H_
 
 #include <memory>
+#include <vector>
 
+#include "fuzzy/defuzzification.h"
 #include "fuzzy/rule_base.h"
 
 // The program's rule base evaluated, on the heap: its tables take about 700 KB.
@@ -10,6 +12,23 @@ inline std::unique_ptr<fuzzy::RuleBaseTables> evaluatedTables() {
   auto tables = std::make_unique<fuzzy::RuleBaseTables>();
   fuzzy::evaluateRuleBase(*tables);
   return tables;
+}
+
+// The centroid of a Total_Mui column over the brake samples at one (speed,
+// distance), by the one defuzzifier; NaN where no brake has a grade.
+inline double brakeCentroid(const fuzzy::TotalMuiColumn& totalMui, int speedIndex,
+                            int distanceIndex) {
+  using fuzzy::SampleGrid;
+  const int first =
+      speedIndex * SampleGrid::speedStride + distanceIndex * SampleGrid::distanceStride;
+  std::vector<double> positions, grades;
+  for (int k = 0; k < SampleGrid::brake.count(); ++k) {
+    positions.push_back(SampleGrid::brake.first + k * SampleGrid::brake.step);
+    grades.push_back(totalMui[first + k * SampleGrid::brakeStride]);
+  }
+  return fuzzy::defuzzifySamples(fuzzy::Defuzzification::kCentroid, positions.data(), grades.data(),
+                                 nullptr, SampleGrid::brake.count(), fuzzy::kRuleCount,
+                                 fuzzy::GradeDialect::kOctave);
 }
 
 // The braking rules as the tests know them, apart from the program's header:

@@ -11,6 +11,7 @@
 
 #include "fuzzy/rule_base.h"
 #include "fuzzy/rule_base_model.h"
+#include "support/evaluated_tables.h"
 #include "text/fis_reader.h"
 #include "text/fis_writer.h"
 #include "text/program_model.h"
@@ -88,7 +89,7 @@ TEST(FisSystemText, RefusesHostileFilesInWordsWithTheirLine) {
        "trapmf takes 4 parameters"},
       {"a thousand rules", fileOf(1, 2, 1000), ruleLine + fuzzy::kMaxSystemRules,
        "more than 512 rules"},
-      {"9 inputs", fileOf(9, 2, 2), 5, "no count from 0 to 8"},
+      {"9 inputs", fileOf(9, 2, 2), 5, "no count from 1 to 8"},
       {"33 sets", fileOf(1, 33, 2), 16, "no count from 0 to 32"},
       {"a rule's set", fileOf(1, 2, 2, "'trimf',[0 0.5 1]", "3, 1 (1) : 1"), ruleLine,
        "has no set 3"},
@@ -130,8 +131,9 @@ TEST(FisSystemText, NamesEveryObstacle) {
   const std::vector<FisObstacle> obstacles = readFisSystem(text, system);
   std::vector<int> lines;
   for (const FisObstacle& o : obstacles) lines.push_back(o.line);
-  // The type; the input without its range; the range; the set; the rule's set and connective.
-  const std::vector<int> expected = {2, 3, 5, 6, 12, 12};
+  // The type; the range (said once, not again as no range); the set; the
+  // rule's set and connective.
+  const std::vector<int> expected = {2, 5, 6, 12, 12};
   EXPECT_EQ(lines, expected);
 }
 
@@ -350,11 +352,11 @@ TEST(ProgramRuleBase, ItsOwnLoopIsTheEvaluatorAtEveryGridPoint) {
                               double(SampleGrid::distance.first + d * SampleGrid::distance.step)};
       double evaluated = 0;
       fuzzy::evaluatePoint(system, point, fuzzy::Sampling::kSum, scratch, &evaluated);
-      const fuzzy::CrispBrake program = fuzzy::crispBrake(totalMui, s, d);
-      ASSERT_EQ(program.fires, !std::isnan(evaluated)) << point[0] << " " << point[1];
-      if (program.fires) {
-        ASSERT_EQ(std::memcmp(&program.brake, &evaluated, sizeof evaluated), 0)
-            << point[0] << " " << point[1] << ": " << program.brake << " " << evaluated;
+      const double program = brakeCentroid(totalMui, s, d);
+      ASSERT_EQ(std::isnan(program), std::isnan(evaluated)) << point[0] << " " << point[1];
+      if (!std::isnan(program)) {
+        ASSERT_EQ(std::memcmp(&program, &evaluated, sizeof evaluated), 0)
+            << point[0] << " " << point[1] << ": " << program << " " << evaluated;
       }
     }
   }

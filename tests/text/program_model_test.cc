@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -34,10 +35,10 @@ TEST(ProgramModel, GivesTheProgramsTablesBitForBit) {
   }
   const int distanceCount = fuzzy::SampleGrid::distance.count();
   for (int pair = 0; pair < evaluation.shape().pairCount; ++pair) {
-    const fuzzy::CrispBrake brake =
-        fuzzy::crispBrake(program->totalMui, pair / distanceCount, pair % distanceCount);
-    ASSERT_EQ(evaluation.crisp()[pair].fires, brake.fires) << pair;
-    if (brake.fires) ASSERT_TRUE(sameBits(evaluation.crisp()[pair].value, brake.brake)) << pair;
+    const double brake =
+        brakeCentroid(program->totalMui, pair / distanceCount, pair % distanceCount);
+    ASSERT_EQ(evaluation.crisp()[pair].fires, !std::isnan(brake)) << pair;
+    if (!std::isnan(brake)) ASSERT_TRUE(sameBits(evaluation.crisp()[pair].value, brake)) << pair;
   }
 }
 

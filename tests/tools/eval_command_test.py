@@ -139,10 +139,18 @@ class Command(unittest.TestCase):
             ("a point of too many numbers", ["line.fis"], "1 2\n", {"line.fis": SUGENO},
              (1, "", "fuzzybrake-eval: point line 1: 1 numbers expected, the inputs' values: '1 2'\n")),
             ("a refused file, one line per obstacle", ["bad.fis"], "", {"bad.fis": REFUSED},
-             (3, "", "bad.fis:3: the input 'x' has no range\n"
-                     "bad.fis:5: the range's ends must be finite numbers, the first below the second, within 1e9\n"
+             (3, "", "bad.fis:5: the range's ends must be finite numbers, the first below the second, within 1e9\n"
                      "bad.fis:6: the set's parameters must be finite numbers\n"
                      "bad.fis:12: the output 'y' has no set 2\n")),
+            ("a whole-file obstacle without a line, a refused count said once", ["nine.fis"], "", {"nine.fis":
+             SUGENO.replace("DefuzzMethod", "NumInputs=9\nDefuzzMethod").replace("\n[Rules]", "".join(
+                 f"\n[Input{k}]\nName='x{k}'\nRange=[0 1]\nMF1='a':'trimf',[0 0.5 1]" for k in range(2, 10)) +
+                 "\n[Rules]")},
+             (3, "", "nine.fis:4: '9' is no count from 1 to 8\n"
+                     "nine.fis:49: a rule names a set for each of the 9 inputs and 1 outputs\n"
+                     "nine.fis:50: a rule names a set for each of the 9 inputs and 1 outputs\n")),
+            ("no input at all", ["none.fis"], "", {"none.fis": "[System]\nType='sugeno'\n[Rules]\n"},
+             (3, "", "none.fis: 1 to 8 inputs expected\nnone.fis: 1 to 4 outputs expected\nnone.fis: no rules\n")),
             ("no such file", ["none.fis"], "", {},
              (3, "", f"fuzzybrake-eval: none.fis: cannot be read: {os.strerror(2)}\n")),
             ("no such sampling", ["--sampling", "matlab", "x.fis"], "", {},
@@ -150,6 +158,15 @@ class Command(unittest.TestCase):
             ("too few samples", ["--samples", "1", "x.fis"], "", {},
              (2, "", "fuzzybrake-eval: '1' is no sample count from 2 to 1000000\n" + USAGE)),
             ("no file", [], "", {}, (2, "", "fuzzybrake-eval: no FIS file\n" + USAGE)),
+            ("help", ["--help"], "", {}, (0, USAGE, "")),
+            ("an option without its number", ["x.fis", "--samples"], "", {},
+             (2, "", "fuzzybrake-eval: '--samples' needs a number\n" + USAGE)),
+            ("an option without its name", ["x.fis", "--sampling"], "", {},
+             (2, "", "fuzzybrake-eval: '--sampling' needs a name\n" + USAGE)),
+            ("an option given twice", ["--samples", "3", "--samples", "5", "x.fis"], "", {},
+             (2, "", "fuzzybrake-eval: '--samples' given twice\n" + USAGE)),
+            ("-- ends the options", ["--sampling", "sum", "--samples", "3", "--", "-rise.fis"], "10\n",
+             {"-rise.fis": MAMDANI}, (0, "1.6666666666666667 nan\n", "")),
             ("aggregates by the centroid, nan where every grade is 0", ["--aggregates", "rise.fis"], AGGREGATES,
              {"rise.fis": MAMDANI}, (0, "1.6666666666666667\n1\n1\nnan\n", "")),
             ("aggregates by the bisector", ["--aggregates", "rise.fis"], AGGREGATES,
@@ -169,13 +186,13 @@ class Command(unittest.TestCase):
             ("aggregates: a bad line, the lines before answered", ["--aggregates", "rise.fis"],
              "0 1 2\n0 0.5 1\n0 1\n1 1 1\n", {"rise.fis": MAMDANI},
              (1, "1.6666666666666667\n", "fuzzybrake-eval: aggregate line 3: 3 grades expected, "
-                                          "each a finite number 0 or more: '0 1'\n")),
+                                          "each from 0 to 64: '0 1'\n")),
             ("aggregates: a negative grade", ["--aggregates", "rise.fis"], "0 1 2\n0 -0.5 1\n",
              {"rise.fis": MAMDANI}, (1, "", "fuzzybrake-eval: aggregate line 2: 3 grades expected, "
-                                            "each a finite number 0 or more: '0 -0.5 1'\n")),
+                                            "each from 0 to 64: '0 -0.5 1'\n")),
             ("aggregates: an infinite grade", ["--aggregates", "rise.fis"], "0 1 2\n0 inf 1\n",
              {"rise.fis": MAMDANI}, (1, "", "fuzzybrake-eval: aggregate line 2: 3 grades expected, "
-                                            "each a finite number 0 or more: '0 inf 1'\n")),
+                                            "each from 0 to 64: '0 inf 1'\n")),
             ("aggregates: positions out of order", ["--aggregates", "rise.fis"], "0 2 1\n0 0.5 1\n",
              {"rise.fis": MAMDANI}, (1, "", "fuzzybrake-eval: positions line 1: 2 to 1000000 finite numbers "
                                             "expected, in ascending order: '0 2 1'\n")),
@@ -186,8 +203,7 @@ class Command(unittest.TestCase):
              {"line.fis": SUGENO}, (3, "", "fuzzybrake-eval: line.fis: DefuzzMethod='wtaver' weighs the rules' "
                                            "values: no sampled aggregate to defuzzify\n")),
             ("aggregates of a refused file", ["--aggregates", "bad.fis"], "0 1\n", {"bad.fis": REFUSED},
-             (3, "", "bad.fis:3: the input 'x' has no range\n"
-                     "bad.fis:5: the range's ends must be finite numbers, the first below the second, within 1e9\n"
+             (3, "", "bad.fis:5: the range's ends must be finite numbers, the first below the second, within 1e9\n"
                      "bad.fis:6: the set's parameters must be finite numbers\n"
                      "bad.fis:12: the output 'y' has no set 2\n")),
             ("aggregates take no sampling", ["--aggregates", "--sampling", "sum", "rise.fis"], "", {},
@@ -196,6 +212,29 @@ class Command(unittest.TestCase):
             ("aggregates take no sample count", ["--samples", "3", "--aggregates", "rise.fis"], "", {},
              (2, "", "fuzzybrake-eval: --aggregates takes no --sampling or --samples: the first line gives "
                      "the samples, summed plainly\n" + USAGE)),
+            ("a long line is quoted cut short", ["line.fis"], "1 " * 100000 + "\n", {"line.fis": SUGENO},
+             (1, "", "fuzzybrake-eval: point line 1: 1 numbers expected, the inputs' values: '" + "1 " * 32 +
+              "...'\n")),
+            ("control characters are quoted escaped", ["line.fis"], "1\r2\x1b\n", {"line.fis": SUGENO},
+             (1, "", "fuzzybrake-eval: point line 1: 1 numbers expected, the inputs' values: '1\\r2\\x1b'\n")),
+            ("a NUL in a point line", ["line.fis"], "1\x002\n", {"line.fis": SUGENO},
+             (1, "", "fuzzybrake-eval: point line 1: 1 numbers expected, the inputs' values: '1\\x002'\n")),
+            ("an infinite input", ["line.fis"], "1\ninf\n", {"line.fis": SUGENO},
+             (1, "1\n", "fuzzybrake-eval: point line 2: 1 numbers expected, each finite: 'inf'\n")),
+            ("an input beyond the double range", ["line.fis"], "-1e309\n", {"line.fis": SUGENO},
+             (1, "", "fuzzybrake-eval: point line 1: 1 numbers expected, each finite: '-1e309'\n")),
+            ("a nan input", ["line.fis"], "nan\n", {"line.fis": SUGENO},
+             (1, "", "fuzzybrake-eval: point line 1: 1 numbers expected, each finite: 'nan'\n")),
+            ("a hexadecimal input", ["line.fis"], "0x1p3\n", {"line.fis": SUGENO},
+             (1, "", "fuzzybrake-eval: point line 1: 1 numbers expected, each a decimal number: '0x1p3'\n")),
+            ("aggregates: grades beyond 1", ["--aggregates", "rise.fis"], "0 1\n1e308 1e308\n",
+             {"rise.fis": MAMDANI}, (1, "", "fuzzybrake-eval: aggregate line 2: 2 grades expected, "
+                                            "each from 0 to 64: '1e308 1e308'\n")),
+            ("aggregates: a sum of rules' grades above 1", ["--aggregates", "rise.fis"], "0 1\n0.5 1.5\n",
+             {"rise.fis": MAMDANI}, (0, "0.75\n", "")),
+            ("aggregates: a grade above a sum of 64 rules'", ["--aggregates", "rise.fis"], "0 1\n0.5 64.5\n",
+             {"rise.fis": MAMDANI}, (1, "", "fuzzybrake-eval: aggregate line 2: 2 grades expected, "
+                                            "each from 0 to 64: '0.5 64.5'\n")),
         ]
         for name, arguments, stdin, files, expected in cases:
             with self.subTest(name):

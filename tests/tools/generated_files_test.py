@@ -23,6 +23,8 @@ import example_files_test as compare  # noqa: E402
 
 OCTAVE_SHAPES = ["trimf", "trapmf", "gaussmf", "gauss2mf", "gbellmf", "sigmf", "dsigmf", "psigmf", "pimf", "smf",
                  "zmf"]
+# A case of this prefix is compared with fuzzylite alone.
+FUZZYLITE_ONLY = "fuzzylite_only_"
 FUZZYLITE_SHAPES = ["rampmf", "rectmf", "cosinemf", "concavemf", "spikemf", "discretemf"]
 # Norms both tools name so in a FIS file.
 T_NORMS = ["min", "prod", "bounded_difference", "drastic_product", "einstein_product", "hamacher_product"]
@@ -106,6 +108,70 @@ def fis_text(rng, name, inputs, outputs, kind, shapes, methods, rule_count):
     return "\n".join(lines) + "\n"
 
 
+# A plateau of grade 1 + s - s (algebraic_sum over a weak second rule): at
+# some samples it rounds to 1, at others an ulp off. Octave's mean of maximum
+# takes the samples at exactly the largest grade, not those within rounding.
+OCTAVE_MOM_TIE = """[System]
+Name='tie'
+Type='mamdani'
+Version=2.0
+NumInputs=1
+NumOutputs=1
+NumRules=2
+AndMethod='min'
+OrMethod='max'
+ImpMethod='prod'
+AggMethod='algebraic_sum'
+DefuzzMethod='mom'
+
+[Input1]
+Name='x'
+Range=[0 1]
+NumMFs=1
+MF1='all':'trapmf',[-1 0 1 2]
+
+[Output1]
+Name='y'
+Range=[0 10]
+NumMFs=2
+MF1='plateau':'trapmf',[0 2 8 10]
+MF2='slope':'trimf',[0 5 10]
+
+[Rules]
+1, 1 (1) : 1
+1, 2 (0.0372634) : 1
+"""
+
+# fuzzylite's prefix ~ (minus) and ! (not) and its inverse hyperbolic functions.
+FUZZYLITE_FORMULA = """[System]
+Name='t'
+Type='sugeno'
+NumInputs=1
+NumOutputs=1
+NumRules=1
+AndMethod='min'
+OrMethod='max'
+ImpMethod='min'
+AggMethod='max'
+DefuzzMethod='wtaver'
+
+[Input1]
+Name='v'
+Range=[-5 5]
+NumMFs=1
+MF1='a':'trapmf',[-6 -5 5 6]
+
+[Output1]
+Name='y'
+Range=[-10 10]
+NumMFs=1
+MF1='f':'function',[~v^2+!v*3+atanh(v/6)+asinh(v)+acosh(v+7)-2^~v]
+
+[Rules]
+1, 1 (1) : 1
+"""
+
+
 def cases():
     rng = random.Random(37)
     made = []
@@ -121,7 +187,11 @@ def cases():
         made.append((f"sugeno_{n}", 1 + (n + 2) % 5, 1 + n % 3, "sugeno", shapes_all[n:], methods, 7))
     # fuzzylite's own shapes (Octave reads none of them).
     made.append(("fuzzylite_shapes", 2, 1, "mamdani", FUZZYLITE_SHAPES, ("min", "max", "min", "max", "centroid"), 8))
-    return [(name, fis_text(rng, name, *rest)) for name, *rest in made]
+    # The bisector, held to fuzzylite only: Octave's answers an index (pinned below).
+    made.append((FUZZYLITE_ONLY + "bisector", 2, 2, "mamdani", shapes_all[3:], ("prod", "max", "min", "sum",
+                                                                                 "bisector"), 7))
+    return [(name, fis_text(rng, name, *rest)) for name, *rest in made] + [("octave_mom_tie", OCTAVE_MOM_TIE),
+                                                                      (FUZZYLITE_ONLY + "formula", FUZZYLITE_FORMULA)]
 
 
 def octave_answers(octave, path, points):
@@ -176,8 +246,9 @@ def main():
             path = os.path.join(folder, name + ".fis")
             with open(path, "w", encoding="utf-8") as out:
                 out.write(text)
-            read = compare.compare_file(path, evaluate, fuzzylite_points, octave, failures, shown_path=name)
-            compare.compare_rewritten(path, evaluate, fuzzylite_points, octave, rewrite, failures, read)
+            tool = "" if name.startswith(FUZZYLITE_ONLY) else octave
+            read = compare.compare_file(path, evaluate, fuzzylite_points, tool, failures, shown_path=name)
+            compare.compare_rewritten(path, evaluate, fuzzylite_points, tool, rewrite, failures, read)
         pinned(evaluate, octave, folder, failures)
         if failures and os.environ.get("KEEP_GENERATED"):
             subprocess.run(["cp", "-r", folder, os.environ["KEEP_GENERATED"]])

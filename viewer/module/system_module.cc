@@ -11,6 +11,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -212,14 +213,19 @@ fuzzy::GradeDialect dialectOf(int sampling) {
 }
 
 // The crisp outputs at `point` (a number per input) into `into`.
-void evaluateAt(const double* point, int sampling, int samples, double* into,
-                fuzzy::PointTrace* trace = nullptr) {
-  const auto how = static_cast<fuzzy::Sampling>(sampling);
+// The scratch made anew for the system in force and `samples`, where it is not.
+void prepareScratch(int sampling, int samples) {
   if (!scratchFresh || scratch.sampleCount != samples) {
-    scratch = fuzzy::makeScratch(inForce, samples, how);
+    scratch = fuzzy::makeScratch(inForce, samples, static_cast<fuzzy::Sampling>(sampling));
     scratchFresh = true;
   }
-  fuzzy::evaluatePoint(inForce, point, how, scratch, into, trace);
+}
+
+void evaluateAt(const double* point, int sampling, int samples, double* into,
+                fuzzy::PointTrace* trace = nullptr) {
+  prepareScratch(sampling, samples);
+  fuzzy::evaluatePoint(inForce, point, static_cast<fuzzy::Sampling>(sampling), scratch, into,
+                       trace);
 }
 
 // The index of a formula's variable: the inputs, then the outputs.
@@ -825,16 +831,24 @@ EMSCRIPTEN_KEEPALIVE int systemSurface(int x, int y, int output, int count, int 
                                                                static_cast<double>(n - 1);
     }
   }
-  std::vector<double> point(arguments.begin(), arguments.begin() + inputs);
-  std::vector<double> crisp(inForce.outputs.size());
+  // Every point at once, the outputs up to the one asked: the consequents'
+  // grades at the samples are the same at each.
+  const auto width = static_cast<std::size_t>(inputs);
+  std::vector<double> points(n * n * width);
   for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t j = 0; j < n; ++j) {
+      double* point = points.data() + (i * n + j) * width;
+      std::copy(arguments.begin(), arguments.begin() + inputs, point);
       point[static_cast<std::size_t>(x)] = xs[i];
       point[static_cast<std::size_t>(y)] = ys[j];
-      evaluateAt(point.data(), sampling, samples, crisp.data());
-      values[i * n + j] = crisp[static_cast<std::size_t>(output)];
     }
   }
+  const auto asked = static_cast<std::size_t>(output) + 1;
+  std::vector<double> crisp(n * n * asked);
+  prepareScratch(sampling, samples);
+  fuzzy::evaluatePoints(inForce, points.data(), static_cast<int>(n * n), static_cast<int>(asked),
+                        static_cast<fuzzy::Sampling>(sampling), scratch, crisp.data());
+  for (std::size_t p = 0; p < n * n; ++p) values[p] = crisp[p * asked + asked - 1];
   return 0;
 }
 
