@@ -162,7 +162,7 @@ function build(container, editor, system) {
   editor.written.clear();
   editor.charts = [];
   const parts = [];
-  const name = textField(24);
+  const name = Object.assign(textField(24), { className: 'name-field' });
   name.addEventListener('change', () => edit(editor, name.id, ['rename', name.value]));
   const head = make('div', { className: 'rule-editor' });
   head.append(labelled(idOf('name'), 'rule base name', name), problemLine(`${idOf('name')}-problem`));
@@ -300,7 +300,11 @@ function rulesEditor(editor, system) {
       pick.addEventListener('change', () => changed(pick, { [side]: proposition(side, v, { set: Number(pick.value) }) }));
       const not = make('input', { type: 'checkbox' });
       not.addEventListener('change', () => changed(not, { [side]: proposition(side, v, { not: not.checked }) }));
-      row.append(labelled(key, '', pick, listOf(system, role)[v].name), labelled(`${key}-not`, '', not, 'NOT'));
+      // The hedges the module knows, by its names; '' for none.
+      const hedge = selectOf(editor.view.hedges.map((name) => [name || 'no hedge', name]),
+                             (value) => changed(hedge, { [side]: proposition(side, v, { hedge: value }) }));
+      row.append(labelled(key, '', pick, listOf(system, role)[v].name), labelled(`${key}-not`, '', not, 'NOT'),
+                 labelled(`${key}-hedge`, '', hedge, 'hedge'));
     };
     system.inputs.forEach((_, v) => {
       column('input', 'antecedent', v);
@@ -470,13 +474,15 @@ function showRules(container, editor, system, labelText, field) {
           editor.written.set(pick, { options: optionsText });
           pick.replaceChildren(...options.map(([text, value]) => new Option(text, value)));
         }
-        const proposition = rule[side][v] ?? { set: LEFT_OUT, not: false };
+        const proposition = rule[side][v] ?? { set: LEFT_OUT, not: false, hedge: '' };
         write(editor, pick, 'value', String(proposition.set));
         write(editor, field(`${key}-not`), 'checked', Boolean(proposition.not));
+        write(editor, field(`${key}-hedge`), 'value', proposition.hedge ?? '');
         const said = `${role === 'input' && v === 0 ? 'if ' : ''}${variable.name}`;
         labelText(key, `rule ${r + 1} ${said}`);
         write(editor, field(`${key}-hint`), 'textContent', said);
         labelText(`${key}-not`, `rule ${r + 1} NOT ${variable.name}`);
+        labelText(`${key}-hedge`, `rule ${r + 1} hedge ${variable.name}`);
       });
     }
     write(editor, field(idOf('rule', r, 'connective')), 'value', rule.connective);
@@ -584,7 +590,8 @@ function setsChart(box, editor, role, v) {
     const outlines = drawn && drawn.width === width && drawn.range === variable.range.join() && drawn.name === variable.name
       ? drawn.outlines : drawAxes(variable, width, sc);
     const grades = view.grades ?? view.field?.grades;
-    const [low, high] = sc.x.domain();
+    // The sets drawn over the variable's range alone: the axis's padding beyond it is no part of the variable.
+    const [low, high] = variable.range;
     const across = Array.from({ length: OUTLINE_SAMPLES }, (_, k) => low + ((high - low) * k) / (OUTLINE_SAMPLES - 1));
     const paths = variable.sets.map((set, s) => {
       if (isValueSet(set)) {

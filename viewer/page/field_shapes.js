@@ -22,6 +22,22 @@ const SPIKE_WIDTH_GRADE = Math.exp(-1);
 // variable's range: a width of 0 is refused, and an infinite slope too.
 const NARROWEST = 1e-3;
 
+// How fast a slope handle may change its slope: at most e^30 over a drag of
+// the whole range, 1.35 times a hundredth of it. Where the handle's point
+// crowds the half-width or the centre the slope follows the pointer slower
+// than the handle would, rather than jump a thousandfold in a few pixels.
+const SLOPE_CHANGE_PER_RANGE = 30;
+// How far across its centre, as a fraction of the range at least, a sigmoid's slope handle turns it round.
+const TURNING_RUN = 0.05;
+
+// The slope `wanted` (of `current`'s sign), kept within the factor a drag of
+// `distance` along `range` allows.
+function steadied(current, wanted, distance, range) {
+  const most = (SLOPE_CHANGE_PER_RANGE * Math.abs(distance)) / ((range[1] - range[0]) || 1);
+  const ratio = Math.min(Math.max(Math.log(wanted / current), -most), most);
+  return current * Math.exp(ratio);
+}
+
 // `x` kept between `low` and `high`, but never kept from where it stands
 // now (`current`): a set that a file gave out of order keeps its handles.
 function within(x, low, high, current) {
@@ -59,14 +75,21 @@ const gaussWidth = (label, s, c, side) => ({
   to: (p, x, _y, range) => replaced(p, { [s]: widthOf((x - p[c]) * side > 0 ? x - p[c] : 0, p[s], range) }),
 });
 // A sigmoid's slope `a` about centre `c`: where it reaches 0.9, ln 9 / a from
-// the centre; the side of the centre it is moved to says which way it rises.
+// the centre. It turns round only when moved across the centre as far as it
+// stood on its side and a twentieth of the range, or further: a steep
+// sigmoid's handle, close to the centre, is not turned by a few pixels' overshoot.
 const sigmoidSlope = (label, a, c, exact = true, grade = SLOPE_GRADE, sign = 1) => ({
   label, moves: [a], exact, vertical: false,
   at: (p) => [p[c] + (sign * LN9) / p[a], grade],
   to: (p, x, _y, range) => {
     const run = x - p[c];
-    const side = Math.sign(run) || Math.sign(sign * p[a]) || 1;
-    return replaced(p, { [a]: (sign * LN9) / (side * Math.max(Math.abs(run), narrowest(range))) });
+    const side = Math.sign(sign * p[a]) || 1;
+    const stood = Math.max(LN9 / Math.abs(p[a]), (range[1] - range[0]) * TURNING_RUN);
+    if (p[a] === 0 || (Math.sign(run) === -side && Math.abs(run) >= stood)) {
+      return replaced(p, { [a]: (sign * LN9) / ((Math.sign(run) || side) * Math.max(Math.abs(run), narrowest(range))) });
+    }
+    const wanted = (sign * LN9) / (side * Math.max(run * side, narrowest(range)));
+    return replaced(p, { [a]: steadied(p[a], wanted, x - (p[c] + (sign * LN9) / p[a]), range) });
   },
 });
 // A point of a discrete set, moved anywhere between its neighbours' x and within grades 0 to 1.
@@ -115,7 +138,9 @@ const SHAPES = {
         to: (p, x, _y, range) => {
           const half = Math.abs(p[0]);
           const fraction = Math.min(Math.max((x - p[2]) / half, narrowest(range) / half), 1 - NARROWEST);
-          return replaced(p, { 1: Math.log((1 - BELL_SLOPE_GRADE) / BELL_SLOPE_GRADE) / (2 * Math.log(fraction)) });
+          const wanted = Math.log((1 - BELL_SLOPE_GRADE) / BELL_SLOPE_GRADE) / (2 * Math.log(fraction));
+          const current = Math.abs(p[1]) || 1;
+          return replaced(p, { 1: steadied(current, wanted, x - (p[2] + half * bellRun(current)), range) });
         } },
     ],
   },

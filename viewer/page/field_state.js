@@ -90,9 +90,9 @@ export function surfaceFor(system, surface) {
 // The number a field's text stands for, or NaN: an empty field is no number.
 const typedNumber = (text) => (typeof text === 'number' ? text : (text.trim() === '' ? NaN : Number(text)));
 
-// `fieldHost`: makeFieldHost()'s; `limits`: the module's field.limits().
-export function makeFieldActions(fieldHost, limits) {
-  let serial = 0;
+// `fieldHost`: makeFieldHost()'s; `limits`: the module's field.limits(); `nextSerial`: the page's one
+// count of notes (state.js), so that a note here never repeats the serial of one there.
+export function makeFieldActions(fieldHost, limits, nextSerial) {
   const systemOf = (text) => (fieldHost.hold(text) ? fieldHost.system() : null);
   const options = (field) => ({ sampling: field.sampling, samples: field.samples });
 
@@ -116,7 +116,7 @@ export function makeFieldActions(fieldHost, limits) {
         sampling, samples: Number.isInteger(loaded.samples) ? loaded.samples : fieldHost.field.defaultSamples(sampling),
         samplesTyped: null, surface: surfaceFor(system, null), problem: null, turning: false, past: [], future: [],
       };
-      return { ...state, field, pending: [], fileNote: { text: `${name} is the rule base in force.`, serial: ++serial } };
+      return { ...state, field, pending: [], fileNote: { text: `${name} is the rule base in force.`, serial: nextSerial() } };
     },
 
     // Input `v` of the query at `value`, a number or the text typed in its field: a text
@@ -180,7 +180,7 @@ export function makeFieldActions(fieldHost, limits) {
     fieldEdit(state, edit, gesture = null) {
       const { field } = state;
       const result = fieldHost.edit(field.text, edit, options(field));
-      if (!result.ok) return withField(state, { ...field, problem: { message: result.message, serial: ++serial } });
+      if (!result.ok) return withField(state, { ...field, problem: { message: result.message, serial: nextSerial() } });
       // A dropped input takes its value from the point with it.
       const [method, role, v] = edit;
       const point = method === 'dropVariable' && role === 'input' ? field.point.filter((_, k) => k !== v) : field.point;

@@ -39,12 +39,20 @@ export function surfaceRelation(system, grid, { x, y, output }, numberText) {
   };
 }
 
+// Each sampling's words beside its select, whose options give its name alone.
+const SAMPLING_CHOICES = {
+  sum: 'the commercial toolbox\'s and the program\'s plain sums',
+  octave: 'Octave\'s toolkit\'s, the ends weighed by half',
+  fuzzylite: 'fuzzylite\'s, the middles of equal slices',
+};
+
 // `fieldHost`: field_state.js makeFieldHost(); `numberText`: the module's
 // modelNumberText; `act(name, ...args)`: an action on the page's state.
 export function makeFieldView({ fieldHost, numberText, act }) {
   const { field } = fieldHost;
   // The methods' names, the module's own, once.
   const methodNames = field.methodNames();
+  const hedges = field.hedges();
   const { last, changed, put } = makeWritten();
   let serial = 0;
   // The module's explanation; where it has no room for one (an edit made the
@@ -123,6 +131,7 @@ export function makeFieldView({ fieldHost, numberText, act }) {
     element('field-line-figure').hidden = !one;
     element('field-map-x-choice').hidden = one;
     element('field-map-y-choice').hidden = one;
+    put('field-map-title', one ? 'The output over its input' : 'Two inputs and an output');
     // The point's other inputs hold the grid where they do not change.
     const held = point.map((p, v) => (v === chosen.x || v === chosen.y ? null : p));
     const key = JSON.stringify([state.field.text, chosen, held, sampling]);
@@ -198,6 +207,7 @@ export function makeFieldView({ fieldHost, numberText, act }) {
       }
     }
     put('field-sampling', state.field.sampling, 'value');
+    put('field-sampling-words', SAMPLING_CHOICES[state.field.sampling] ?? '');
     put('field-samples', state.field.samplesTyped?.text ?? String(state.field.samples), 'value');
     put('field-samples-problem', state.field.samplesTyped?.message ?? '');
     system.inputs.forEach((input, v) => {
@@ -219,7 +229,7 @@ export function makeFieldView({ fieldHost, numberText, act }) {
     viewer.show({ system, key: `${state.field.sampling}|${text}`, explanation, point, numberText, isValueOutput,
                   grades: (role, v, s, xs) => field.grades(role, v, s, xs, sampling) });
     renderSurface(state, system, sampling);
-    renderFieldEditor(element('field-editor'), { system, explanation, state: state.field, numberText, methodNames,
+    renderFieldEditor(element('field-editor'), { system, explanation, state: state.field, numberText, methodNames, hedges,
                                                  grades: (role, v, s, xs) => field.grades(role, v, s, xs) },
                       (action) => act('dispatch', action));
     // For whoever waits for the field view (the page's tests): it shows this state.

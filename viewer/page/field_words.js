@@ -121,5 +121,28 @@ export function explanationLines({ system, explanation, point, sampling, samples
       : `${output.name} = ${numberText(value)}`;
     lines.push(`${answer}: ${outputMethod(system, o, { sampling, samples, numberText })}.`);
   });
+  const otherwise = sampling === 'fuzzylite' ? fuzzyliteOtherwise(system) : [];
+  if (otherwise.length) lines.push(`fuzzylite 6.0 itself answers otherwise here: ${otherwise.join('; ')}.`);
   return lines;
+}
+
+// Where fuzzylite 6.0's own answers part from its sampling as this page follows it: faults of
+// fuzzylite's that the evaluator does not copy (src/fuzzy/fuzzy_system.h), in words.
+const VALUE_SHAPES = ['constant', 'linear', 'function'];
+const TSUKAMOTO_UNINVERTED = ['smf', 'zmf', 'concavemf'];
+function fuzzyliteOtherwise(system) {
+  const said = [];
+  // fuzzylite hedges the rule's degree in place, so an output's NOT or hedge reaches the rule's later outputs too.
+  const carried = system.rules.some((rule) => rule.consequent.some((p, o) => p.set >= 0 && (p.not || p.hedge) &&
+    rule.consequent.slice(o + 1).some((later) => later.set >= 0)));
+  if (carried) said.push('it carries a rule\'s NOT or hedge on one output over to the rule\'s later outputs');
+  if (system.kind === 'tsukamoto' &&
+      system.outputs.some((output) => output.sets.some((set) => TSUKAMOTO_UNINVERTED.includes(set.shape)))) {
+    said.push(`its Tsukamoto points of ${TSUKAMOTO_UNINVERTED.join(', ')} are not the sets' inverses`);
+  }
+  if (system.kind === 'hybrid' &&
+      system.outputs.some((output) => output.sets.some((set) => VALUE_SHAPES.includes(set.shape)))) {
+    said.push('its importer gives a value output of a hybrid file a centroid');
+  }
+  return said;
 }

@@ -54,17 +54,25 @@ export function initialState(relation, ruleBase) {
   };
 }
 
-// Every obstacle of a file that neither model takes, each with its line, in
-// the one line of the page's note on the file.
-export const obstacleWords = (obstacles) =>
-  obstacles.map(({ line, reason }) => (line > 0 ? `line ${line}: ${reason}` : reason)).join('; ');
+// The obstacles of a file that neither model takes, each with its line, in
+// the one line of the page's note on the file: the first few, and how many
+// more, as a binary file chosen by mistake has one on nearly every line.
+const OBSTACLES_SAID = 5;
+export function obstacleWords(obstacles) {
+  const said = obstacles.slice(0, OBSTACLES_SAID).map(({ line, reason }) => (line > 0 ? `line ${line}: ${reason}` : reason));
+  const more = obstacles.length - said.length;
+  return [...said, ...(more > 0 ? [`and ${more} more`] : [])].join('; ');
+}
 
 // `host`: the module and its rule base (data.js loadModel()); `relationFor(text)`:
 // the relation of a rule base's text; `fieldHost`: the module's field system
 // (field_state.js makeFieldHost()) with its `limits`, or null where the module has none.
 export function makeActions(host, relationFor, fieldHost = null) {
-  const fieldActions = fieldHost ? makeFieldActions(fieldHost, fieldHost.field.limits()) : null;
+  // One count for every note and focus of the page, the field view's too: the page redraws a note when
+  // its serial changes, and two counts from 0 would give two notes one serial.
   let serial = 0;
+  const nextSerial = () => ++serial;
+  const fieldActions = fieldHost ? makeFieldActions(fieldHost, fieldHost.field.limits(), nextSerial) : null;
   const within = (values, v) => Number.isFinite(v) && v >= values[0] && v <= values[values.length - 1];
   const focusOn = (to, rule = 0) => ({ to, rule, serial: ++serial });
   const axesOf = (state) => relationFor(state.ruleBase).axes;
@@ -212,6 +220,8 @@ export function makeActions(host, relationFor, fieldHost = null) {
       }
       if (!fieldActions) return fileRefused(state, `${name} could not be opened: ${result.message}`);
       const text = new TextDecoder().decode(bytes);
+      // An empty file has one obstacle, not each section it lacks.
+      if (text.trim() === '') return fileRefused(state, `${name} could not be opened: the file is empty`);
       const loaded = fieldHost.load(text);
       if (!loaded.ok) return fileRefused(state, `${name} could not be opened: ${obstacleWords(loaded.obstacles)}`);
       return fieldActions.openField(state, name, text, loaded);

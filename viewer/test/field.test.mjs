@@ -371,6 +371,29 @@ for (const { name, options } of BROWSERS) {
       assert.ok(laid.smallestFont >= 11, `each word is legible: ${laid.smallestFont} px`);
     });
 
+    test('each sampling\'s choice shows whole in its select at 390 px', async () => {
+      const { page } = opened;
+      // A select narrowed below the width it takes unbounded cuts its words.
+      const widths = await page.evaluate(() => {
+        const select = document.getElementById('field-sampling');
+        const free = select.cloneNode(true);
+        free.removeAttribute('id');
+        Object.assign(free.style, { maxWidth: 'none', width: 'auto', position: 'absolute', visibility: 'hidden' });
+        document.body.append(free);
+        const whole = free.offsetWidth;
+        free.remove();
+        return { shown: select.offsetWidth, whole, screen: document.documentElement.clientWidth };
+      });
+      assert.ok(widths.shown >= widths.whole && widths.shown <= widths.screen, JSON.stringify(widths));
+    });
+
+    test('the rule base\'s name shows whole in its field at 390 px', async () => {
+      const { page } = opened;
+      const field = await control(page, 'rule base name');
+      const laid = await field.evaluate((input) => ({ value: input.value, scroll: input.scrollWidth, client: input.clientWidth }));
+      assert.ok(laid.value.length > 0 && laid.scroll <= laid.client, JSON.stringify(laid));
+    });
+
     test('the field view passes axe\'s checks', async () => {
       const { page } = opened;
       await page.evaluate(AXE_SOURCE);
@@ -379,6 +402,47 @@ for (const { name, options } of BROWSERS) {
         return results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
       });
       assert.deepEqual(violations, []);
+    });
+  });
+  describe(`30 rules of 8 variables printed on A4, in ${name}`, { timeout: 4 * TIMEOUT }, () => {
+    let opened;
+    before(async () => { opened = await openPage(options); });
+    after(async () => { await opened?.browser.close(); });
+
+    const files = [MANY_RULES, ...EXAMPLES.filter((path) => basename(path) === 'sugeno_tip_calculator.fis').slice(0, 1)];
+    for (const path of files) test(`every rule of ${basename(path)} is printed, in the rule viewer and the editor, and the rule viewer's header heads its rows on each page`, async () => {
+      const { page } = opened;
+      await openFile(page, path);
+      const text = readFileSync(path, 'utf8');
+      const rules = text.slice(text.indexOf('[Rules]')).split('\n').filter((line) => /^\s*-?\d/.test(line)).length;
+      const firstInput = /\[Input1\][^[]*?Name\s*=\s*'([^']+)'/.exec(text)[1];
+      const work = mkdtempSync(join(tmpdir(), 'fuzzybrake-field-printed-'));
+      let pages;
+      // Printed from wherever the reader has scrolled to: below the rule viewer, its header sticks on screen.
+      await page.evaluate(() => window.scrollTo(0, document.getElementById('field-rules').getBoundingClientRect().bottom + window.scrollY));
+      try {
+        writeFileSync(join(work, 'printed.pdf'), await page.pdf({ format: 'A4', printBackground: true, timeout: TIMEOUT }));
+        pages = execFileSync(env.PDFTOTEXT ?? 'pdftotext', ['-layout', join(work, 'printed.pdf'), '-'], { encoding: 'utf8' })
+          .split('\f').map((sheet) => sheet.split('\n').map((line) => line.trim()));
+      } finally {
+        rmSync(work, { recursive: true, force: true });
+      }
+      // The rule viewer's rows: "rule N" and its cells; the words' ("rule N: IF") and the editor's ("rule N if") apart.
+      const viewerRow = /^rule (\d+) (?!\s*if )/;
+      const header = new RegExp(`^rule\\s+${firstInput}\\s`);
+      const printedRows = new Set();
+      pages.forEach((lines, k) => {
+        const first = lines.findIndex((line) => viewerRow.test(line) && !/^rule \d+:/.test(line));
+        if (first < 0) return;
+        for (const line of lines) if (viewerRow.test(line) && !/^rule \d+:/.test(line)) printedRows.add(Number(viewerRow.exec(line)[1]));
+        const headed = lines.findIndex((line) => header.test(line));
+        assert.ok(headed >= 0 && headed < first, `page ${k + 1}: the header at line ${headed}, the first row at ${first}`);
+      });
+      const all = Array.from({ length: rules }, (_, r) => r + 1);
+      assert.deepEqual([...printedRows].sort((a, b) => a - b), all, 'the rule viewer\'s rows');
+      const lines = pages.flat();
+      assert.deepEqual(all.filter((r) => !lines.some((line) => new RegExp(`^rule ${r}\\s+if `).test(line))), [],
+                       'the editor\'s rules not printed');
     });
   });
 }

@@ -194,6 +194,24 @@ for (const { name, options } of BROWSERS) {
     });
     after(async () => { await opened?.browser.close(); });
 
+    test('a file of one input heads its chart section by the output over its input', async () => {
+      assert.equal(await page.$eval('#field-map-title', (title) => title.textContent), 'The output over its input');
+    });
+
+    test('each set\'s line stays within its variable\'s range, the ends of the axis', async () => {
+      const spans = await page.$$eval('#field-editor [data-role="input"][data-variable="0"] svg', ([svg]) => {
+        const ticks = [...svg.querySelectorAll('g.axis g.tick')].map((tick) => [tick.textContent.trim(), tick.getAttribute('transform')]);
+        const xOf = (text) => Number(/translate\(([-\d.]+)/.exec(ticks.find(([said]) => said === text)[1])[1]);
+        const lines = [...svg.querySelectorAll('g.outlines path, path.outline')].map((path) => path.getAttribute('d'))
+          .filter(Boolean).map((d) => [...d.matchAll(/[ML]([-\d.]+),/g)].map((m) => Number(m[1])));
+        return { from: xOf('0'), to: xOf('10'), lines: lines.map((xs) => [Math.min(...xs), Math.max(...xs)]) };
+      });
+      assert.ok(spans.lines.length > 0, 'the set is drawn');
+      for (const [left, right] of spans.lines) {
+        assert.ok(left >= spans.from - 1 && right <= spans.to + 1, `a line from ${left} to ${right}, the range from ${spans.from} to ${spans.to}`);
+      }
+    });
+
     for (const shape of SHAPES) {
       test(`a ${shape} set moved by each of its handles and by its fields, the answer following`, async () => {
         await (await control(page, 'x tried shape')).select(shape);
@@ -338,6 +356,19 @@ for (const { name, options } of BROWSERS) {
       [shown[2], shown[0], shown[1]].forEach((p, i) => assertSameNumber(p, bell[i + 1], `fuzzylite's Bell ${i + 1}`));
       assert.match(fll, /InputVariable: speed/);
       assert.match(fll, /rule: if x is not tried then y is low with 0\.5/);
+    });
+
+    test('a hedge set on a rule beside its NOT, the answer following; saved, the file keeps it and the editor shows it', async () => {
+      const hedge = await control(page, 'rule 2 hedge x');
+      const offered = await hedge.evaluate((select) => [...select.options].map((option) => option.value));
+      assert.ok(offered.includes('very'), `the module's hedges offered: ${offered}`);
+      await hedge.select('very');
+      await settled(page);
+      await assertAnswerFollows(page, 'very set on rule 2');
+      // Octave's toolkit writes a hedge as the decimals of the set's number, very as .2, NOT as its sign.
+      const { text } = await savedAndEvaluated(page);
+      assert.match(text.slice(text.indexOf('[Rules]')).split('\n')[2], /^-1\.20*[\s,]/);
+      assert.equal(await fieldValue(page, 'rule 2 hedge x'), 'very');
     });
 
     test('an input dropped: its field in the query and its column in the rules go with it', async () => {

@@ -122,11 +122,34 @@ test('a handle dragged past what bounds it stops there', () => {
   }
 });
 
-test('a sigmoid\'s slope handle moved across its centre turns the sigmoid round', () => {
+test('a sigmoid\'s slope handle moved across its centre, past where it stood mirrored, turns the sigmoid round', () => {
   const slope = handlesOf('sigmf', SETS.sigmf).find((h) => h.label === 'slope');
-  const turned = slope.to(SETS.sigmf, 4, 0.9, RANGE);
+  const turned = slope.to(SETS.sigmf, 3.5, 0.9, RANGE);
   assert.ok(turned[0] < 0, `${turned}`);
-  assertNear(gradesOf('sigmf', turned, [4]).grades, [0.9], 'the grade at the handle');
+  assertNear(gradesOf('sigmf', turned, [3.5]).grades, [0.9], 'the grade at the handle');
+});
+
+// A drag of a slope's handle of a few pixels changes the slope a little: a bell's b steepened by a
+// handle near its half-width, or a steep sigmoid's handle pulled over its centre, would jump.
+test('a slope handle changes its slope in proportion to the drag, and keeps its sign short of the mirror', () => {
+  // How far each is dragged, as fractions of the range: about 3, 10 and 30 pixels of a wide chart.
+  const drags = [0.003, 0.01, 0.03];
+  const cases = [['gbellmf', [2, 3, 5], 'slope', 1], ['sigmf', [-20, 5], 'slope', 0], ['dsigmf', [30, 3, 3, 7], 'first slope', 0]];
+  for (const [shape, params, label, i] of cases) {
+    const handle = handlesOf(shape, params).find((h) => h.label === label);
+    const [x] = handle.at(params);
+    // Towards the centre for a sigmoid (steeper), towards the half-width for a bell (steeper too).
+    const toward = shape === 'gbellmf' ? 1 : -Math.sign(x - params[i + 1]);
+    let last = 1;
+    for (const drag of drags) {
+      const moved = handle.to(params, x + toward * drag * (RANGE[1] - RANGE[0]), 0.9, RANGE)[i];
+      const factor = moved / params[i];
+      const what = `${shape} ${label} ${params[i]} dragged ${drag} of the range: ${moved}`;
+      assert.ok(factor > 0, `${what} keeps its sign`);
+      assert.ok(factor >= last && factor <= 1.5 ** (drag / 0.01), `${what}: at most 1.5 times a hundredth of the range`);
+      last = factor;
+    }
+  }
 });
 
 test('a linear output\'s coefficients are named after the inputs, the constant last', () => {

@@ -110,6 +110,35 @@ test('a file that no model takes is refused with every obstacle, each with its l
   assert.ok(obstacles.some((obstacle) => /^line 37: /.test(obstacle)), obstacles.join(' | '));
 });
 
+test('a binary or empty file is refused in few words: the first obstacles and how many more, or that it is empty', () => {
+  // 4 KB of every byte value over and over, as a picture or an archive chosen by mistake.
+  const binary = Uint8Array.from({ length: 4096 }, (_, i) => (i * 37 + 11) % 256);
+  const loaded = field.load(new TextDecoder().decode(binary));
+  assert.ok(!loaded.ok && loaded.obstacles.length > 6, `the reader finds many obstacles: ${loaded.obstacles?.length}`);
+  const note = actions.openFis(start, 'picture.png', binary).fileNote.text;
+  const words = ({ line, reason }) => (line > 0 ? `line ${line}: ${reason}` : reason);
+  const said = note.slice(note.indexOf(': ') + 2).split('; ');
+  assert.equal(note.slice(0, note.indexOf(': ')), 'picture.png could not be opened');
+  assert.deepEqual(said.slice(0, -1), loaded.obstacles.slice(0, said.length - 1).map(words));
+  assert.equal(said.at(-1), `and ${loaded.obstacles.length - (said.length - 1)} more`);
+  assert.ok(note.length < 400, `${note.length} characters: ${note}`);
+  assert.equal(actions.openFis(start, 'empty.fis', new Uint8Array(0)).fileNote.text, 'empty.fis could not be opened: the file is empty');
+});
+
+test('the note on a file follows each file opened or refused, whichever view it opened in', () => {
+  // The page redraws the note when its serial changes: the field view's files and the program's share one count.
+  const cases = [[HYBRID, 'two-tips.fis', REFUSED, 'broken.fis', /^broken\.fis could not be opened/],
+                 [REFUSED, 'broken.fis', HYBRID, 'two-tips.fis', /^two-tips\.fis is the rule base in force/]];
+  for (const [firstText, firstName, thenText, thenName, words] of cases) {
+    // Fresh actions each time: the counts start together, as when the page opens.
+    const fresh = makeActions(model, (text) => model.relation(text), makeFieldHost(systemOf(model.exports)));
+    const first = fresh.openFis(start, firstName, bytes(firstText));
+    const then = fresh.openFis(first, thenName, bytes(thenText));
+    assert.match(then.fileNote.text, words);
+    assert.notEqual(then.fileNote.serial, first.fileNote.serial, then.fileNote.text);
+  }
+});
+
 test('the query takes a number within each input\'s range, and keeps a text that is none with why', () => {
   const state = opened(HYBRID);
   const cases = [['2.5', 2.5, ''], ['-', 5, 'service takes a number from 0 to 10'], ['11', 5, 'service takes a number from 0 to 10'],
@@ -207,6 +236,30 @@ test('a Sugeno output is explained by each rule\'s value and weight, and how the
   assert.match(lines.at(-1), new RegExp(`^tip = ${text(explanation.crisp[0]).replace('.', '\\.')}: the rules' values averaged, ` +
                                         'weighed by their firing strengths \\(wtaver\\), the rules that give one value joined first'));
   assert.doesNotMatch(words(HYBRID, [3, 7], 'fuzzylite').lines.at(-1), /joined first/, 'fuzzylite weighs every rule');
+});
+
+test('under fuzzylite sampling the words say where fuzzylite 6.0 itself answers otherwise, once', () => {
+  // A second output that rule 1 picks after a hedged first; Tsukamoto with an smf; hybrid with a value output.
+  const twoOutputs = HYBRID.replace('NumOutputs=1', 'NumOutputs=2')
+    .replace('[Rules]', "[Output2]\nName='rounding'\nRange=[0 1]\nNumMFs=1\nMF1='some':'constant',[1]\n\n[Rules]")
+    .replace('1 -2, 1 (1) : 1', '1 -2, 1.2 1 (1) : 1').replace('0 2.3, 3 (0.5) : 1', '0 2.3, 3 0 (0.5) : 1')
+    .replace('2 1, 2 (1) : 2', '2 1, 2 0 (1) : 2');
+  const tsukamoto = MAMDANI.replace("Type='mamdani'", "Type='tsukamoto'").replace("DefuzzMethod='centroid'", "DefuzzMethod='wtaver'")
+    .replace("MF1='cheap':'trimf',[0 5 10]", "MF1='cheap':'smf',[0 10]")
+    .replace("MF2='average':'trimf',[10 15 20]", "MF2='average':'zmf',[10 20]")
+    .replace("MF3='generous':'trimf',[20 25 30]", "MF3='generous':'smf',[20 30]");
+  const hybrid = HYBRID.replace("Type='sugeno'", "Type='hybrid'");
+  const cases = [[twoOutputs, 'sugeno', /later outputs/], [tsukamoto, 'tsukamoto', /Tsukamoto points of smf, zmf, concavemf/],
+                 [hybrid, 'hybrid', /centroid/]];
+  for (const [text, kind, said] of cases) {
+    const fuzzylite = words(text, [3, 7], 'fuzzylite');
+    assert.equal(fuzzylite.system.kind, kind);
+    const told = fuzzylite.lines.filter((line) => line.startsWith('fuzzylite 6.0 itself answers otherwise here: '));
+    assert.equal(told.length, 1, fuzzylite.lines.join('\n'));
+    assert.match(told[0], said);
+    assert.ok(!words(text, [3, 7], 'octave').lines.some((line) => /itself answers otherwise/.test(line)), `${kind} in octave sampling`);
+  }
+  assert.ok(!words(HYBRID, [3, 7], 'fuzzylite').lines.some((line) => /itself answers otherwise/.test(line)), 'a plain Sugeno file');
 });
 
 test('a Mamdani output is explained by its implication, aggregation, defuzzification and sampling, by name', () => {
