@@ -122,15 +122,20 @@ export function makeFieldView({ fieldHost, numberText, act }) {
 
   // The map and the surface, or for one input its line; the grid evaluated anew only where it changes.
   let grid = null;
-  function renderSurface(state, system, sampling) {
+  // A one-input rule base has a line where the others have a map and a surface.
+  function showChartsOf(system) {
+    const one = system.inputs.length === 1;
+    put('field-map-figure', one, 'hidden');
+    put('field-surface-figure', one, 'hidden');
+    put('field-line-figure', !one, 'hidden');
+    put('field-map-x-choice', one, 'hidden');
+    put('field-map-y-choice', one, 'hidden');
+  }
+
+  function renderSurface(state, system, sampling, widths) {
     const { surface: chosen, point } = state.field;
     lastSurface = chosen;
     const one = system.inputs.length === 1;
-    element('field-map-figure').hidden = one;
-    element('field-surface-figure').hidden = one;
-    element('field-line-figure').hidden = !one;
-    element('field-map-x-choice').hidden = one;
-    element('field-map-y-choice').hidden = one;
     put('field-map-title', one ? 'The output over its input' : 'Two inputs and an output');
     // The point's other inputs hold the grid where they do not change.
     const held = point.map((p, v) => (v === chosen.x || v === chosen.y ? null : p));
@@ -154,7 +159,7 @@ export function makeFieldView({ fieldHost, numberText, act }) {
         const xs = spread(system.inputs[0].range, LINE_COUNT);
         const values = Array.from(xs, (x) => field.evaluate([x], sampling)[chosen.output]);
         line.show({ xs: Array.from(xs), values, inputName: names[0], outputName: output.name, range: output.range,
-                    point: point[0], width: element('field-line').clientWidth });
+                    point: point[0], width: widths.line });
       }
       return;
     }
@@ -167,11 +172,11 @@ export function makeFieldView({ fieldHost, numberText, act }) {
     const where = `at ${names[chosen.x]} ${numberText(at.s)}, ${names[chosen.y]} ${numberText(at.d)}, ${output.name} ${answer(here)}`;
     put('field-map-description', `${output.name} over ${names[chosen.x]} and ${names[chosen.y]}, a colour per point; ${where}.`);
     put('field-surface-description', `${output.name} over ${names[chosen.x]} and ${names[chosen.y]}, as a height; ${where}.`);
-    map.show(relation, { ...at, key: 'occurring' }, element('field-map').clientWidth);
+    map.show(relation, { ...at, key: 'occurring' }, widths.map);
     lastTurning = state.field.turning;
     if (changed('field turning', lastTurning)) element('field-turn-surface').setAttribute('aria-pressed', String(lastTurning));
     surface.show(relation, { s: nearest(relation.axes.speed, at.s), d: nearest(relation.axes.distance, at.d),
-                             whole: false, turning: lastTurning }, element('field-surface').clientWidth);
+                             whole: false, turning: lastTurning }, widths.surface);
   }
 
   return function renderField(state) {
@@ -187,6 +192,11 @@ export function makeFieldView({ fieldHost, numberText, act }) {
     const { text, point, typed } = state.field;
     fieldHost.hold(text);
     const system = fieldHost.system();
+    showChartsOf(system);
+    // The charts' widths, read before the words are written: read after, each
+    // would make the browser lay the page out there and then.
+    const widths = { line: element('field-line').clientWidth, map: element('field-map').clientWidth,
+                     surface: element('field-surface').clientWidth };
     const sampling = { sampling: state.field.sampling, samples: state.field.samples };
     if (changed('field system', text)) {
       document.title = `${system.name}: ${system.inputs.map((i) => i.name).join(', ')} \u2192 ` +
@@ -228,7 +238,7 @@ export function makeFieldView({ fieldHost, numberText, act }) {
       : explanationLines({ system, explanation, point, ...sampling, numberText }).join('\n'));
     viewer.show({ system, key: `${state.field.sampling}|${text}`, explanation, point, numberText, isValueOutput,
                   grades: (role, v, s, xs) => field.grades(role, v, s, xs, sampling) });
-    renderSurface(state, system, sampling);
+    renderSurface(state, system, sampling, widths);
     renderFieldEditor(element('field-editor'), { system, explanation, state: state.field, numberText, methodNames, hedges,
                                                  grades: (role, v, s, xs) => field.grades(role, v, s, xs) },
                       (action) => act('dispatch', action));
