@@ -36,6 +36,11 @@ std::string unquoted(const std::string& text) {
   return t;
 }
 
+// A name is written back between quotes: one that holds a quote (or opens
+// one it never closes) would read back as another name.
+bool holdsQuote(const std::string& name) { return name.find('\'') != std::string::npos; }
+const char* const kQuoteInName = "a name without a quote (') expected";
+
 // The line before its comment: Octave reads a value up to a % or # that
 // stands outside a quoted name and outside brackets (where a formula's % is
 // its remainder), and fuzzylite writes # comments after a rule.
@@ -249,6 +254,7 @@ class Reader {
     }
     if (key == "Name") {
       system_.name = unquoted(value);
+      if (holdsQuote(system_.name)) obstacle(line.number, kQuoteInName);
     } else if (key == "Type") {
       system_text_.type = unquoted(value);
       system_text_.typeLine = line.number;
@@ -267,6 +273,8 @@ class Reader {
           v.variable.name.size() > static_cast<std::size_t>(fuzzy::kMaxSystemNameLength)) {
         obstacle(line.number, "a name of 1 to " + std::to_string(fuzzy::kMaxSystemNameLength) +
                                   " characters expected");
+      } else if (holdsQuote(v.variable.name)) {
+        obstacle(line.number, kQuoteInName);
       }
     } else if (key == "Range") {
       std::string inside;
@@ -328,6 +336,8 @@ class Reader {
         set.name.size() > static_cast<std::size_t>(fuzzy::kMaxSystemNameLength)) {
       obstacle(line.number, "a set's name of 1 to " + std::to_string(fuzzy::kMaxSystemNameLength) +
                                 " characters expected");
+    } else if (holdsQuote(set.name)) {
+      obstacle(line.number, kQuoteInName);
     }
     if (type == "function") {
       set.kind = SetKind::kFunction;

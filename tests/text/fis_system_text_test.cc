@@ -51,6 +51,11 @@ std::string fileOf(int inputs, int sets, int rules, const std::string& set = "'t
   return text.str();
 }
 
+// `text` with its first `from` in place of `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  return text.replace(text.find(from), from.size(), to);
+}
+
 // Every obstacle of the file, one "line: reason" each.
 std::string obstaclesOf(const std::string& text) {
   fuzzy::FuzzySystem system;
@@ -97,6 +102,12 @@ TEST(FisSystemText, RefusesHostileFilesInWordsWithTheirLine) {
        "codes no hedge"},
       {"a rule's weight", fileOf(1, 2, 2, "'trimf',[0 0.5 1]", "1, 1 (nan) : 1"), ruleLine,
        "weight is from 0 to 1"},
+      // A quote no quote closes would be written back as part of a quoted name.
+      {"an unclosed quote", replaced(fileOf(1, 2, 2), "Name='in1'", "Name='in1#"), 14, "quote"},
+      {"a quote in a system's name", replaced(fileOf(1, 2, 2), "Name='hostile'", "Name='ho'st'"),
+       2, "quote"},
+      {"a quote in a set's name", replaced(fileOf(1, 2, 2), "MF1='s1'", "MF1='s'1'"),
+       kFirstSetLine, "quote"},
   };
   for (const Hostile& c : cases) {
     const std::string said = obstaclesOf(c.text);
