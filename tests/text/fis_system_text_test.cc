@@ -104,10 +104,10 @@ TEST(FisSystemText, RefusesHostileFilesInWordsWithTheirLine) {
        "weight is from 0 to 1"},
       // A quote no quote closes would be written back as part of a quoted name.
       {"an unclosed quote", replaced(fileOf(1, 2, 2), "Name='in1'", "Name='in1#"), 14, "quote"},
-      {"a quote in a system's name", replaced(fileOf(1, 2, 2), "Name='hostile'", "Name='ho'st'"),
-       2, "quote"},
-      {"a quote in a set's name", replaced(fileOf(1, 2, 2), "MF1='s1'", "MF1='s'1'"),
-       kFirstSetLine, "quote"},
+      {"a quote in a system's name", replaced(fileOf(1, 2, 2), "Name='hostile'", "Name='ho'st'"), 2,
+       "quote"},
+      {"a quote in a set's name", replaced(fileOf(1, 2, 2), "MF1='s1'", "MF1='s'1'"), kFirstSetLine,
+       "quote"},
   };
   for (const Hostile& c : cases) {
     const std::string said = obstaclesOf(c.text);
