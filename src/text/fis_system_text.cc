@@ -682,6 +682,31 @@ void appendNumber(std::string& text, double value) {
   text.append(digits, formatRealExactly(value, digits));
 }
 
+// fuzzylite's formula reader splits "1e-07" and "1e+20" at their signs and
+// takes "1e" for a name: a formula's number is written with no signed
+// exponent (1e20; 0.0000001 where the exponent is negative), the same
+// digits, which every reader reads as the same double.
+void appendFormulaNumber(std::string& text, double value) {
+  char digits[kMaxExactRealTextLength];
+  const std::string shortest(digits, formatRealExactly(value, digits));
+  const std::size_t e = shortest.find('e');
+  if (e == std::string::npos) {
+    text += shortest;
+    return;
+  }
+  const int exponent = std::atoi(shortest.c_str() + e + 1);
+  std::string mantissa = shortest.substr(0, e);
+  if (exponent > 0) {
+    text += mantissa + "e" + std::to_string(exponent);
+    return;
+  }
+  const bool negative = mantissa[0] == '-';
+  if (negative) mantissa.erase(0, 1);
+  mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
+  text += std::string(negative ? "-" : "") + "0." +
+          std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+}
+
 void appendCode(std::string& text, const Proposition& p) {
   static const char* const kFractions[] = {"", ".01", ".05", ".2", ".3", ".4", ".99"};
   if (p.hedge == Hedge::kAny) {
@@ -714,7 +739,7 @@ void appendVariable(std::string& text, const Variable& v, const char* section, s
         numbers = set.coefficients;
         break;
       case SetKind::kFunction:
-        text += "function',[" + fuzzy::formulaText(set.formula, names, appendNumber) + "]\n";
+        text += "function',[" + fuzzy::formulaText(set.formula, names, appendFormulaNumber) + "]\n";
         continue;
       case SetKind::kMembership:
         text += fuzzy::shapeInfo(set.membership.shape).fisName;
@@ -786,7 +811,29 @@ std::string setFormulaText(const FuzzySystem& system, std::size_t output, std::s
       std::transform(system.inputs.begin(), system.inputs.end(), names.begin(), nameOf);
   std::transform(system.outputs.begin(),
                  system.outputs.begin() + static_cast<std::ptrdiff_t>(output), afterInputs, nameOf);
-  return fuzzy::formulaText(named.formula, names, appendNumber);
+  return fuzzy::formulaText(named.formula, names, appendFormulaNumber);
+}
+
+std::vector<std::string> fuzzyliteRefusals(const FuzzySystem& system) {
+  std::vector<std::string> reasons;
+  for (const fuzzy::NormName* norm :
+       {system.andMethod, system.orMethod, system.implication, system.aggregation}) {
+    if (!norm->inFuzzylite)
+      reasons.push_back(std::string("fuzzylite has no method '") + norm->name + "'");
+  }
+  for (const Variable& v : system.outputs) {
+    for (const NamedSet& set : v.sets) {
+      const std::vector<fuzzy::FormulaNode>& nodes = set.formula.nodes;
+      if (set.kind == SetKind::kFunction &&
+          std::any_of(nodes.begin(), nodes.end(), [](const fuzzy::FormulaNode& node) {
+            return node.op == fuzzy::FormulaOp::kCall2;
+          })) {
+        reasons.push_back("fuzzylite's FIS reader ends the formula of '" + set.name + "' of '" +
+                          v.name + "' at the comma of its two-argument call");
+      }
+    }
+  }
+  return reasons;
 }
 
 std::vector<std::string> octaveRefusals(const FuzzySystem& system) {

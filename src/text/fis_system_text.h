@@ -24,8 +24,9 @@ struct FisObstacle {
 std::vector<FisObstacle> readFisSystem(const std::string& text, fuzzy::FuzzySystem& system);
 
 // The rule base as a FIS file that readFisSystem reads back the same, every
-// number in its shortest exact text, and that fuzzylite reads as the same
-// rule base; Octave too unless octaveRefusals() names why not.
+// number in its shortest exact text (a formula's with no signed exponent),
+// and that fuzzylite and Octave read as the same rule base unless
+// fuzzyliteRefusals() and octaveRefusals() name why not.
 std::string writeFisSystem(const fuzzy::FuzzySystem& system);
 
 // The formula of output `output`'s function set `set` as writeFisSystem
@@ -34,5 +35,7 @@ std::string setFormulaText(const fuzzy::FuzzySystem& system, std::size_t output,
 
 // Why Octave's toolkit will not read the rule base, one reason a line.
 std::vector<std::string> octaveRefusals(const fuzzy::FuzzySystem& system);
+// Why fuzzylite will not, likewise.
+std::vector<std::string> fuzzyliteRefusals(const fuzzy::FuzzySystem& system);
 
 #endif  // FUZZYBRAKE_TEXT_FIS_SYSTEM_TEXT_H_

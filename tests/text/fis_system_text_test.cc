@@ -262,6 +262,61 @@ TEST(FisSystemText, SaysWhyOctaveWillNotReadARuleBase) {
   EXPECT_TRUE(octaveRefusals(plain).empty());
 }
 
+// A Sugeno file whose first output set is the formula `formula` over in1.
+std::string formulaFile(const std::string& formula, const char* orMethod = "max") {
+  std::string text = replaced(fileOf(1, 2, 2), "'mamdani'", "'sugeno'");
+  text = replaced(text, "'centroid'", "'wtaver'");
+  text = replaced(text, "OrMethod='max'", std::string("OrMethod='") + orMethod + "'");
+  text = replaced(text, "'trimf',[0 1 2]", "'constant',[1]");
+  return replaced(text, "'trimf',[-1 0 1]", "'function',[" + formula + "]");
+}
+
+// fuzzylite's formula reader splits a number at its exponent's sign, and its
+// FIS reader ends a set's parameters at a comma: the writer writes numbers it
+// reads and says what it will not read.
+TEST(FisSystemText, WritesFormulasAsFuzzyliteReadsThem) {
+  struct Case {
+    const char* formula;
+    const char* written;  // the formula's text as written, or what the writer says
+    bool refused;
+  } cases[] = {
+      {"2.5e-6*in1", "0.0000025*in1", false},
+      {"in1/1e20", "in1/1e20", false},
+      {"1e-300+in1", "0.0000000000", false},
+      {"-1.5e-5+in1", "(~0.000015)+in1", false},
+      {"123456789012345678901234", "1.2345678901234569e23", false},
+      {"pow(in1, 2)", "two-argument call", true},
+  };
+  for (const Case& c : cases) {
+    fuzzy::FuzzySystem system, again;
+    const std::vector<FisObstacle> obstacles = readFisSystem(formulaFile(c.formula), system);
+    ASSERT_TRUE(obstacles.empty()) << c.formula << ": " << obstacles[0].reason;
+    const std::vector<std::string> reasons = fuzzyliteRefusals(system);
+    if (c.refused) {
+      ASSERT_EQ(reasons.size(), 1u) << c.formula;
+      EXPECT_NE(reasons[0].find(c.written), std::string::npos) << reasons[0];
+      continue;
+    }
+    EXPECT_TRUE(reasons.empty()) << c.formula << ": " << reasons[0];
+    const std::string text = setFormulaText(system, 0, 0);
+    EXPECT_NE(text.find(c.written), std::string::npos) << c.formula << " written " << text;
+    EXPECT_EQ(text.find("e-"), std::string::npos) << text;
+    EXPECT_EQ(text.find("e+"), std::string::npos) << text;
+    const std::string written = writeFisSystem(system);
+    ASSERT_TRUE(readFisSystem(written, again).empty()) << written;
+    EXPECT_EQ(writeFisSystem(again), written) << c.formula;
+    const double at[] = {0.25};
+    EXPECT_EQ(fuzzy::evaluateFormula(again.outputs[0].sets[0].formula, at),
+              fuzzy::evaluateFormula(system.outputs[0].sets[0].formula, at))
+        << c.formula;
+  }
+  fuzzy::FuzzySystem octaves;
+  ASSERT_TRUE(readFisSystem(formulaFile("in1", "algebraic_sum"), octaves).empty());
+  const std::vector<std::string> reasons = fuzzyliteRefusals(octaves);
+  ASSERT_EQ(reasons.size(), 1u);
+  EXPECT_NE(reasons[0].find("no method 'algebraic_sum'"), std::string::npos) << reasons[0];
+}
+
 }  // namespace
 
 // The page's model as the field's is the system its FIS file reads as: the

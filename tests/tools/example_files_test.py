@@ -90,11 +90,13 @@ def run(command, stdin=""):
     return subprocess.run(command, input=stdin, capture_output=True, text=True)
 
 
-def compare_file(path, evaluate, fuzzylite_points, octave, failures, shown_path=None, tools_path=None):
+def compare_file(path, evaluate, fuzzylite_points, octave, failures, shown_path=None, tools_path=None,
+                 fuzzylite_refusals=None):
     """Compares fuzzybrake-eval on one file with both tools on it (or on
-    `tools_path`, the file as the project's writer wrote it), prints its row
-    of the table and appends what differs to `failures`; gives whether
-    Octave read it."""
+    `tools_path`, the file as the project's writer wrote it, with the
+    reasons it gave why fuzzylite will not read it), prints its row of the
+    table and appends what differs to `failures`; gives whether Octave read
+    it."""
     octave_read = {}
     tools_path = tools_path or path
     if True:
@@ -121,6 +123,14 @@ def compare_file(path, evaluate, fuzzylite_points, octave, failures, shown_path=
                     print(f"  {os.path.basename(path)}: fuzzylite 6.0 compared on outputs {kept}: {why}")
                     ours, expected = pick(ours, kept), pick(expected, kept)
                 differences["fuzzylite"] = difference(ours, expected)
+                if fuzzylite_refusals:
+                    failures.append(f"{path}: the writer says fuzzylite will not read it ({fuzzylite_refusals}), "
+                                    "but fuzzylite does")
+            elif fuzzylite_refusals is None:
+                print(f"  {os.path.basename(path)}: fuzzylite refuses it: {theirs.stderr.strip().splitlines()[0]}")
+            elif not fuzzylite_refusals:
+                failures.append(f"{path}: fuzzylite refuses it as written, and the writer said no reason: "
+                                f"{theirs.stderr.strip()}")
         if answers["octave"] is not None and octave:
             with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as grid_file:
                 grid_file.write(stdin)
@@ -169,9 +179,11 @@ def compare_rewritten(path, evaluate, fuzzylite_points, octave, rewrite, failure
         if done.returncode != 0:
             failures.append(f"{path}: not rewritten: {done.stderr.strip()}")
             return
-        refusals = done.stdout.strip().splitlines()
+        said = done.stdout.strip().splitlines()
+        refusals = [line for line in said if not line.startswith("fuzzylite")]
         read = compare_file(path, evaluate, fuzzylite_points, octave, failures, shown_path="  as written",
-                            tools_path=written)
+                            tools_path=written,
+                            fuzzylite_refusals=[line for line in said if line.startswith("fuzzylite")])
         if octave_read_it and not read:
             failures.append(f"{path}: Octave reads it, but not as written: {refusals or 'no reason said'}")
         if read and refusals:

@@ -1,6 +1,7 @@
 // Reads a FIS file with the project's reader and writes it anew with its
 // writer, for the tests that hand the written file to Octave and fuzzylite;
-// names on standard output, one a line, why Octave will not read it.
+// names on standard output, one a line, why Octave or fuzzylite will not
+// read it.
 //
 //     fis_rewrite IN.fis OUT.fis
 
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
   std::ofstream out(argv[2], std::ios::binary);
   out << writeFisSystem(system);
   for (const std::string& reason : octaveRefusals(system)) std::printf("%s\n", reason.c_str());
+  for (const std::string& reason : fuzzyliteRefusals(system)) std::printf("%s\n", reason.c_str());
   return out ? 0 : 1;
 }

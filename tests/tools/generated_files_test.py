@@ -142,7 +142,9 @@ MF2='slope':'trimf',[0 5 10]
 1, 2 (0.0372634) : 1
 """
 
-# fuzzylite's prefix ~ (minus) and ! (not) and its inverse hyperbolic functions.
+# fuzzylite's prefix ~ (minus) and ! (not) and its inverse hyperbolic functions;
+# numbers that a shortest text would write with a signed exponent, which
+# fuzzylite's formula reader splits at the sign.
 FUZZYLITE_FORMULA = """[System]
 Name='t'
 Type='sugeno'
@@ -165,7 +167,7 @@ MF1='a':'trapmf',[-6 -5 5 6]
 Name='y'
 Range=[-10 10]
 NumMFs=1
-MF1='f':'function',[~v^2+!v*3+atanh(v/6)+asinh(v)+acosh(v+7)-2^~v]
+MF1='f':'function',[~v^2+!v*3+atanh(v/6)+asinh(v)+acosh(v+7)-2^~v+0.0000025*v-v/100000000000000000000]
 
 [Rules]
 1, 1 (1) : 1
