@@ -15,7 +15,8 @@ import { SHARED } from './names.js';
 export const ROLES = SHARED.roles;
 // The choices of each method, in the module's order.
 export const METHODS = SHARED.methods;
-const METHOD_KINDS = Object.keys(METHODS);
+// The kinds of method, in the module's order (its field system's too).
+export const METHOD_KINDS = Object.keys(METHODS);
 
 // Why the module refused a change, by its code.
 const PROBLEMS = {
@@ -23,7 +24,19 @@ const PROBLEMS = {
   7: 'no-rules', 8: 'bad-set-index', 9: 'bad-weight', 10: 'bad-method', 11: 'narrow-range',
   20: 'no-such-item', 21: 'set-in-use', 22: 'no-room', 23: 'no-memory',
 };
-const CONNECTIVES = ['and', 'or'];
+// A rule's connective by the module's code.
+export const CONNECTIVES = ['and', 'or'];
+
+const decoder = new TextDecoder();
+
+// The NUL-ended UTF-8 text at `pointer` in the module's memory; a view
+// afresh, in case the memory grew.
+export function moduleString(x, pointer) {
+  const all = new Uint8Array(x.memory.buffer);
+  let end = pointer;
+  while (all[end] !== 0) ++end;
+  return decoder.decode(all.subarray(pointer, end));
+}
 
 // The module's WebAssembly bytes instantiated, its exports ready. Its one
 // import is told of each growth of its memory, which every call below meets
@@ -38,16 +51,10 @@ export async function instantiateModule(bytes) {
 // The model calls over the module's exports `x`.
 export function modelOf(x) {
   const encoder = new TextEncoder();
-  const decoder = new TextDecoder();
   // Views afresh on each call, in case the memory was replaced.
   const bytes = (pointer, count) => new Uint8Array(x.memory.buffer, pointer, count);
   const doubles = (pointer, count) => new Float64Array(x.memory.buffer, pointer, count);
-  const cString = (pointer) => {
-    const all = new Uint8Array(x.memory.buffer);
-    let end = pointer;
-    while (all[end] !== 0) ++end;
-    return decoder.decode(all.subarray(pointer, end));
-  };
+  const cString = (pointer) => moduleString(x, pointer);
   const written = (length) => decoder.decode(bytes(x.modelText(), length));
 
   // Puts text or bytes into the module's input; gives the length to pass.

@@ -10,22 +10,16 @@
 //   field.evaluate([5, 5], { sampling: 'octave', samples: 101 })
 //   field.setSet('input', 0, 1, { name: 'good', shape: 'gaussmf', params: [1.5, 5] })
 
+import { CONNECTIVES, METHOD_KINDS, moduleString } from './model.js';
+
 const ROLES = ['input', 'output'];
-const METHOD_KINDS = ['and', 'or', 'implication', 'aggregation', 'defuzzification'];
-const CONNECTIVES = ['and', 'or'];
 
 // The system calls over the module's exports `x`.
 export function systemOf(x) {
   const encoder = new TextEncoder();
-  const decoder = new TextDecoder();
   // Views afresh on each call, in case the memory grew.
   const doubles = (pointer, count) => new Float64Array(x.memory.buffer, pointer, count);
-  const cString = (pointer) => {
-    const all = new Uint8Array(x.memory.buffer);
-    let end = pointer;
-    while (all[end] !== 0) ++end;
-    return decoder.decode(all.subarray(pointer, end));
-  };
+  const cString = (pointer) => moduleString(x, pointer);
   // Texts one after another into the module's input; gives their lengths in
   // bytes. What does not fit is cut, and the module refuses it by its length.
   const put = (...texts) => {
