@@ -5,8 +5,8 @@ include(GNUInstallDirs)
 set(FUZZYBRAKE_MAINTAINER "the fuzzybrake authors <fuzzybrake@example.org>" CACHE STRING
     "The maintainer named in the Debian package and its changelog")
 # The release's date and time (UTC). Each Debian changelog entry needs a time
-# of its own: 1.0.0 was dated 12:00 on the same day.
-set(FUZZYBRAKE_RELEASE "2026-12-21 00:30")
+# of its own (1.0.0 and 1.1.0 were dated 12:00 and 18:00 on one day).
+set(FUZZYBRAKE_RELEASE "2027-01-03 04:00")
 
 # The date alone for the manual pages, and the date as Debian's changelog
 # writes it ("Sun, 20 Dec 2026 18:00:00 +0000"); the weekday by Sakamoto's method.
@@ -194,8 +194,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "plotting."
   "."
   "The package also holds fuzzybrake-plot, which draws the files and the crisp"
-  "control surface and writes them as CSV tables, and the rule base as a FIS"
-  "file for fuzzy-logic toolboxes such as Octave's.")
+  "control surface and writes them as CSV tables, the rule base as a FIS file"
+  "for fuzzy-logic toolboxes such as Octave's, fuzzybrake-eval, which evaluates"
+  "any FIS file of Octave's toolkit or fuzzylite at given points, and a page"
+  "that opens, explains and edits such files in a browser.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)

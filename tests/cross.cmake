@@ -33,6 +33,13 @@ if(Python3_Interpreter_FOUND)
             "${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:fuzzybrake-eval>" ${PROJECT_VERSION} crlf)
 endif()
 
+# Each program's version resource, as Explorer's Properties show it, is the build's version.
+if(Python3_Interpreter_FOUND)
+  add_test(NAME version_resources
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/version_resource_test.py ${PROJECT_VERSION}
+            $<TARGET_FILE:fuzzybrake> $<TARGET_FILE:fuzzybrake-eval>)
+endif()
+
 # The tools' example files answered by the .exe as by the native build's
 # fuzzybrake-eval, in both samplings: a few seconds, one start a file and sampling.
 if(Python3_Interpreter_FOUND AND FUZZYBRAKE_NATIVE_BUILD_DIR)

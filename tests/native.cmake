@@ -260,6 +260,9 @@ foreach(file ${page_test_files})
     list(APPEND page_node_tests ${stem})
   endif()
 endforeach()
+# The README's second picture: the field view of fuzzylite's Sugeno dimmer, one input.
+set(field_picture ${PROJECT_SOURCE_DIR}/docs/viewer-field-file.png)
+set(field_picture_fis /usr/share/doc/fuzzylite/examples/takagi-sugeno/SimpleDimmer.fis)
 # Registers test/`stem`.test.mjs as an entry, in `engine` alone and its part K/N alone
 # where they are given (the harness reads FUZZYBRAKE_BROWSER and
 # FUZZYBRAKE_PART), and names it in page_test_name. Each entry has the
@@ -283,6 +286,7 @@ function(page_test stem engine part)
     "OCTAVE=$<$<BOOL:${FUZZYBRAKE_OCTAVE_HAS_FUZZY}>:${OCTAVE_EXECUTABLE}>"
     "FUZZYBRAKE_EVALUATE_FIS=${CMAKE_CURRENT_SOURCE_DIR}/tools/evaluate_fis.m"
     "FUZZYBRAKE_README_PICTURE=${PROJECT_SOURCE_DIR}/docs/viewer-explanation.png"
+    "FUZZYBRAKE_FIELD_PICTURE=${field_picture}" "FUZZYBRAKE_FIELD_PICTURE_FIS=${field_picture_fis}"
     "FUZZYLITE_EVALUATE=$<$<TARGET_EXISTS:fuzzylite_evaluate>:$<TARGET_FILE:fuzzylite_evaluate>>"
     # The field's system in the page held to the command-line evaluator on the tools' example files.
     "FUZZYBRAKE_EVAL=$<TARGET_FILE:fuzzybrake-eval>" "FUZZYBRAKE_EXAMPLE_FOLDERS=${example_folders_path}"
@@ -373,7 +377,9 @@ else()
     # The README's picture taken anew from this build's page, into the source tree, to be looked at and committed.
     add_custom_target(readme_picture
       COMMAND ${CMAKE_COMMAND} -E env FUZZYBRAKE_VIEW_PAGE=${FUZZYBRAKE_VIEW_PAGE} CHROMIUM=${CHROMIUM_EXECUTABLE}
-              FUZZYBRAKE_README_PICTURE=${PROJECT_SOURCE_DIR}/docs/viewer-explanation.png FUZZYBRAKE_WRITE_PICTURE=1
+              FUZZYBRAKE_README_PICTURE=${PROJECT_SOURCE_DIR}/docs/viewer-explanation.png
+              FUZZYBRAKE_FIELD_PICTURE=${field_picture} FUZZYBRAKE_FIELD_PICTURE_FIS=${field_picture_fis}
+              FUZZYBRAKE_WRITE_PICTURE=1
               ${NODE_EXECUTABLE} --test test/picture.test.mjs
       DEPENDS viewer WORKING_DIRECTORY ${FUZZYBRAKE_VIEWER_FOLDER} VERBATIM)
   endif()

@@ -24,6 +24,12 @@ CONSTANTS = {
     "points": ("src/fuzzy/rule_base_model.h", "kMaxModelGridPoints"),
     "name": ("src/fuzzy/plain_name.h", "kMaxNameLength"),
     "fis_bytes": ("src/text/fis_reader.h", "kMaxFisTextSize"),
+    "field_inputs": ("src/fuzzy/fuzzy_system.h", "kMaxSystemInputs"),
+    "field_outputs": ("src/fuzzy/fuzzy_system.h", "kMaxSystemOutputs"),
+    "field_sets": ("src/fuzzy/fuzzy_system.h", "kMaxVariableSets"),
+    "field_rules": ("src/fuzzy/fuzzy_system.h", "kMaxSystemRules"),
+    "field_samples": ("src/fuzzy/fuzzy_system.h", "kDefaultFileSamples"),
+    "fuzzylite_samples": ("src/fuzzy/fuzzy_system.h", "kFuzzyliteDefaultSamples"),
 }
 # The manual's sentences that state a limit, as the manual words them.
 SENTENCES = [
@@ -33,7 +39,11 @@ SENTENCES = [
     "a name of 1 to {name} ASCII letters",
     "a rule can be added (up to {rules})",
     "up to {rules} rules and {sets} sets a variable",
-    "more than {fis_kib} KiB",
+    "not more than {fis_kib} KiB",
+    "up to {field_inputs} inputs and {field_outputs} outputs, {field_sets} sets a variable and {field_rules} rules",
+    "| `octave` (the default) | N points from its minimum to its maximum, the two ends weighed by half "
+    "(the trapezoid rule), as Octave's `evalfis` | {field_samples} |",
+    "| `fuzzylite` | the middles of N equal slices of the range, as fuzzylite's resolution | {fuzzylite_samples} |",
 ]
 
 

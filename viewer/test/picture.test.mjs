@@ -1,19 +1,23 @@
-// The README's picture of the page: the query section at the point
-// (24, 520, 4), where both rules fire. The picture keeps the words the page
-// showed when it was taken (an iTXt chunk of the PNG, UTF-8); this test opens the
-// page at that point and fails when the page says something else now, so a
-// change to the rule base or to the page that the picture no longer shows
-// does not pass unseen. With FUZZYBRAKE_WRITE_PICTURE=1 (the build's target
-// `readme_picture`) it takes the picture anew instead.
+// The README's pictures of the page: the query section at the point
+// (24, 520, 4), where both rules fire; and the field view of one of the
+// field's example files, a Sugeno rule base of one input, asked at a point
+// where two of its rules fire. Each picture keeps the words the page showed
+// when it was taken (an iTXt chunk of the PNG, UTF-8); this test opens the
+// page as the picture was taken and fails when the page says something else
+// now, so a change to the rule base or to the page that a picture no longer
+// shows does not pass unseen. With FUZZYBRAKE_WRITE_PICTURE=1 (the build's
+// target `readme_picture`) it takes the pictures anew instead.
+//
+// FUZZYBRAKE_README_PICTURE names the first picture, FUZZYBRAKE_FIELD_PICTURE
+// the second and FUZZYBRAKE_FIELD_PICTURE_FIS the example file it shows.
 
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { describe } from 'node:test';
-import { BROWSERS, onlyIn, openPage, test } from './browser.mjs';
+import { BROWSERS, TIMEOUT, control, framesPassed, onlyIn, openPage, test } from './browser.mjs';
 
-const PICTURE = process.env.FUZZYBRAKE_README_PICTURE;
-const WRITE = process.env.FUZZYBRAKE_WRITE_PICTURE === '1';
-const POINT = '#point=24,520,4';
+const env = process.env;
+const WRITE = env.FUZZYBRAKE_WRITE_PICTURE === '1';
 const KEYWORD = 'fuzzybrake-words';
 
 // -- PNG text chunks --------------------------------------------------------------
@@ -55,28 +59,90 @@ function textOf(png, keyword) {
   return null;
 }
 
-// What the picture must show: the answer and the explanation, as the page says them.
-const wordsOf = (page) => page.evaluate(() => [document.getElementById('answer').textContent,
-  document.getElementById('why-text').textContent].join('\n'));
+// The field view's file given to the chooser; until the view has drawn it.
+async function openField(page, path) {
+  const note = await page.evaluate(() => document.body.dataset.fileNote);
+  await (await control(page, 'open a FIS file')).uploadFile(path);
+  await page.waitForFunction((note) => document.body.dataset.fileNote !== note, { timeout: TIMEOUT }, note);
+  await page.waitForFunction(() => !document.getElementById('field').hidden, { timeout: TIMEOUT });
+}
 
-describe('the README\'s picture', PICTURE ? onlyIn('chromium') : { skip: 'FUZZYBRAKE_README_PICTURE is not set' }, () => {
+// `text` typed into the field that `label` names, in place of what it held; until the view has drawn it.
+async function typeInto(page, label, text) {
+  const field = await control(page, label);
+  await field.click();
+  await field.evaluate((input) => input.select());
+  const drawn = await page.evaluate(() => Number(document.body.dataset.fieldDrawn ?? 0));
+  await field.type(text);
+  await page.waitForFunction((drawn) => Number(document.body.dataset.fieldDrawn ?? 0) > drawn, { timeout: TIMEOUT }, drawn);
+}
+
+// Each picture: where it lies, how the page is brought to what it shows, what it must say, and the
+// part of the page it shows (from the top of `from` to the bottom of the last of `to` shown).
+const PICTURES = [
+  {
+    name: 'the query at (24, 520, 4)',
+    path: env.FUZZYBRAKE_README_PICTURE,
+    fragment: '#point=24,520,4',
+    prepare: async () => {},
+    words: ['answer', 'why-text'],
+    from: 'query',
+    to: ['query'],
+  },
+  {
+    name: 'a Sugeno file of one input in the field view',
+    path: env.FUZZYBRAKE_FIELD_PICTURE,
+    needs: env.FUZZYBRAKE_FIELD_PICTURE_FIS,
+    fragment: '',
+    prepare: async (page) => {
+      await openField(page, env.FUZZYBRAKE_FIELD_PICTURE_FIS);
+      const [input] = await page.$$eval('#field-inputs label', (labels) => labels.map((l) => l.textContent.trim()));
+      await typeInto(page, input, '0.4');
+      // The picture shows the answer, not the field's caret and focus ring.
+      await page.evaluate(() => document.activeElement.blur());
+      await framesPassed(page);
+    },
+    words: ['field-summary', 'field-answer', 'field-why'],
+    from: 'field',
+    to: ['field-map-figure', 'field-line-figure'],
+  },
+];
+
+// What a picture must show: its sections' words, as the page says them.
+const wordsOf = (page, ids) => page.evaluate((ids) => ids.map((id) => document.getElementById(id).textContent).join('\n'), ids);
+
+// Where a picture's part of the page lies, in the page's coordinates.
+const clipOf = (page, from, to) => page.evaluate((from, to) => {
+  const top = document.getElementById(from).getBoundingClientRect();
+  const bottoms = to.map((id) => document.getElementById(id)).filter((e) => !e.hidden)
+    .map((e) => e.getBoundingClientRect().bottom);
+  return { x: top.left + scrollX, y: top.top + scrollY, width: top.width, height: Math.max(...bottoms) - top.top };
+}, from, to);
+
+describe('the README\'s pictures', onlyIn('chromium'), () => {
   const chromium = BROWSERS.find((b) => b.name === 'chromium');
-  test(WRITE ? 'taken anew from the page' : 'shows what the page says at (24, 520, 4)', async () => {
-    const { browser, page } = await openPage(chromium.options, { width: 1240, height: 900 }, POINT);
-    try {
-      const words = await wordsOf(page);
-      if (WRITE) {
-        const section = await page.$('#query');
-        const png = Buffer.from(await section.screenshot({ type: 'png' }));
-        writeFileSync(PICTURE, withText(png, KEYWORD, words));
-        return;
-      }
-      const shown = textOf(readFileSync(PICTURE), KEYWORD);
-      assert.ok(shown !== null, `${PICTURE} keeps no words of the page: take it with the target readme_picture`);
-      assert.equal(shown, words, `${PICTURE} shows another page than the build's: ` +
-                                 'take it anew with `cmake --build build --target readme_picture` and look at it');
-    } finally {
-      await browser.close();
-    }
-  });
+  for (const picture of PICTURES) {
+    const missing = !picture.path ? 'its path is not set' : picture.needs === undefined || existsSync(picture.needs) ? null
+      : `no ${picture.needs}`;
+    test(`${picture.name}: ${WRITE ? 'taken anew from the page' : 'shows what the page says'}`,
+      missing ? { skip: missing } : {}, async () => {
+        const { browser, page } = await openPage(chromium.options, { width: 1240, height: 900 }, picture.fragment);
+        try {
+          await picture.prepare(page);
+          const words = await wordsOf(page, picture.words);
+          if (WRITE) {
+            const clip = await clipOf(page, picture.from, picture.to);
+            const png = Buffer.from(await page.screenshot({ type: 'png', clip, captureBeyondViewport: true }));
+            writeFileSync(picture.path, withText(png, KEYWORD, words));
+            return;
+          }
+          const shown = textOf(readFileSync(picture.path), KEYWORD);
+          assert.ok(shown !== null, `${picture.path} keeps no words of the page: take it with the target readme_picture`);
+          assert.equal(shown, words, `${picture.path} shows another page than the build's: ` +
+                                     'take it anew with `cmake --build build --target readme_picture` and look at it');
+        } finally {
+          await browser.close();
+        }
+      });
+  }
 });
