@@ -41,7 +41,10 @@
 //    set's inverse, which may lie beyond the output's range (a concavemf's
 //    inverse of a weak grade runs far out), so the answer may too: the
 //    tsukamoto example answers 1.02 on [0, 1] near x = 7.33, where fuzzylite
-//    6.0's 0.93 comes from its concavemf fault below.
+//    6.0's 0.93 comes from its concavemf fault below;
+//  - each point is answered alone: an output of fuzzylite 4's
+//    LockPrevious=1, which one engine fed points in turn gives its answer
+//    before where no rule fires, has no answer before here (NaN).
 // Faults of a tool by its own documentation that the evaluator does not
 // copy: Octave's aggregate of a one-rule rule base (the maximum over the
 // samples), its bisector (a sample's index), its drastic norms of one grade

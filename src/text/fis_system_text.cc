@@ -1,6 +1,7 @@
 #include "text/fis_system_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -296,8 +297,25 @@ class Reader {
       count(line, value, 0, fuzzy::kMaxVariableSets, v.declaredSets);
     } else if (key.compare(0, 2, "MF") == 0) {
       setLine(line, key, value);
-    } else if (key != "Default" && key != "Lock") {
+    } else if (key == "Enabled" || key == "Default" || key == "LockRange") {
+      fuzzyliteKey(line, key, value);
+    } else if (key != "LockPrevious" && key != "Lock") {
       obstacle(line.number, "'" + key + "' is no key of a variable");
+    }
+  }
+
+  // fuzzylite 4's keys of a variable, taken where they change no answer: a
+  // variable enabled, no default answer where no rule fires, the crisp
+  // value not held to the range. LockPrevious, the answer before kept where
+  // no rule fires, changes none of a point answered alone.
+  void fuzzyliteKey(const Line& line, const std::string& key, const std::string& value) {
+    const std::string plain = key == "Enabled" ? "1" : key == "Default" ? "nan" : "0";
+    std::string lower = value;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower != plain) {
+      obstacle(line.number, "fuzzylite's " + key + "=" + value + " is not taken (only " + key +
+                                "=" + plain + ")");
     }
   }
 

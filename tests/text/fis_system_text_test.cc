@@ -108,6 +108,13 @@ TEST(FisSystemText, RefusesHostileFilesInWordsWithTheirLine) {
        "quote"},
       {"a quote in a set's name", replaced(fileOf(1, 2, 2), "MF1='s1'", "MF1='s'1'"), kFirstSetLine,
        "quote"},
+      // fuzzylite's own keys, where they would change an answer.
+      {"a disabled input", replaced(fileOf(1, 2, 2), "Name='in1'\n", "Name='in1'\nEnabled=0\n"), 15,
+       "Enabled=0"},
+      {"a default answer", replaced(fileOf(1, 2, 2), "Name='out'\n", "Name='out'\nDefault=0\n"),
+       kFirstSetLine + 4, "Default=0"},
+      {"a locked range", replaced(fileOf(1, 2, 2), "Name='out'\n", "Name='out'\nLockRange=1\n"),
+       kFirstSetLine + 4, "LockRange=1"},
   };
   for (const Hostile& c : cases) {
     const std::string said = obstaclesOf(c.text);
@@ -183,6 +190,24 @@ TEST(FisSystemText, TakesACommentAfterAValue) {
       const std::vector<FisObstacle> obstacles = readFisSystem(commented, b);
       ASSERT_TRUE(obstacles.empty()) << obstacles[0].line << ": " << obstacles[0].reason;
       EXPECT_EQ(writeFisSystem(b), writeFisSystem(a)) << comment;
+    }
+  }
+}
+
+// The keys that fuzzylite 4's FIS files carry, at the values that change no
+// answer of a point taken alone: the same rule base as without them.
+TEST(FisSystemText, TakesFuzzylitesOwnKeysWhereTheyChangeNoAnswer) {
+  const std::string plain = fileOf(1, 2, 2);
+  fuzzy::FuzzySystem a;
+  ASSERT_TRUE(readFisSystem(plain, a).empty());
+  for (const char* keys : {"Enabled=1\n", "Default=nan\nLockPrevious=0\nLockRange=0\n",
+                           "Enabled=1\nLockPrevious=1\n", "Default=NaN\n"}) {
+    for (const char* name : {"Name='in1'\n", "Name='out'\n"}) {
+      fuzzy::FuzzySystem b;
+      const std::vector<FisObstacle> obstacles =
+          readFisSystem(replaced(plain, name, std::string(name) + keys), b);
+      ASSERT_TRUE(obstacles.empty()) << keys << obstacles[0].line << ": " << obstacles[0].reason;
+      EXPECT_EQ(writeFisSystem(b), writeFisSystem(a)) << keys;
     }
   }
 }

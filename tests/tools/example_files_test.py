@@ -31,13 +31,25 @@ TOLERANCE = 1e-9
 FUZZYLITE_FAULTS = {
     "tsukamoto.fis": ([0, 1], "smf, zmf and concavemf Tsukamoto points are not the sets' inverses"),
     "sugeno_tip_calculator.fis": ([0], "a consequent's hedge carries over to the later outputs"),
+    # Each point here is answered alone; one engine fed the points in turn keeps its answer before.
+    "original/takagi-sugeno/approximation.fis": ([1], "LockPrevious=1 keeps the point before's answer where no "
+                                                      "rule fires"),
 }
+
+
+# fuzzylite's older files (its 4.0 keys Enabled, Default, LockPrevious,
+# LockRange) where they are not copies of the newer ones; its AllTerms.fis
+# counts 16 rules and sets of 20 and its tsukamoto.fis says sugeno, both refused.
+ORIGINALS = ["mamdani/SimpleDimmer.fis", "takagi-sugeno/SimpleDimmer.fis", "takagi-sugeno/approximation.fis"]
 
 
 def example_files(folders):
     found = []
     for folder in folders:
         for root, dirs, files in os.walk(folder):
+            if "original" in dirs:
+                older = os.path.join(root, "original")
+                found += [os.path.join(older, f) for f in ORIGINALS if os.path.exists(os.path.join(older, f))]
             dirs[:] = sorted(d for d in dirs if d != "original")
             found += [os.path.join(root, f) for f in sorted(files) if f.endswith(".fis")]
     return found
@@ -113,7 +125,7 @@ def compare_file(path, evaluate, fuzzylite_points, octave, failures, shown_path=
             theirs = run([fuzzylite_points, tools_path, str(SAMPLES)], stdin)
             if theirs.returncode == 0:
                 ours, expected = answers["fuzzylite"], numbers(theirs.stdout)
-                fault = FUZZYLITE_FAULTS.get(os.path.basename(path))
+                fault = next((f for name, f in FUZZYLITE_FAULTS.items() if tools_path.endswith("/" + name)), None)
                 if fault:
                     kept, why = fault
                     rest = [o for o in range(len(ours[0])) if o not in kept]
