@@ -33,7 +33,8 @@ const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve('axe-core
 const FRACTIONS = [0.31, 0.5, 0.83];
 const SAMPLINGS = ['sum', 'octave', 'fuzzylite'];
 
-// The example files, as the example files' test finds them: every .fis below the folders but the originals'.
+// The example files: every .fis below the folders but fuzzylite's older ones
+// (in `original/`; the module's test, system.test.mjs, takes three of them too).
 function exampleFiles(folders) {
   const found = [];
   const walk = (folder) => {

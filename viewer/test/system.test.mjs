@@ -93,8 +93,8 @@ function outputsOfDifferingCalls({ outputs }) {
 }
 
 describe('the example files', { skip: noExamples }, () => {
-  test('there are the 24 example files of the two tools', () => {
-    assert.equal(EXAMPLES.length, 24, EXAMPLES.map((e) => e.path).join('\n'));
+  test('there are the 27 example files of the two tools (fuzzylite\'s older three among them)', () => {
+    assert.equal(EXAMPLES.length, 27, EXAMPLES.map((e) => e.path).join('\n'));
   });
 
   test('each loads, and at its grid of points answers as fuzzybrake-eval, in each sampling, to the last bit', async () => {
