@@ -25,9 +25,15 @@ export function makeSurfaceChart(element, { onChoose }) {
   let built = null;
   let turningByTouch = false;
 
+  // The surface of `relation`. Drawn before, its faces' paths are taken up
+  // again, each given the place and colour of the face it now draws (and
+  // those left over dropped): a rule base edited moves its heights, and
+  // making some 1600 faces anew costs more than writing them. The faces end
+  // in the same order, with the same attributes, as drawn afresh.
   function build(relation, width, whole) {
     const svg = frame.svg;
-    svg.selectAll('*').remove();
+    const kept = built;
+    if (!kept) svg.selectAll('*').remove();
     frame.size(width, HEIGHT);
     frame.named(relation.names);
     svg.attr('aria-label', `The crisp ${relation.names.brake}, as a surface: the arrow keys turn it`);
@@ -41,8 +47,9 @@ export function makeSurfaceChart(element, { onChoose }) {
       points.push([unit(s, [speed[0], speed.at(-1)], ASPECT[0]), unit(d, [distance[0], distance.at(-1)], ASPECT[1]),
                    crisp === null ? null : unit(crisp, domain, ASPECT[2]), crisp]);
     }));
-    const floor = svg.append('g');
-    const faces = svg.append('g').node();
+    const floor = kept?.floor ?? svg.append('g');
+    const faces = kept?.faces ?? svg.append('g').node();
+    const spare = kept ? kept.quads.map((quad) => quad.node) : [];
     const quads = [];
     const rows = distance.length;
     for (let i = 0; i + 1 < speed.length; ++i) {
@@ -50,19 +57,28 @@ export function makeSurfaceChart(element, { onChoose }) {
         const corners = [i * rows + j, (i + 1) * rows + j, (i + 1) * rows + j + 1, i * rows + j + 1];
         if (corners.some((k) => points[k][2] === null)) continue;
         const mean = corners.reduce((sum, k) => sum + points[k][3], 0) / 4;
-        const node = document.createElementNS('http://www.w3.org/2000/svg', 'path');
         const colour = interpolateViridis(Math.min(1, Math.max(0, (mean - domain[0]) / (domain[1] - domain[0]))));
-        node.setAttribute('fill', colour);
-        node.setAttribute('stroke', colour);
-        node.setAttribute('stroke-width', '0.6');
-        node.dataset.quad = String(quads.length);
-        faces.append(node);
+        let node = spare[quads.length];
+        if (node) {
+          if (node.getAttribute('fill') !== colour) {
+            node.setAttribute('fill', colour);
+            node.setAttribute('stroke', colour);
+          }
+        } else {
+          node = document.createElementNS('http://www.w3.org/2000/svg', 'path');
+          node.setAttribute('fill', colour);
+          node.setAttribute('stroke', colour);
+          node.setAttribute('stroke-width', '0.6');
+          node.dataset.quad = String(quads.length);
+          faces.append(node);
+        }
         quads.push({ node, corners, depth: 0 });
       }
     }
-    const axes = svg.append('g');
-    const marker = svg.append('g');
-    built = { relation, width, whole, domain, points, quads, floor, axes, marker, screen: [], point: null,
+    for (const node of spare.slice(quads.length)) node.remove();
+    const axes = kept?.axes ?? svg.append('g');
+    const marker = kept?.marker ?? svg.append('g');
+    built = { relation, width, whole, domain, points, quads, faces, floor, axes, marker, screen: [], point: null,
               ticks: { speed: gridTicks(speed), distance: ticksOver(span(distance), 4),
                        brake: ticksOver(domain, 5) } };
     project();
@@ -92,11 +108,12 @@ export function makeSurfaceChart(element, { onChoose }) {
     const text = (q) => `${q[0].toFixed(1)},${q[1].toFixed(1)}`;
     for (const quad of quads) {
       const corners = quad.corners.map((k) => built.screen[k]);
-      quad.node.setAttribute('d', `M${corners.map(text).join('L')}Z`);
+      const d = `M${corners.map(text).join('L')}Z`;
+      if (quad.node.getAttribute('d') !== d) quad.node.setAttribute('d', d);
       quad.depth = corners.reduce((sum, c) => sum + c[2], 0);
     }
-    const order = [...quads].sort((a, b) => b.depth - a.depth);
-    quads[0]?.node.parentNode.append(...order.map((quad) => quad.node));
+    // Painted from the back to the front.
+    putInOrder(built.faces, [...quads].sort((a, b) => b.depth - a.depth).map((quad) => quad.node));
     drawBox(at);
     placeMarker();
   }
@@ -232,4 +249,32 @@ export function makeSurfaceChart(element, { onChoose }) {
       placeMarker();
     },
   };
+}
+
+// The children of `parent` (the nodes of `order`, in some order) put in
+// `order`, moving the fewest: those of the longest run already in order
+// stay. A moved node is laid out and styled anew, and an edit of the rule
+// base, or a turn by a step, moves only some faces past others.
+function putInOrder(parent, order) {
+  const place = new Map(Array.from(parent.children, (node, k) => [node, k]));
+  // The longest increasing run of the nodes' present places (patience sorting).
+  const tails = [];
+  const previous = new Int32Array(order.length);
+  order.forEach((node, k) => {
+    const at = place.get(node);
+    let low = 0;
+    let high = tails.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (place.get(order[tails[middle]]) < at) low = middle + 1;
+      else high = middle;
+    }
+    previous[k] = low > 0 ? tails[low - 1] : -1;
+    tails[low] = k;
+  });
+  const staying = new Uint8Array(order.length);
+  for (let k = tails.at(-1) ?? -1; k >= 0; k = previous[k]) staying[k] = 1;
+  for (let k = order.length - 1; k >= 0; --k) {
+    if (!staying[k]) parent.insertBefore(order[k], order[k + 1] ?? null);
+  }
 }

@@ -236,7 +236,7 @@ export function makeFieldView({ fieldHost, numberText, act }) {
     put('field-why', explanation.unexplained
       ? `The page has no room to explain ${system.rules.length} rules at ${sampling.samples} samples of each output: fewer samples explain them.`
       : explanationLines({ system, explanation, point, ...sampling, numberText }).join('\n'));
-    viewer.show({ system, key: `${state.field.sampling}|${text}`, explanation, point, numberText, isValueOutput,
+    viewer.show({ system, key: { text, sampling: state.field.sampling }, explanation, point, numberText, isValueOutput,
                   grades: (role, v, s, xs) => field.grades(role, v, s, xs, sampling) });
     renderSurface(state, system, sampling, widths);
     renderFieldEditor(element('field-editor'), { system, explanation, state: state.field, numberText, methodNames, hedges,
