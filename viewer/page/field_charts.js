@@ -67,6 +67,13 @@ function valueSpan(output, explanation, o) {
   return [low, high];
 }
 
+// Whether a cell's words fit on one line of it, by the widths of a grade's
+// 11 px characters, a little over any font's (a text's own length would
+// have the browser lay out the table at each of its writes).
+const NARROW = new Set(['.', ',', '-', ' ']);
+const fitsCell = (words) => [...words].reduce((width, c) => width + (NARROW.has(c) ? 4 : c === '\u00d7' ? 9.5 : 7.2), 0) <=
+  CELL.width - 6;
+
 // What the table's cells are made of: where it differs, the table is made
 // anew; a set edited, a name or a range changed, is written into it in place.
 const layoutOf = (system, isValueOutput) => JSON.stringify([
@@ -150,6 +157,12 @@ export function makeFieldRuleViewer(container, { onPoint }) {
           cell.outline = make('path', { fill: 'none', stroke: SET_COLOUR, 'stroke-width': 1.2 }, svg);
         }
         cell.label = make('text', { x: 2, y: 10, class: 'grade' }, svg);
+        // A value and its weight too long for one line: the weight on a
+        // second, haloed where it crosses the bar.
+        if (valued) {
+          cell.weightLine = make('text', { x: 2, y: 21, class: 'grade', 'paint-order': 'stroke', stroke: '#fff',
+                                           'stroke-width': 3 }, svg);
+        }
         return cell;
       });
     });
@@ -267,7 +280,11 @@ export function makeFieldRuleViewer(container, { onPoint }) {
           const x = scale.x(got.value).toFixed(1);
           Object.entries({ x1: x, x2: x, y1: scale.y(0), y2: scale.y(got.weight || 0) })
             .forEach(([k, value]) => writeAttribute(cell.bar, k, Number.isFinite(Number(value)) ? String(value) : '0'));
-          writeText(cell.label, Number.isNaN(got.value) ? '\u2014' : `${text(got.value)} \u00d7 ${text(got.weight)}`);
+          const [first, second] = Number.isNaN(got.value) ? ['\u2014', '']
+            : fitsCell(`${text(got.value)} \u00d7 ${text(got.weight)}`) ? [`${text(got.value)} \u00d7 ${text(got.weight)}`, '']
+              : [text(got.value), `\u00d7 ${text(got.weight)}`];
+          writeText(cell.label, first);
+          writeText(cell.weightLine, second);
           writeText(cell.title, `rule ${r + 1}: ${cell.name}, value ${text(got.value)}, weight ${text(got.weight)}`);
         } else {
           // The implied set drawn anew only where it moved: a set edit moves the rules that fire on it.

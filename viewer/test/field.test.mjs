@@ -28,6 +28,8 @@ const env = process.env;
 const HERE = dirname(fileURLToPath(import.meta.url));
 const EVAL = env.FUZZYBRAKE_EVAL;
 const MANY_RULES = join(HERE, 'field-many-rules.fis');
+// A Sugeno output of a long constant and a linear function of small coefficients, at weights of six digits.
+const LONG_VALUES = join(HERE, 'long-values.fis');
 // The rule base the benchmark times: 4 inputs of mixed shapes, 2 outputs, 30 rules; its surface far from flat.
 const TIMED_RULES = join(env.FUZZYBRAKE_SOURCE_DIR, 'bench', 'field-4-inputs-30-rules.fis');
 const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -339,6 +341,34 @@ for (const { name, options } of BROWSERS) {
         }
       });
     }
+  });
+
+  describe(`a value output's long numbers in the rule viewer, in ${name}`, { timeout: 2 * TIMEOUT }, () => {
+    let opened;
+    before(async () => { opened = await openPage(options); });
+    after(async () => { await opened?.browser.close(); });
+
+    test('each cell\'s words show whole within it: the value and its weight, as its title names them', async () => {
+      const { page } = opened;
+      await openFile(page, LONG_VALUES);
+      const cells = await page.$$eval('#field-rules svg', (svgs) => svgs.map((svg) => ({
+        title: svg.querySelector('title').textContent,
+        shown: [...svg.querySelectorAll('text')].map((text) => text.textContent).join(' '),
+        width: svg.viewBox.baseVal.width,
+        spans: [...svg.querySelectorAll('text')].map((text) => { const box = text.getBBox(); return [box.x, box.x + box.width]; }),
+      })));
+      const valued = cells.filter((cell) => /, value \S+, weight /.test(cell.title));
+      assert.equal(valued.length, 2, 'a value cell for each rule');
+      for (const { title, shown } of valued) {
+        const [, value, weight] = /, value (\S+), weight (\S+)$/.exec(title);
+        assert.ok(shown.includes(value) && shown.includes(weight), `${title}: the cell shows "${shown}"`);
+      }
+      for (const { title, shown, width, spans } of cells) {
+        for (const [left, right] of spans) {
+          assert.ok(left >= 0 && right <= width, `${title}: "${shown}" from ${left.toFixed(1)} to ${right.toFixed(1)} of ${width}`);
+        }
+      }
+    });
   });
 
   describe(`a rule base edited, drawn in place, in ${name}`, { timeout: 6 * TIMEOUT }, () => {
