@@ -81,7 +81,7 @@ export function makeFieldView({ fieldHost, numberText, act }) {
     colouring: (relation) => crispColouring(relation, false), onChoose: chooseOnMap,
     hover: (s, d, text, key, names) => `${names.speed} ${s}, ${names.distance} ${d}: ${names.brake} ${text}`,
   });
-  const surface = makeSurfaceChart(element('field-surface'), { onChoose: chooseOnMap });
+  const surface = makeSurfaceChart(element('field-surface'), { onChoose: chooseOnMap, labelsApart: true });
   const line = makeFieldLineChart(element('field-line'));
 
   element('field-sampling').addEventListener('change', (event) => act('fieldSampling', event.target.value));

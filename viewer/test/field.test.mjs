@@ -28,6 +28,8 @@ const env = process.env;
 const HERE = dirname(fileURLToPath(import.meta.url));
 const EVAL = env.FUZZYBRAKE_EVAL;
 const MANY_RULES = join(HERE, 'field-many-rules.fis');
+// Two inputs of 0 to 10, one of a long name, as Octave's tipper has them.
+const CORNER_LABELS = join(HERE, 'corner-labels.fis');
 // A Sugeno output of a long constant and a linear function of small coefficients, at weights of six digits.
 const LONG_VALUES = join(HERE, 'long-values.fis');
 // The rule base the benchmark times: 4 inputs of mixed shapes, 2 outputs, 30 rules; its surface far from flat.
@@ -366,6 +368,38 @@ for (const { name, options } of BROWSERS) {
       for (const { title, shown, width, spans } of cells) {
         for (const [left, right] of spans) {
           assert.ok(left >= 0 && right <= width, `${title}: "${shown}" from ${left.toFixed(1)} to ${right.toFixed(1)} of ${width}`);
+        }
+      }
+    });
+  });
+
+  describe(`the surface's labels, in ${name}`, { timeout: 2 * TIMEOUT }, () => {
+    let opened;
+    before(async () => { opened = await openPage(options); });
+    after(async () => { await opened?.browser.close(); });
+
+    test('no label of the surface\'s axes stands on another, as it stands and turned', async () => {
+      const { page } = opened;
+      await openFile(page, CORNER_LABELS);
+      const surface = await page.$('#field-surface svg');
+      await surface.evaluate((svg) => svg.scrollIntoView({ block: 'center' }));
+      // Every label's box on screen, the chosen point's mark apart.
+      const labels = () => surface.evaluate((svg) => [...svg.querySelectorAll('text')]
+        .filter((text) => !text.textContent.startsWith('chosen'))
+        .map((text) => { const box = text.getBoundingClientRect(); return { words: text.textContent, box: [box.left, box.top, box.right, box.bottom] }; }));
+      const GAP = 2;
+      const apart = (a, b) => a[2] + GAP <= b[0] || b[2] + GAP <= a[0] || a[3] <= b[1] || b[3] <= a[1];
+      await surface.evaluate((svg) => svg.focus());
+      // A full turn, by three presses of the arrow key at a time.
+      for (let turn = 0; turn < 24; ++turn) {
+        if (turn > 0) for (let k = 0; k < 3; ++k) await page.keyboard.press('ArrowRight');
+        const shown = await labels();
+        assert.ok(shown.length >= 8, `the axes are labelled: ${shown.map((l) => l.words)}`);
+        for (const [i, a] of shown.entries()) {
+          for (const b of shown.slice(i + 1)) {
+            assert.ok(apart(a.box, b.box), `turned ${turn * 15}°, "${a.words}" and "${b.words}" stand on each other: ` +
+                      `${a.box.map(Math.round)} and ${b.box.map(Math.round)}`);
+          }
         }
       }
     });
