@@ -345,12 +345,12 @@ for (const { name, options } of BROWSERS) {
     }
   });
 
-  describe(`a value output's long numbers in the rule viewer, in ${name}`, { timeout: 2 * TIMEOUT }, () => {
+  describe(`the field view's words whole and apart, in ${name}`, { timeout: 3 * TIMEOUT }, () => {
     let opened;
     before(async () => { opened = await openPage(options); });
     after(async () => { await opened?.browser.close(); });
 
-    test('each cell\'s words show whole within it: the value and its weight, as its title names them', async () => {
+    test('each rule viewer\'s cell\'s words show whole within it: a value and its weight, as its title names them', async () => {
       const { page } = opened;
       await openFile(page, LONG_VALUES);
       const cells = await page.$$eval('#field-rules svg', (svgs) => svgs.map((svg) => ({
@@ -371,12 +371,6 @@ for (const { name, options } of BROWSERS) {
         }
       }
     });
-  });
-
-  describe(`the surface's labels, in ${name}`, { timeout: 2 * TIMEOUT }, () => {
-    let opened;
-    before(async () => { opened = await openPage(options); });
-    after(async () => { await opened?.browser.close(); });
 
     test('no label of the surface\'s axes stands on another, as it stands and turned', async () => {
       const { page } = opened;
