@@ -16,8 +16,24 @@ const HEIGHT = 420;
 const ASPECT = [1, 1.2, 0.6];
 const START = { turn: 0.73, tilt: 0.42 };
 const KEY_STEP = Math.PI / 36;
+// How far out an edge's name may move to stand free, and by what steps, in the box's half widths.
+const NAME_FURTHEST = 2.4;
+const NAME_STEP = 0.05;
+// A label's box on screen, about: a line of 12 px characters a little wider than any of the font's digits.
+const LABEL_CHARACTER = 7.6;
+const LABEL_LINE = 14;
+const LABEL_GAP = 3;
+function labelBox([x, y], words, anchor) {
+  const width = words.length * LABEL_CHARACTER;
+  const left = anchor === 'middle' ? x - width / 2 : anchor === 'end' ? x - width : x;
+  return [left, y - LABEL_LINE / 2, left + width, y + LABEL_LINE / 2];
+}
+const overlapping = (a, b) => !(a[2] + LABEL_GAP <= b[0] || b[2] + LABEL_GAP <= a[0] || a[3] + LABEL_GAP <= b[1] ||
+                                b[3] + LABEL_GAP <= a[1]);
 
-export function makeSurfaceChart(element, { onChoose }) {
+// `labelsApart`: the axes' labels kept off each other, for rule bases of any
+// names and ranges (the program's own surface stands as drawn).
+export function makeSurfaceChart(element, { onChoose, labelsApart = false }) {
   const frame = makeFrame(element, { title: (names) => `the crisp ${names.brake} as a surface`, file: 'control-surface-3d' });
   const svgNode = frame.svg.node();
   frame.svg.attr('aria-hidden', null).attr('role', 'img').attr('tabindex', 0).attr('class', 'turnable');
@@ -25,9 +41,15 @@ export function makeSurfaceChart(element, { onChoose }) {
   let built = null;
   let turningByTouch = false;
 
+  // The surface of `relation`. Drawn before, its faces' paths are taken up
+  // again, each given the place and colour of the face it now draws (and
+  // those left over dropped): a rule base edited moves its heights, and
+  // making some 1600 faces anew costs more than writing them. The faces end
+  // in the same order, with the same attributes, as drawn afresh.
   function build(relation, width, whole) {
     const svg = frame.svg;
-    svg.selectAll('*').remove();
+    const kept = built;
+    if (!kept) svg.selectAll('*').remove();
     frame.size(width, HEIGHT);
     frame.named(relation.names);
     svg.attr('aria-label', `The crisp ${relation.names.brake}, as a surface: the arrow keys turn it`);
@@ -41,8 +63,9 @@ export function makeSurfaceChart(element, { onChoose }) {
       points.push([unit(s, [speed[0], speed.at(-1)], ASPECT[0]), unit(d, [distance[0], distance.at(-1)], ASPECT[1]),
                    crisp === null ? null : unit(crisp, domain, ASPECT[2]), crisp]);
     }));
-    const floor = svg.append('g');
-    const faces = svg.append('g').node();
+    const floor = kept?.floor ?? svg.append('g');
+    const faces = kept?.faces ?? svg.append('g').node();
+    const spare = kept ? kept.quads.map((quad) => quad.node) : [];
     const quads = [];
     const rows = distance.length;
     for (let i = 0; i + 1 < speed.length; ++i) {
@@ -50,19 +73,28 @@ export function makeSurfaceChart(element, { onChoose }) {
         const corners = [i * rows + j, (i + 1) * rows + j, (i + 1) * rows + j + 1, i * rows + j + 1];
         if (corners.some((k) => points[k][2] === null)) continue;
         const mean = corners.reduce((sum, k) => sum + points[k][3], 0) / 4;
-        const node = document.createElementNS('http://www.w3.org/2000/svg', 'path');
         const colour = interpolateViridis(Math.min(1, Math.max(0, (mean - domain[0]) / (domain[1] - domain[0]))));
-        node.setAttribute('fill', colour);
-        node.setAttribute('stroke', colour);
-        node.setAttribute('stroke-width', '0.6');
-        node.dataset.quad = String(quads.length);
-        faces.append(node);
+        let node = spare[quads.length];
+        if (node) {
+          if (node.getAttribute('fill') !== colour) {
+            node.setAttribute('fill', colour);
+            node.setAttribute('stroke', colour);
+          }
+        } else {
+          node = document.createElementNS('http://www.w3.org/2000/svg', 'path');
+          node.setAttribute('fill', colour);
+          node.setAttribute('stroke', colour);
+          node.setAttribute('stroke-width', '0.6');
+          node.dataset.quad = String(quads.length);
+          faces.append(node);
+        }
         quads.push({ node, corners, depth: 0 });
       }
     }
-    const axes = svg.append('g');
-    const marker = svg.append('g');
-    built = { relation, width, whole, domain, points, quads, floor, axes, marker, screen: [], point: null,
+    for (const node of spare.slice(quads.length)) node.remove();
+    const axes = kept?.axes ?? svg.append('g');
+    const marker = kept?.marker ?? svg.append('g');
+    built = { relation, width, whole, domain, points, quads, faces, floor, axes, marker, screen: [], point: null,
               ticks: { speed: gridTicks(speed), distance: ticksOver(span(distance), 4),
                        brake: ticksOver(domain, 5) } };
     project();
@@ -92,17 +124,21 @@ export function makeSurfaceChart(element, { onChoose }) {
     const text = (q) => `${q[0].toFixed(1)},${q[1].toFixed(1)}`;
     for (const quad of quads) {
       const corners = quad.corners.map((k) => built.screen[k]);
-      quad.node.setAttribute('d', `M${corners.map(text).join('L')}Z`);
+      const d = `M${corners.map(text).join('L')}Z`;
+      if (quad.node.getAttribute('d') !== d) quad.node.setAttribute('d', d);
       quad.depth = corners.reduce((sum, c) => sum + c[2], 0);
     }
-    const order = [...quads].sort((a, b) => b.depth - a.depth);
-    quads[0]?.node.parentNode.append(...order.map((quad) => quad.node));
+    // Painted from the back to the front.
+    putInOrder(built.faces, [...quads].sort((a, b) => b.depth - a.depth).map((quad) => quad.node));
     drawBox(at);
     placeMarker();
   }
 
   // The box's floor, its nearer edges with the speed and distance ticks, and
-  // the brake's ticks up its leftmost corner.
+  // the brake's ticks up its leftmost corner. With `labelsApart`, a tick
+  // that would stand on a label placed before it is left out (the two edges'
+  // ends meet at a corner, and the brake's lowest tick stands there too),
+  // and an edge's name moves outward until it stands free of its ticks.
   function drawBox(at) {
     const { floor, axes, relation, domain, ticks } = built;
     const [ax, ay, az] = ASPECT;
@@ -114,19 +150,36 @@ export function makeSurfaceChart(element, { onChoose }) {
       .attr('stroke', FAINT);
     const label = (place, words, anchor = 'middle') => axes.append('text').attr('x', place[0]).attr('y', place[1])
       .attr('text-anchor', anchor).attr('dominant-baseline', 'middle').attr('fill', INK).text(words);
+    const placed = [];
+    const free = (place, words, anchor = 'middle') => {
+      if (!labelsApart) return true;
+      const box = labelBox(place, words, anchor);
+      if (placed.some((other) => overlapping(box, other))) return false;
+      placed.push(box);
+      return true;
+    };
+    // An edge's name `outward` times the box's half width from its middle, further where it would stand on a label.
+    const named = (placeAt, outward, words) => {
+      let factor = outward;
+      while (!free(placeAt(factor), words) && factor < NAME_FURTHEST) factor += NAME_STEP;
+      return placeAt(factor);
+    };
     const toUnit = (value, low, high, aspect) => ((value - low) / (high - low) * 2 - 1) * aspect;
     // The speed along the nearer of its two edges, the distance likewise.
     const yEdge = at([0, -ay, -az])[2] < at([0, ay, -az])[2] ? -ay : ay;
     const xEdge = at([-ax, 0, -az])[2] < at([ax, 0, -az])[2] ? -ax : ax;
     const outward = 1.18;
-    for (const s of ticks.speed) {
-      label(at([toUnit(s, speed[0], speed.at(-1), ax), yEdge * outward, -az]), String(s));
-    }
-    label(at([0, yEdge * 1.45, -az]), relation.names.speed);
-    for (const d of ticks.distance) {
-      label(at([xEdge * outward, toUnit(d, distance[0], distance.at(-1), ay), -az]), String(d));
-    }
-    label(at([xEdge * 1.5, 0, -az]), relation.names.distance);
+    const speedTicks = ticks.speed.map((s) => [at([toUnit(s, speed[0], speed.at(-1), ax), yEdge * outward, -az]), String(s)])
+      .filter(([place, words]) => free(place, words));
+    const distanceTicks = ticks.distance
+      .map((d) => [at([xEdge * outward, toUnit(d, distance[0], distance.at(-1), ay), -az]), String(d)])
+      .filter(([place, words]) => free(place, words));
+    const speedName = named((f) => at([0, yEdge * f, -az]), 1.45, relation.names.speed);
+    const distanceName = named((f) => at([xEdge * f, 0, -az]), 1.5, relation.names.distance);
+    for (const [place, words] of speedTicks) label(place, words);
+    label(speedName, relation.names.speed);
+    for (const [place, words] of distanceTicks) label(place, words);
+    label(distanceName, relation.names.distance);
     // The brake up the corner furthest left on screen.
     const left = [[-ax, -ay], [ax, -ay], [ax, ay], [-ax, ay]].reduce((best, c) =>
       (at([c[0], c[1], -az])[0] < at([best[0], best[1], -az])[0] ? c : best));
@@ -135,7 +188,7 @@ export function makeSurfaceChart(element, { onChoose }) {
       .attr('stroke', FAINT);
     for (const b of ticks.brake) {
       const place = at([left[0], left[1], toUnit(b, domain[0], domain[1], az)]);
-      label([place[0] - 6, place[1]], String(b), 'end');
+      if (free([place[0] - 6, place[1]], String(b), 'end')) label([place[0] - 6, place[1]], String(b), 'end');
     }
     const middle = at([left[0], left[1], 0]);
     axes.append('text').attr('transform', `translate(${middle[0] - 38},${middle[1]}) rotate(-90)`)
@@ -232,4 +285,32 @@ export function makeSurfaceChart(element, { onChoose }) {
       placeMarker();
     },
   };
+}
+
+// The children of `parent` (the nodes of `order`, in some order) put in
+// `order`, moving the fewest: those of the longest run already in order
+// stay. A moved node is laid out and styled anew, and an edit of the rule
+// base, or a turn by a step, moves only some faces past others.
+function putInOrder(parent, order) {
+  const place = new Map(Array.from(parent.children, (node, k) => [node, k]));
+  // The longest increasing run of the nodes' present places (patience sorting).
+  const tails = [];
+  const previous = new Int32Array(order.length);
+  order.forEach((node, k) => {
+    const at = place.get(node);
+    let low = 0;
+    let high = tails.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (place.get(order[tails[middle]]) < at) low = middle + 1;
+      else high = middle;
+    }
+    previous[k] = low > 0 ? tails[low - 1] : -1;
+    tails[low] = k;
+  });
+  const staying = new Uint8Array(order.length);
+  for (let k = tails.at(-1) ?? -1; k >= 0; k = previous[k]) staying[k] = 1;
+  for (let k = order.length - 1; k >= 0; --k) {
+    if (!staying[k]) parent.insertBefore(order[k], order[k + 1] ?? null);
+  }
 }

@@ -5,8 +5,10 @@
 // as the rule implies it, or a value output's value as a bar of the rule's
 // weight), and a last row of each output's aggregate with its crisp value.
 // An input's red line is dragged by a mouse, by a finger (which holds the
-// page still) or moved by the arrow keys once focused. It is built once for
-// a rule base and then changed in place for each point.
+// page still) or moved by the arrow keys once focused. Its table is built
+// once for the rule base's shape (its variables, which rules leave which
+// out), and written in place for an edit of a set, a name or a range, and
+// for each point: only the cells whose set or grade moved are drawn anew.
 
 import { scaleLinear } from 'd3-scale';
 import { CHOSEN_COLOUR, FAINT, INK, drawAxis, holdTouch, makeFrame, ticksOver } from './chart_frame.js';
@@ -65,11 +67,38 @@ function valueSpan(output, explanation, o) {
   return [low, high];
 }
 
+// Whether a cell's words fit on one line of it, by the widths of a grade's
+// 11 px characters, a little over any font's (a text's own length would
+// have the browser lay out the table at each of its writes).
+const NARROW = new Set(['.', ',', '-', ' ']);
+const fitsCell = (words) => [...words].reduce((width, c) => width + (NARROW.has(c) ? 4 : c === '\u00d7' ? 9.5 : 7.2), 0) <=
+  CELL.width - 6;
+
+// What the table's cells are made of: where it differs, the table is made
+// anew; a set edited, a name or a range changed, is written into it in place.
+const layoutOf = (system, isValueOutput) => JSON.stringify([
+  system.inputs.length, system.outputs.map((output) => isValueOutput(output)),
+  system.rules.map((rule) => [...rule.antecedent, ...rule.consequent].map((p) => p.set < 0)),
+]);
+
+// Writes only what differs: each write of a cell's text or attribute makes
+// the browser look at it again, and most cells keep theirs across an edit.
+const writeText = (node, text) => { if (node.textContent !== text) node.textContent = text; };
+const writeAttribute = (node, name, value) => { if (node.getAttribute(name) !== value) node.setAttribute(name, value); };
+const sameValues = (a, b) => a.length === b.length && a.every((value, k) => Object.is(value, b[k]));
+
 // `onPoint(v, value)`: input v's line moved to `value`.
 export function makeFieldRuleViewer(container, { onPoint }) {
   let built = null;
 
-  function build({ system, key, grades, isValueOutput, numberText }) {
+  const emptyCell = (svg, title) => {
+    make('text', { x: CELL.width / 2, y: CELL.height / 2 + 4, 'text-anchor': 'middle', fill: FAINT }, svg)
+      .textContent = 'left out';
+    return { svg, title, left: true };
+  };
+
+  // The table's rows and cells, nothing of the rule base's names, ranges or sets in them yet.
+  function build({ system, isValueOutput }, layout) {
     const table = document.createElement('table');
     const caption = table.createCaption();
     caption.className = 'sr-only';
@@ -78,74 +107,62 @@ export function makeFieldRuleViewer(container, { onPoint }) {
     const corner = document.createElement('th');
     corner.textContent = 'rule';
     head.append(corner);
-    for (const variable of [...system.inputs, ...system.outputs]) {
+    const headings = [...system.inputs, ...system.outputs].map(() => {
       const th = document.createElement('th');
       th.scope = 'col';
-      th.textContent = variable.name;
       head.append(th);
-    }
+      return th;
+    });
     const body = table.createTBody();
+    const ruleHeadings = [];
     const inputCells = [];
     const outputCells = [];
-    const xsOf = system.inputs.map((input) => spread(input.range, CURVE_POINTS));
     system.rules.forEach((rule, r) => {
       const row = body.insertRow();
       const th = document.createElement('th');
       th.scope = 'row';
       th.textContent = `rule ${r + 1}`;
-      th.title = ruleSentence(system, rule, r, numberText);
+      ruleHeadings[r] = th;
       row.append(th);
       inputCells[r] = system.inputs.map((input, v) => {
         const td = row.insertCell();
-        const { set, not } = rule.antecedent[v];
-        const scale = cellScales(input.range);
         const svg = make('svg', { width: CELL.width, height: CELL.height, viewBox: `0 0 ${CELL.width} ${CELL.height}`,
                                   'data-input': v });
         const title = make('title', {}, svg);
-        if (set < 0) {
-          make('text', { x: CELL.width / 2, y: CELL.height / 2 + 4, 'text-anchor': 'middle', fill: FAINT }, svg)
-            .textContent = 'left out';
-          td.append(svg);
-          return { svg, title, left: true, scale };
-        }
-        const curve = grades('input', v, set, xsOf[v]).map((g) => (not ? 1 - g : g));
+        td.append(svg);
+        if (rule.antecedent[v].set < 0) return emptyCell(svg, title);
         const fill = make('path', { fill: FILL, stroke: 'none' }, svg);
-        make('path', { d: linePath(xsOf[v], curve, scale), fill: 'none', stroke: SET_COLOUR, 'stroke-width': 1.2 }, svg);
+        const outline = make('path', { fill: 'none', stroke: SET_COLOUR, 'stroke-width': 1.2 }, svg);
         const label = make('text', { x: 2, y: 10, class: 'grade' }, svg);
         const line = make('line', { y1: CELL.top - 2, y2: CELL.height, stroke: CHOSEN_COLOUR, 'stroke-width': 1.5 }, svg);
         const band = make('rect', { y: 0, width: 14, height: CELL.height, fill: 'transparent', class: 'chosen-band',
-                                    tabindex: r === firstRuleUsing(system, v) ? 0 : -1, role: 'slider',
-                                    'aria-valuemin': input.range[0], 'aria-valuemax': input.range[1] }, svg);
+                                    tabindex: r === firstRuleUsing(system, v) ? 0 : -1, role: 'slider' }, svg);
         band.dataset.input = String(v);
         holdTouch(band);
-        td.append(svg);
-        return { svg, title, fill, label, line, band, curve, scale, xs: xsOf[v], name: `${input.name} ${not ? 'NOT ' : ''}${system.inputs[v].sets[set].name}` };
+        return { svg, title, fill, outline, label, line, band };
       });
       outputCells[r] = system.outputs.map((output, o) => {
         const td = row.insertCell();
         td.className = 'output';
-        const { set } = rule.consequent[o];
         const svg = make('svg', { width: CELL.width, height: CELL.height, viewBox: `0 0 ${CELL.width} ${CELL.height}` });
         const title = make('title', {}, svg);
         td.append(svg);
-        if (set < 0) {
-          make('text', { x: CELL.width / 2, y: CELL.height / 2 + 4, 'text-anchor': 'middle', fill: FAINT }, svg)
-            .textContent = 'left out';
-          return { svg, title, left: true };
-        }
+        if (rule.consequent[o].set < 0) return emptyCell(svg, title);
         const valued = isValueOutput(output);
-        const cell = { svg, title, valued, label: null, name: `${output.name} ${output.sets[set].name}` };
+        const cell = { svg, title, valued };
         if (valued) {
           cell.bar = make('line', { stroke: SET_COLOUR, 'stroke-width': 3 }, svg);
         } else {
-          const scale = cellScales(output.range);
-          const xs = spread(output.range, CURVE_POINTS);
           cell.fill = make('path', { fill: FILL, stroke: 'none' }, svg);
-          make('path', { d: linePath(xs, grades('output', o, set, xs), scale), fill: 'none', stroke: SET_COLOUR,
-                         'stroke-width': 1.2 }, svg);
-          cell.scale = scale;
+          cell.outline = make('path', { fill: 'none', stroke: SET_COLOUR, 'stroke-width': 1.2 }, svg);
         }
         cell.label = make('text', { x: 2, y: 10, class: 'grade' }, svg);
+        // A value and its weight too long for one line: the weight on a
+        // second, haloed where it crosses the bar.
+        if (valued) {
+          cell.weightLine = make('text', { x: 2, y: 21, class: 'grade', 'paint-order': 'stroke', stroke: '#fff',
+                                           'stroke-width': 3 }, svg);
+        }
         return cell;
       });
     });
@@ -170,12 +187,58 @@ export function makeFieldRuleViewer(container, { onPoint }) {
       return { svg, title, fill, bars, line, label, valued };
     });
     container.replaceChildren(table);
-    built = { key, system, inputCells, outputCells, pointCells, aggregateCells, numberText };
+    built = { layout, headings, ruleHeadings, inputCells, outputCells, pointCells, aggregateCells };
+  }
+
+  // The rule base's names, ranges and sets written into the cells; a set's
+  // outline drawn anew only where the set, its NOT or its range changed.
+  function describe({ system, key, grades, numberText }) {
+    [...system.inputs, ...system.outputs].forEach((variable, k) => writeText(built.headings[k], variable.name));
+    system.rules.forEach((rule, r) => {
+      writeAttribute(built.ruleHeadings[r], 'title', ruleSentence(system, rule, r, numberText));
+      built.inputCells[r].forEach((cell, v) => {
+        if (cell.left) return;
+        const input = system.inputs[v];
+        const { set, not } = rule.antecedent[v];
+        const drawn = JSON.stringify([key.sampling, input.range, input.sets[set].shape, input.sets[set].params, not]);
+        if (cell.drawn !== drawn) {
+          cell.drawn = drawn;
+          cell.scale = cellScales(input.range);
+          cell.xs = spread(input.range, CURVE_POINTS);
+          cell.curve = grades('input', v, set, cell.xs).map((g) => (not ? 1 - g : g));
+          cell.outline.setAttribute('d', linePath(cell.xs, cell.curve, cell.scale));
+          cell.shown = null;
+        }
+        writeAttribute(cell.band, 'aria-valuemin', String(input.range[0]));
+        writeAttribute(cell.band, 'aria-valuemax', String(input.range[1]));
+        cell.name = `${input.name} ${not ? 'NOT ' : ''}${input.sets[set].name}`;
+      });
+      built.outputCells[r].forEach((cell, o) => {
+        if (cell.left) return;
+        const output = system.outputs[o];
+        const { set } = rule.consequent[o];
+        cell.name = `${output.name} ${output.sets[set].name}`;
+        if (cell.valued) return;
+        const drawn = JSON.stringify([key.sampling, output.range, output.sets[set].shape, output.sets[set].params]);
+        if (cell.drawn === drawn) return;
+        cell.drawn = drawn;
+        cell.scale = cellScales(output.range);
+        const xs = spread(output.range, CURVE_POINTS);
+        cell.outline.setAttribute('d', linePath(xs, grades('output', o, set, xs), cell.scale));
+        cell.shown = null;
+      });
+    });
+    built.key = key;
+    // Every input's cells are written again at the point: their grades may have moved.
+    built.shownPoint = null;
   }
 
   function show(view) {
-    if (!built || built.key !== view.key) build(view);
+    const layout = layoutOf(view.system, view.isValueOutput);
+    if (!built || built.layout !== layout) build(view, layout);
+    if (built.key?.text !== view.key.text || built.key?.sampling !== view.key.sampling) describe(view);
     const { system, explanation, point } = view;
+    built.system = system;
     // A number's text asked of the module once a show: the rows share the point and many grades.
     const written = new Map();
     const numberText = (value) => {
@@ -191,19 +254,23 @@ export function makeFieldRuleViewer(container, { onPoint }) {
       built.inputCells[r].forEach((cell, v) => {
         if (!moved[v]) return;
         if (cell.left) {
-          cell.title.textContent = `rule ${r + 1}: ${system.inputs[v].name} left out`;
+          writeText(cell.title, `rule ${r + 1}: ${system.inputs[v].name} left out`);
           return;
         }
         const grade = explained.grades[v];
         const at = cell.scale.x(point[v]);
-        cell.fill.setAttribute('d', areaPath(cell.xs, cell.curve, cell.scale, grade));
-        cell.line.setAttribute('x1', at.toFixed(1));
-        cell.line.setAttribute('x2', at.toFixed(1));
-        cell.band.setAttribute('x', (at - 7).toFixed(1));
-        cell.band.setAttribute('aria-valuenow', String(point[v]));
-        cell.band.setAttribute('aria-label', `${system.inputs[v].name} ${numberText(point[v])}, rule ${r + 1}`);
-        cell.label.textContent = text(grade);
-        cell.title.textContent = `rule ${r + 1}: ${cell.name}, grade ${text(grade)} at ${numberText(point[v])}`;
+        // The fill where its grade or the set moved; the line, the words and the name at each new point.
+        if (!Object.is(cell.shown, grade)) {
+          cell.fill.setAttribute('d', areaPath(cell.xs, cell.curve, cell.scale, grade));
+          cell.shown = grade;
+        }
+        writeAttribute(cell.line, 'x1', at.toFixed(1));
+        writeAttribute(cell.line, 'x2', at.toFixed(1));
+        writeAttribute(cell.band, 'x', (at - 7).toFixed(1));
+        writeAttribute(cell.band, 'aria-valuenow', String(point[v]));
+        writeAttribute(cell.band, 'aria-label', `${system.inputs[v].name} ${numberText(point[v])}, rule ${r + 1}`);
+        writeText(cell.label, text(grade));
+        writeText(cell.title, `rule ${r + 1}: ${cell.name}, grade ${text(grade)} at ${numberText(point[v])}`);
       });
       built.outputCells[r].forEach((cell, o) => {
         if (cell.left) return;
@@ -212,13 +279,23 @@ export function makeFieldRuleViewer(container, { onPoint }) {
           const scale = cellScales(valueSpan(system.outputs[o], explanation, o));
           const x = scale.x(got.value).toFixed(1);
           Object.entries({ x1: x, x2: x, y1: scale.y(0), y2: scale.y(got.weight || 0) })
-            .forEach(([k, value]) => cell.bar.setAttribute(k, Number.isFinite(Number(value)) ? String(value) : '0'));
-          cell.label.textContent = Number.isNaN(got.value) ? '\u2014' : `${text(got.value)} \u00d7 ${text(got.weight)}`;
-          cell.title.textContent = `rule ${r + 1}: ${cell.name}, value ${text(got.value)}, weight ${text(got.weight)}`;
+            .forEach(([k, value]) => writeAttribute(cell.bar, k, Number.isFinite(Number(value)) ? String(value) : '0'));
+          const [first, second] = Number.isNaN(got.value) ? ['\u2014', '']
+            : fitsCell(`${text(got.value)} \u00d7 ${text(got.weight)}`) ? [`${text(got.value)} \u00d7 ${text(got.weight)}`, '']
+              : [text(got.value), `\u00d7 ${text(got.weight)}`];
+          writeText(cell.label, first);
+          writeText(cell.weightLine, second);
+          writeText(cell.title, `rule ${r + 1}: ${cell.name}, value ${text(got.value)}, weight ${text(got.weight)}`);
         } else {
-          cell.fill.setAttribute('d', areaPath(explanation.outputs[o].positions, got.grades ?? [], cell.scale));
-          cell.label.textContent = text(explained.firing);
-          cell.title.textContent = `rule ${r + 1}: ${cell.name}, cut at ${text(explained.firing)}`;
+          // The implied set drawn anew only where it moved: a set edit moves the rules that fire on it.
+          const positions = explanation.outputs[o].positions;
+          const implied = got.grades ?? [];
+          if (!cell.shown || !sameValues(cell.shown.positions, positions) || !sameValues(cell.shown.implied, implied)) {
+            cell.fill.setAttribute('d', areaPath(positions, implied, cell.scale));
+            cell.shown = { positions: Array.from(positions), implied: Array.from(implied) };
+          }
+          writeText(cell.label, text(explained.firing));
+          writeText(cell.title, `rule ${r + 1}: ${cell.name}, cut at ${text(explained.firing)}`);
         }
       });
     });

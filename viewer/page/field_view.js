@@ -81,7 +81,7 @@ export function makeFieldView({ fieldHost, numberText, act }) {
     colouring: (relation) => crispColouring(relation, false), onChoose: chooseOnMap,
     hover: (s, d, text, key, names) => `${names.speed} ${s}, ${names.distance} ${d}: ${names.brake} ${text}`,
   });
-  const surface = makeSurfaceChart(element('field-surface'), { onChoose: chooseOnMap });
+  const surface = makeSurfaceChart(element('field-surface'), { onChoose: chooseOnMap, labelsApart: true });
   const line = makeFieldLineChart(element('field-line'));
 
   element('field-sampling').addEventListener('change', (event) => act('fieldSampling', event.target.value));
@@ -236,7 +236,7 @@ export function makeFieldView({ fieldHost, numberText, act }) {
     put('field-why', explanation.unexplained
       ? `The page has no room to explain ${system.rules.length} rules at ${sampling.samples} samples of each output: fewer samples explain them.`
       : explanationLines({ system, explanation, point, ...sampling, numberText }).join('\n'));
-    viewer.show({ system, key: `${state.field.sampling}|${text}`, explanation, point, numberText, isValueOutput,
+    viewer.show({ system, key: { text, sampling: state.field.sampling }, explanation, point, numberText, isValueOutput,
                   grades: (role, v, s, xs) => field.grades(role, v, s, xs, sampling) });
     renderSurface(state, system, sampling, widths);
     renderFieldEditor(element('field-editor'), { system, explanation, state: state.field, numberText, methodNames, hedges,

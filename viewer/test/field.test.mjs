@@ -28,6 +28,12 @@ const env = process.env;
 const HERE = dirname(fileURLToPath(import.meta.url));
 const EVAL = env.FUZZYBRAKE_EVAL;
 const MANY_RULES = join(HERE, 'field-many-rules.fis');
+// Two inputs of 0 to 10, one of a long name, as Octave's tipper has them.
+const CORNER_LABELS = join(HERE, 'corner-labels.fis');
+// A Sugeno output of a long constant and a linear function of small coefficients, at weights of six digits.
+const LONG_VALUES = join(HERE, 'long-values.fis');
+// The rule base the benchmark times: 4 inputs of mixed shapes, 2 outputs, 30 rules; its surface far from flat.
+const TIMED_RULES = join(env.FUZZYBRAKE_SOURCE_DIR, 'bench', 'field-4-inputs-30-rules.fis');
 const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 // Where each input is asked, as a fraction of its range; each input a little apart from the next.
 const FRACTIONS = [0.31, 0.5, 0.83];
@@ -338,6 +344,142 @@ for (const { name, options } of BROWSERS) {
         }
       });
     }
+  });
+
+  describe(`the field view's words whole and apart, in ${name}`, { timeout: 3 * TIMEOUT }, () => {
+    let opened;
+    before(async () => { opened = await openPage(options); });
+    after(async () => { await opened?.browser.close(); });
+
+    test('each rule viewer\'s cell\'s words show whole within it: a value and its weight, as its title names them', async () => {
+      const { page } = opened;
+      await openFile(page, LONG_VALUES);
+      const cells = await page.$$eval('#field-rules svg', (svgs) => svgs.map((svg) => ({
+        title: svg.querySelector('title').textContent,
+        shown: [...svg.querySelectorAll('text')].map((text) => text.textContent).join(' '),
+        width: svg.viewBox.baseVal.width,
+        spans: [...svg.querySelectorAll('text')].map((text) => { const box = text.getBBox(); return [box.x, box.x + box.width]; }),
+      })));
+      const valued = cells.filter((cell) => /, value \S+, weight /.test(cell.title));
+      assert.equal(valued.length, 2, 'a value cell for each rule');
+      for (const { title, shown } of valued) {
+        const [, value, weight] = /, value (\S+), weight (\S+)$/.exec(title);
+        assert.ok(shown.includes(value) && shown.includes(weight), `${title}: the cell shows "${shown}"`);
+      }
+      for (const { title, shown, width, spans } of cells) {
+        for (const [left, right] of spans) {
+          assert.ok(left >= 0 && right <= width, `${title}: "${shown}" from ${left.toFixed(1)} to ${right.toFixed(1)} of ${width}`);
+        }
+      }
+    });
+
+    test('no label of the surface\'s axes stands on another, as it stands and turned', async () => {
+      const { page } = opened;
+      await openFile(page, CORNER_LABELS);
+      const surface = await page.$('#field-surface svg');
+      await surface.evaluate((svg) => svg.scrollIntoView({ block: 'center' }));
+      // Every label's box on screen, the chosen point's mark apart.
+      const labels = () => surface.evaluate((svg) => [...svg.querySelectorAll('text')]
+        .filter((text) => !text.textContent.startsWith('chosen'))
+        .map((text) => { const box = text.getBoundingClientRect(); return { words: text.textContent, box: [box.left, box.top, box.right, box.bottom] }; }));
+      const GAP = 2;
+      const apart = (a, b) => a[2] + GAP <= b[0] || b[2] + GAP <= a[0] || a[3] <= b[1] || b[3] <= a[1];
+      await surface.evaluate((svg) => svg.focus());
+      // A full turn, by three presses of the arrow key at a time.
+      for (let turn = 0; turn < 24; ++turn) {
+        if (turn > 0) for (let k = 0; k < 3; ++k) await page.keyboard.press('ArrowRight');
+        const shown = await labels();
+        assert.ok(shown.length >= 8, `the axes are labelled: ${shown.map((l) => l.words)}`);
+        for (const [i, a] of shown.entries()) {
+          for (const b of shown.slice(i + 1)) {
+            assert.ok(apart(a.box, b.box), `turned ${turn * 15}°, "${a.words}" and "${b.words}" stand on each other: ` +
+                      `${a.box.map(Math.round)} and ${b.box.map(Math.round)}`);
+          }
+        }
+      }
+    });
+  });
+
+  describe(`a rule base edited, drawn in place, in ${name}`, { timeout: 6 * TIMEOUT }, () => {
+    let browser;
+    let work;
+    before(async () => {
+      browser = await launch(options);
+      work = mkdtempSync(join(tmpdir(), 'fuzzybrake-field-edited-'));
+    });
+    after(async () => {
+      await browser?.close();
+      rmSync(work, { recursive: true, force: true });
+    });
+
+    // What the rule viewer, the map and the surface draw.
+    const drawing = (tab) => tab.evaluate(() => ({
+      rules: document.getElementById('field-rules').innerHTML,
+      map: document.querySelector('#field-map svg').innerHTML,
+      surface: document.querySelector('#field-surface svg').innerHTML,
+    }));
+    // The editor's field `id` typed over as a user types, and sent with Enter.
+    async function typeIntoField(tab, id, text) {
+      const field = await tab.$(`#${id}`);
+      await field.evaluate((input) => input.scrollIntoView({ block: 'center' }));
+      await field.click();
+      await field.evaluate((input) => input.select());
+      const drawn = await fieldDrawn(tab);
+      await field.type(text);
+      await field.press('Enter');
+      await fieldDrawnAfter(tab, drawn);
+    }
+    // Each edit in turn, of sets that rules pick, and of their names and
+    // ranges: the field, what is typed or chosen, and the drawings it moves.
+    const EDITS = [
+      ['a parameter of an input\'s set', 'fe-input-0-set-1-p1', '23', ['rules', 'surface']],
+      ['an input\'s set renamed', 'fe-input-1-set-0-name', 'close', ['rules']],
+      ['an input\'s range', 'fe-input-0-to', '45', ['rules', 'surface']],
+      ['a parameter of an output\'s set', 'fe-output-0-set-0-p1', '1.5', ['rules', 'surface']],
+      ['an input\'s set made another shape', 'fe-input-0-set-0-shape', 'pimf', ['rules', 'surface']],
+    ];
+
+    test('each edit shows what its file shows opened afresh: the rule viewer, the map and the surface', async () => {
+      const tab = await tabInFront(browser);
+      await tab.setViewport({ width: 1280, height: 844 });
+      await tab.goto(PAGE_URL);
+      await pageDrawn(tab);
+      await openFile(tab, TIMED_RULES);
+      for (const [what, id, text, moved] of EDITS) {
+        const before = await drawing(tab);
+        if (id.endsWith('-shape')) {
+          const drawn = await fieldDrawn(tab);
+          await tab.select(`#${id}`, text);
+          await fieldDrawnAfter(tab, drawn);
+        } else {
+          await typeIntoField(tab, id, text);
+        }
+        const edited = await drawing(tab);
+        for (const part of moved) assert.notEqual(edited[part], before[part], `${what}: the ${part} changes`);
+        const saved = await offeredFile(tab, 'save the rule base as');
+        const path = join(work, saved.name);
+        writeFileSync(path, saved.bytes);
+        const fresh = await tabInFront(browser, { blank: false });
+        try {
+          await fresh.setViewport({ width: 1280, height: 844 });
+          await fresh.goto(PAGE_URL);
+          await pageDrawn(fresh);
+          await openFile(fresh, path);
+          // At the edited page's point: a file opened afresh is asked at the middle of its ranges.
+          const point = await tab.$$eval('#field-inputs input', (fields) => fields.map((f) => f.value));
+          for (const [v, value] of point.entries()) {
+            if (await fresh.$eval(`#field-input-${v}`, (f) => f.value) !== value) await typeIntoField(fresh, `field-input-${v}`, value);
+          }
+          const afresh = await drawing(fresh);
+          for (const part of ['rules', 'map', 'surface']) {
+            assert.ok(edited[part] === afresh[part], `${what}: the ${part} drawn in place differs from the file opened afresh`);
+          }
+        } finally {
+          await fresh.close();
+          await tab.bringToFront();
+        }
+      }
+    });
   });
 
   describe(`30 rules of 8 variables at 390 px, in ${name}`, { timeout: 4 * TIMEOUT }, () => {
