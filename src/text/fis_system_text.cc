@@ -712,7 +712,8 @@ void appendFormulaNumber(std::string& text, double value) {
     text += shortest;
     return;
   }
-  const int exponent = std::atoi(shortest.c_str() + e + 1);
+  // The shortest text's exponent, always a signed whole number.
+  const long exponent = std::strtol(shortest.c_str() + e + 1, nullptr, 10);
   std::string mantissa = shortest.substr(0, e);
   if (exponent > 0) {
     text += mantissa + "e" + std::to_string(exponent);
