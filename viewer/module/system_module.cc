@@ -363,11 +363,14 @@ EMSCRIPTEN_KEEPALIVE const char* systemWrite(int sampling, int samples) {
                writeFisSystem(inForce));
 }
 
-EMSCRIPTEN_KEEPALIVE int systemOctaveRefusalCount() {
-  refusals = loaded ? octaveRefusals(inForce) : std::vector<std::string>{};
+EMSCRIPTEN_KEEPALIVE int systemRefusalCount(int tool) {
+  refusals = !loaded    ? std::vector<std::string>{}
+             : tool == 0 ? octaveRefusals(inForce)
+             : tool == 1 ? fuzzyliteRefusals(inForce)
+                         : std::vector<std::string>{};
   return static_cast<int>(refusals.size());
 }
-EMSCRIPTEN_KEEPALIVE const char* systemOctaveRefusal(int i) {
+EMSCRIPTEN_KEEPALIVE const char* systemRefusal(int i) {
   return i >= 0 && static_cast<std::size_t>(i) < refusals.size()
              ? refusals[static_cast<std::size_t>(i)].c_str()
              : "";

@@ -63,9 +63,10 @@ int systemFileSamples();
 // `sampling` and `samples` (which Octave and fuzzylite read past): gives the
 // text, "" for a sampling or sample count that is none.
 const char* systemWrite(int sampling, int samples);
-// Why Octave's toolkit would not read it: the count, and each reason.
-int systemOctaveRefusalCount();
-const char* systemOctaveRefusal(int i);
+// Why a tool would not read it, `tool` 0 for Octave's toolkit and 1 for
+// fuzzylite: the count, and then each reason.
+int systemRefusalCount(int tool);
+const char* systemRefusal(int i);
 
 // -- the system in force, read ------------------------------------------------------
 

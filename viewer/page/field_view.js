@@ -10,7 +10,7 @@ import { crispColouring, makeMapChart } from './chart_maps.js';
 import { makeSurfaceChart } from './chart_surface.js';
 import { makeFieldLineChart, makeFieldRuleViewer, spread } from './field_charts.js';
 import { renderFieldEditor } from './field_editor.js';
-import { answerLine, explanationLines, isValueOutput, NO_RULE_FIRES } from './field_words.js';
+import { answerLine, explanationLines, isValueOutput, NO_RULE_FIRES, readersWords } from './field_words.js';
 import { makeWritten } from './written.js';
 
 const element = (id) => document.getElementById(id);
@@ -207,6 +207,7 @@ export function makeFieldView({ fieldHost, numberText, act }) {
         `(${system.outputs.map((o) => o.name).join(', ')}) and ${system.rules.length} rule${system.rules.length === 1 ? '' : 's'}, ` +
         'computed by the program\'s own code for the field\'s rule bases.');
       put('field-save', `save the rule base as ${state.field.name}`);
+      put('field-readers', readersWords({ octave: field.octaveRefusals(), fuzzylite: field.fuzzyliteRefusals() }));
       if (changed('field inputs', JSON.stringify(system.inputs.map((i) => [i.name, i.range])))) makeInputs(system);
       const choices = JSON.stringify([system.inputs.map((i) => i.name), system.outputs.map((o) => o.name)]);
       if (changed('field map choices', choices)) {

@@ -39,6 +39,15 @@ export function answerLine(output, value, numberText) {
   return Number.isNaN(value) ? `${output.name}: ${NO_RULE_FIRES}` : `${output.name} = ${numberText(value)}`;
 }
 
+// Which of the field's tools read the file saved, and why one would not:
+// each tool's reasons, as the module gives them.
+export function readersWords({ octave, fuzzylite }) {
+  const reading = [['Octave', octave], ['fuzzylite', fuzzylite]];
+  if (reading.every(([, reasons]) => reasons.length === 0)) return 'Octave and fuzzylite read the file saved.';
+  return `The file saved: ${reading.map(([tool, reasons]) => (reasons.length === 0
+    ? `${tool} reads it` : `${tool} will not (${reasons.join('; ')})`)).join('; ')}.`;
+}
+
 // A proposition of a rule in words (`service IS NOT very poor`), or null where its variable is left out.
 function proposition(variable, { set, not, hedge }) {
   if (set < 0 || !variable.sets[set]) return null;

@@ -20,6 +20,8 @@ export function systemOf(x) {
   // Views afresh on each call, in case the memory grew.
   const doubles = (pointer, count) => new Float64Array(x.memory.buffer, pointer, count);
   const cString = (pointer) => moduleString(x, pointer);
+  // Why a tool (0 Octave's toolkit, 1 fuzzylite) would not read the file written.
+  const refusals = (tool) => Array.from({ length: x.systemRefusalCount(tool) }, (_, i) => cString(x.systemRefusal(i)));
   // Texts one after another into the module's input; gives their lengths in
   // bytes. What does not fit is cut, and the module refuses it by its length.
   const put = (...texts) => {
@@ -126,7 +128,8 @@ export function systemOf(x) {
       };
     },
     write: (options) => cString(x.systemWrite(...sampled(options))),
-    octaveRefusals: () => Array.from({ length: x.systemOctaveRefusalCount() }, (_, i) => cString(x.systemOctaveRefusal(i))),
+    octaveRefusals: () => refusals(0),
+    fuzzyliteRefusals: () => refusals(1),
     limits: () => ({
       inputs: x.systemLimit(0),
       outputs: x.systemLimit(1),

@@ -15,7 +15,7 @@ import { before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { makeFieldHost } from '../page/field_state.js';
-import { answerLine, explanationLines, ruleSentence } from '../page/field_words.js';
+import { answerLine, explanationLines, readersWords, ruleSentence } from '../page/field_words.js';
 import { initialState, makeActions } from '../page/state.js';
 import { systemOf } from '../page/system.js';
 import { host } from './program.mjs';
@@ -279,4 +279,29 @@ test('where no rule fires the answer says so, in place of a number', () => {
   const output = { name: 'tip' };
   assert.equal(answerLine(output, Number.NaN, text), 'tip: no rule fires');
   assert.equal(answerLine(output, 12.5, text), `tip = ${text(12.5)}`);
+});
+
+test('the words on the file saved say which tool will not read it, and why, as the module says', () => {
+  const fieldOf = (text) => {
+    const system = systemOf(model.exports);
+    assert.equal(system.load(text).ok, true);
+    return { octave: system.octaveRefusals(), fuzzylite: system.fuzzyliteRefusals() };
+  };
+  // Octave refuses a trapezoid with an upright edge.
+  const sloped = (text) => text.replace("'trapmf',[0 0 2 6]", "'trapmf',[-1 0 2 6]").replace("'trapmf',[4 8 10 10]", "'trapmf',[4 8 10 11]");
+  const BOTH = sloped(MAMDANI);
+  const cases = [
+    ['a file both read', BOTH, 'Octave and fuzzylite read the file saved.'],
+    ['an upright edge', MAMDANI, 'The file saved: Octave will not (Octave refuses the set \'bad\' of \'food\' (trapmf with an ' +
+      'upright edge, a slope that is no integer, or a height); Octave refuses the set \'tasty\' of \'food\' (trapmf with an ' +
+      'upright edge, a slope that is no integer, or a height)); fuzzylite reads it.'],
+    ['probor, which Octave names otherwise', BOTH.replace("OrMethod='max'", "OrMethod='probor'"),
+      'The file saved: Octave will not (Octave has no method \'probor\'); fuzzylite reads it.'],
+    ['algebraic_sum, which fuzzylite names otherwise', BOTH.replace("OrMethod='max'", "OrMethod='algebraic_sum'"),
+      'The file saved: Octave reads it; fuzzylite will not (fuzzylite has no method \'algebraic_sum\').'],
+    ['a formula', sloped(HYBRID.replace("'linear',[1 1 3]", "'function',[pow(service, 2)]")),
+      'The file saved: Octave will not (Octave has no function output (\'average\' of \'tip\')); ' +
+      'fuzzylite will not (fuzzylite\'s FIS reader ends the formula of \'average\' of \'tip\' at the comma of its two-argument call).'],
+  ];
+  for (const [what, text, said] of cases) assert.equal(readersWords(fieldOf(text)), said, what);
 });
