@@ -70,6 +70,8 @@ export function makeMapChart(element, { title, file, colouring, hover, onChoose 
     const { texts, colours, domain, rampTitle, ramp: rampColour = interpolateViridis, marks = [] } =
       colouring(relation, key);
     built.rects.forEach((rect, k) => rect.setAttribute('fill', colours[k]));
+    // The same axes may come with another output's name.
+    frame.named(relation.names);
     mark(relation, marks);
     built.texts = texts;
     built.key = key;

@@ -514,6 +514,22 @@ for (const { name, options } of BROWSERS) {
       assert.ok(laid.smallestFont >= 11, `each word is legible: ${laid.smallestFont} px`);
     });
 
+    test('inputs of long names take their fields on lines of their own; the page stays within the screen', async () => {
+      const { page } = opened;
+      const work = mkdtempSync(join(tmpdir(), 'fuzzybrake-field-long-'));
+      try {
+        const file = join(work, 'long-names.fis');
+        writeFileSync(file, readFileSync(MANY_RULES, 'utf8').replace("Name='temperature'", "Name='Outside_Air_Temperature_At_Ground'")
+          .replace("Name='humidity'", "Name='Relative_Humidity_Of_The_Air'"));
+        await openFile(page, file);
+        const wider = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+        assert.equal(wider, 0, `the page is ${wider} px wider than the screen`);
+        await openFile(page, MANY_RULES);
+      } finally {
+        rmSync(work, { recursive: true, force: true });
+      }
+    });
+
     test('each sampling\'s choice shows whole in its select at 390 px', async () => {
       const { page } = opened;
       // A select narrowed below the width it takes unbounded cuts its words.
@@ -552,13 +568,15 @@ for (const { name, options } of BROWSERS) {
     before(async () => { opened = await openPage(options); });
     after(async () => { await opened?.browser.close(); });
 
-    const files = [MANY_RULES, ...EXAMPLES.filter((path) => basename(path) === 'sugeno_tip_calculator.fis').slice(0, 1)];
-    for (const path of files) test(`every rule of ${basename(path)} is printed, in the rule viewer and the editor, and the rule viewer's header heads its rows on each page`, async () => {
+    const files = [MANY_RULES, ...['sugeno_tip_calculator.fis', 'tipper.fis']
+      .map((name) => EXAMPLES.find((path) => basename(path) === name)).filter(Boolean)];
+    for (const path of files) test(`every rule of ${basename(path)} is printed, in the rule viewer and the editor, the rule viewer's header heads its rows on each page, and no page ends with a heading`, async () => {
       const { page } = opened;
       await openFile(page, path);
       const text = readFileSync(path, 'utf8');
       const rules = text.slice(text.indexOf('[Rules]')).split('\n').filter((line) => /^\s*-?\d/.test(line)).length;
       const firstInput = /\[Input1\][^[]*?Name\s*=\s*'([^']+)'/.exec(text)[1];
+      const headings = await page.$$eval('#field h3, #field .caption', (all) => all.map((e) => e.textContent.trim()));
       const work = mkdtempSync(join(tmpdir(), 'fuzzybrake-field-printed-'));
       let pages;
       // Printed from wherever the reader has scrolled to: below the rule viewer, its header sticks on screen.
@@ -583,6 +601,8 @@ for (const { name, options } of BROWSERS) {
       });
       const all = Array.from({ length: rules }, (_, r) => r + 1);
       assert.deepEqual([...printedRows].sort((a, b) => a - b), all, 'the rule viewer\'s rows');
+      const endings = pages.slice(0, -1).map((lines) => lines.filter(Boolean).at(-1));
+      assert.deepEqual(endings.filter((line) => headings.includes(line)), [], 'headings at the foot of a page');
       const lines = pages.flat();
       assert.deepEqual(all.filter((r) => !lines.some((line) => new RegExp(`^rule ${r}\\s+if `).test(line))), [],
                        'the editor\'s rules not printed');

@@ -329,6 +329,16 @@ for (const { name, options } of BROWSERS) {
       await assertAnswerFollows(page, 'the new input\'s range');
     });
 
+    test('an output renamed: the map and its save buttons name it', async () => {
+      await typeInto(page, 'output 1 name', 'power');
+      await settled(page);
+      const labels = await page.$$eval('#field-map .save button', (buttons) => buttons.map((b) => b.getAttribute('aria-label')));
+      assert.equal(labels.length, 2);
+      for (const label of labels) assert.match(label, /^save power over /);
+      await typeInto(page, 'output 1 name', 'y');
+      await settled(page);
+    });
+
     test('NOT set on a rule, the answer following; the file saved read again by Octave and fuzzylite', async (t) => {
       await (await control(page, 'x tried shape')).select('gbellmf');
       await settled(page);
