@@ -364,7 +364,7 @@ EMSCRIPTEN_KEEPALIVE const char* systemWrite(int sampling, int samples) {
 }
 
 EMSCRIPTEN_KEEPALIVE int systemRefusalCount(int tool) {
-  refusals = !loaded    ? std::vector<std::string>{}
+  refusals = !loaded     ? std::vector<std::string>{}
              : tool == 0 ? octaveRefusals(inForce)
              : tool == 1 ? fuzzyliteRefusals(inForce)
                          : std::vector<std::string>{};
