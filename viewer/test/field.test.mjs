@@ -30,6 +30,8 @@ const EVAL = env.FUZZYBRAKE_EVAL;
 const MANY_RULES = join(HERE, 'field-many-rules.fis');
 // Two inputs of 0 to 10, one of a long name, as Octave's tipper has them.
 const CORNER_LABELS = join(HERE, 'corner-labels.fis');
+// Long names, and an output in the tens of thousands.
+const FIVE_DIGIT_LABELS = join(HERE, 'five-digit-labels.fis');
 // A Sugeno output of a long constant and a linear function of small coefficients, at weights of six digits.
 const LONG_VALUES = join(HERE, 'long-values.fis');
 // The rule base the benchmark times: 4 inputs of mixed shapes, 2 outputs, 30 rules; its surface far from flat.
@@ -373,11 +375,12 @@ for (const { name, options } of BROWSERS) {
       }
     });
 
-    test('no label of the surface\'s axes stands on another, as it stands and turned', async () => {
+    for (const path of [CORNER_LABELS, FIVE_DIGIT_LABELS]) test(`no label of ${basename(path)}'s surface stands on another or past its frame, as it stands and turned`, async () => {
       const { page } = opened;
-      await openFile(page, CORNER_LABELS);
+      await openFile(page, path);
       const surface = await page.$('#field-surface svg');
       await surface.evaluate((svg) => svg.scrollIntoView({ block: 'center' }));
+      const frame = await surface.evaluate((svg) => { const box = svg.getBoundingClientRect(); return [box.left, box.top, box.right, box.bottom]; });
       // Every label's box on screen, the chosen point's mark apart.
       const labels = () => surface.evaluate((svg) => [...svg.querySelectorAll('text')]
         .filter((text) => !text.textContent.startsWith('chosen'))
@@ -391,6 +394,8 @@ for (const { name, options } of BROWSERS) {
         const shown = await labels();
         assert.ok(shown.length >= 8, `the axes are labelled: ${shown.map((l) => l.words)}`);
         for (const [i, a] of shown.entries()) {
+          assert.ok(a.box[0] >= frame[0] && a.box[1] >= frame[1] && a.box[2] <= frame[2] && a.box[3] <= frame[3],
+                    `turned ${turn * 15}°, "${a.words}" stands past the frame: ${a.box.map(Math.round)} in ${frame.map(Math.round)}`);
           for (const b of shown.slice(i + 1)) {
             assert.ok(apart(a.box, b.box), `turned ${turn * 15}°, "${a.words}" and "${b.words}" stand on each other: ` +
                       `${a.box.map(Math.round)} and ${b.box.map(Math.round)}`);
