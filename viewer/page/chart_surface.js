@@ -159,10 +159,16 @@ export function makeSurfaceChart(element, { onChoose, labelsApart = false }) {
       return true;
     };
     // An edge's name `outward` times the box's half width from its middle, further where it would stand on a label.
+    // Kept apart, a name is also moved in from the frame's sides, which would cut a long one.
+    const inFrame = ([x, y], words) => {
+      if (!labelsApart) return [x, y];
+      const half = words.length * LABEL_CHARACTER / 2 + LABEL_GAP;
+      return [Math.min(built.width - half, Math.max(half, x)), y];
+    };
     const named = (placeAt, outward, words) => {
       let factor = outward;
-      while (!free(placeAt(factor), words) && factor < NAME_FURTHEST) factor += NAME_STEP;
-      return placeAt(factor);
+      while (!free(inFrame(placeAt(factor), words), words) && factor < NAME_FURTHEST) factor += NAME_STEP;
+      return inFrame(placeAt(factor), words);
     };
     const toUnit = (value, low, high, aspect) => ((value - low) / (high - low) * 2 - 1) * aspect;
     // The speed along the nearer of its two edges, the distance likewise.
@@ -176,9 +182,13 @@ export function makeSurfaceChart(element, { onChoose, labelsApart = false }) {
       .filter(([place, words]) => free(place, words));
     const speedName = named((f) => at([0, yEdge * f, -az]), 1.45, relation.names.speed);
     const distanceName = named((f) => at([xEdge * f, 0, -az]), 1.5, relation.names.distance);
-    for (const [place, words] of speedTicks) label(place, words);
+    // A name moved in from the frame may stand on ticks still: those give way to it.
+    const names = [[speedName, relation.names.speed], [distanceName, relation.names.distance]]
+      .map(([place, words]) => labelBox(place, words, 'middle'));
+    const clear = ([place, words]) => !labelsApart || !names.some((box) => overlapping(labelBox(place, words, 'middle'), box));
+    for (const [place, words] of speedTicks.filter(clear)) label(place, words);
     label(speedName, relation.names.speed);
-    for (const [place, words] of distanceTicks) label(place, words);
+    for (const [place, words] of distanceTicks.filter(clear)) label(place, words);
     label(distanceName, relation.names.distance);
     // The brake up the corner furthest left on screen.
     const left = [[-ax, -ay], [ax, -ay], [ax, ay], [-ax, ay]].reduce((best, c) =>
@@ -191,7 +201,10 @@ export function makeSurfaceChart(element, { onChoose, labelsApart = false }) {
       if (free([place[0] - 6, place[1]], String(b), 'end')) label([place[0] - 6, place[1]], String(b), 'end');
     }
     const middle = at([left[0], left[1], 0]);
-    axes.append('text').attr('transform', `translate(${middle[0] - 38},${middle[1]}) rotate(-90)`)
+    // Kept apart, the brake's name stands clear of its widest tick, which may be of five digits or more.
+    const widest = Math.max(0, ...ticks.brake.map((b) => String(b).length * LABEL_CHARACTER));
+    const titleOffset = labelsApart ? Math.max(38, 6 + widest + LABEL_GAP + LABEL_LINE / 2) : 38;
+    axes.append('text').attr('transform', `translate(${middle[0] - titleOffset},${middle[1]}) rotate(-90)`)
       .attr('text-anchor', 'middle').attr('fill', INK).text(`crisp ${relation.names.brake}`);
   }
 
